@@ -1,0 +1,40 @@
+# Shared compile settings and small helpers so each folder's CMakeLists stays short.
+
+add_library(keyfall_options INTERFACE)
+target_compile_options(keyfall_options INTERFACE -Wall -Wextra)
+if(KEYFALL_WERROR)
+  target_compile_options(keyfall_options INTERFACE -Werror)
+endif()
+if(KEYFALL_SANITIZE)
+  target_compile_options(keyfall_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                   -fno-sanitize-recover=undefined)
+  target_link_options(keyfall_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# keyfall_library(NAME DIR [DEPS ...]): one static library per source folder,
+# built from every .cpp under it.
+function(keyfall_library name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC keyfall_options ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE keyfall_options ${ARG_DEPS})
+  endif()
+endfunction()
+
+# keyfall_test(NAME DIR DEPS ...): one GoogleTest executable per test folder.
+function(keyfall_test name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE keyfall_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE KEYFALL_ASSETS_DIR="${KEYFALL_ASSETS_DIR}"
+                                             KEYFALL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "KEYFALL_ASSETS_DIR=${KEYFALL_ASSETS_DIR}")
+endfunction()

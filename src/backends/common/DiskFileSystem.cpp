@@ -1,0 +1,73 @@
+#include "backends/common/DiskFileSystem.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace vandor::backends {
+
+namespace fs = std::filesystem;
+
+DiskFileSystem::DiskFileSystem(std::string root) : root_(std::move(root)) {
+    while (root_.size() > 1 && (root_.back() == '/' || root_.back() == '\\')) {
+        root_.pop_back();
+    }
+    std::error_code error;
+    fs::create_directories(root_, error);
+}
+
+bool DiskFileSystem::Exists(const std::string& path) const {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+std::optional<std::vector<std::uint8_t>> DiskFileSystem::ReadAll(const std::string& path) const {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool DiskFileSystem::WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::error_code error;
+    const fs::path target(path);
+    if (target.has_parent_path()) {
+        fs::create_directories(target.parent_path(), error);
+    }
+    const fs::path temporary = target.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            engine::Log::Error("Cannot open {} for writing", temporary.string());
+            return false;
+        }
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            engine::Log::Error("Cannot write {}", temporary.string());
+            fs::remove(temporary, error);
+            return false;
+        }
+    }
+    fs::rename(temporary, target, error);
+    if (error) {
+        engine::Log::Error("Cannot replace {}: {}", path, error.message());
+        fs::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+bool DiskFileSystem::Delete(const std::string& path) {
+    std::error_code error;
+    return fs::remove(path, error);
+}
+
+}  // namespace vandor::backends

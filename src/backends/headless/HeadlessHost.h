@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "backends/common/DiskFileSystem.h"
+#include "backends/common/DiskResources.h"
+#include "backends/headless/FixedScreen.h"
+#include "backends/headless/HeadlessDevice.h"
+#include "backends/headless/ManualClock.h"
+#include "backends/headless/MemoryPreferences.h"
+#include "backends/headless/RecordingSoundOutput.h"
+#include "backends/headless/ScriptedInput.h"
+#include "engine/core/GameContext.h"
+
+namespace vandor::backends::headless {
+
+// A whole device without a window: manual clock, scripted touches, in-memory
+// preferences, a temporary writable folder (removed at the end) and the
+// packaged assets. Owns a current game context; Step() runs one frame.
+class HeadlessHost {
+public:
+    struct Options {
+        float fps = 60.0f;
+        int screenWidth = 1080;
+        int screenHeight = 1920;
+        std::string assetsDirectory;  // empty: the build's assets folder
+        std::string dataDirectory;    // empty: a fresh temporary folder
+    };
+
+    HeadlessHost();
+    explicit HeadlessHost(Options options);
+    ~HeadlessHost();
+    HeadlessHost(const HeadlessHost&) = delete;
+    HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+    // Advances the clock by one frame and runs it.
+    void Step();
+    void StepFrames(int frames);
+    // Steps until `seconds` of game time have passed.
+    void RunFor(float seconds);
+
+    engine::GameContext& Context() { return *context_; }
+    ManualClock& Clock() { return clock_; }
+    ScriptedInput& Input() { return input_; }
+    MemoryPreferences& Preferences() { return preferences_; }
+    DiskFileSystem& Files() { return *files_; }
+    DiskResources& Resources() { return resources_; }
+    RecordingSoundOutput& Sound() { return sound_; }
+    FixedScreen& Screen() { return screen_; }
+    HeadlessDevice& Device() { return device_; }
+
+private:
+    std::string ownedDataDirectory_;
+    ManualClock clock_;
+    std::unique_ptr<DiskFileSystem> files_;
+    DiskResources resources_;
+    MemoryPreferences preferences_;
+    RecordingSoundOutput sound_;
+    ScriptedInput input_;
+    FixedScreen screen_;
+    HeadlessDevice device_;
+    std::unique_ptr<engine::GameContext> context_;
+    std::unique_ptr<engine::GameContext::Scope> scope_;
+};
+
+}  // namespace vandor::backends::headless

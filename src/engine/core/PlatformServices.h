@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/Device.h"
+#include "platform/FileSystem.h"
+#include "platform/Input.h"
+#include "platform/Preferences.h"
+#include "platform/Resources.h"
+#include "platform/Screen.h"
+#include "platform/SoundOutput.h"
+
+namespace vandor::engine {
+
+// The device services a game context runs on. A backend (headless or desktop)
+// owns them and outlives every context built on them.
+struct PlatformServices {
+    platform::Clock& clock;
+    platform::FileSystem& files;
+    platform::Resources& resources;
+    platform::Preferences& preferences;
+    platform::SoundOutput& sound;
+    platform::Input& input;
+    platform::Screen& screen;
+    platform::Device& device;
+};
+
+}  // namespace vandor::engine

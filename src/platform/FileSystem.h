@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vandor::platform {
+
+// The app's writable data folder. Paths are full paths inside it.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // The writable folder, without a trailing separator.
+    virtual std::string PersistentDataPath() const = 0;
+    virtual char DirectorySeparator() const { return '/'; }
+
+    virtual bool Exists(const std::string& path) const = 0;
+    // Nothing when the file is missing or unreadable.
+    virtual std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path) const = 0;
+    // Writes to a temporary file, flushes it and renames it over the target, so a
+    // crash mid-write never leaves half a file. Creates missing folders.
+    virtual bool WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) = 0;
+    virtual bool Delete(const std::string& path) = 0;
+};
+
+}  // namespace vandor::platform
