@@ -1,0 +1,10 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace vandor::cli {
+
+// Each command adds itself to the tool; its work runs when the command is chosen.
+void AddTilesCommand(CLI::App& app);
+
+}  // namespace vandor::cli
