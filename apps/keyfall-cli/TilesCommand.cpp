@@ -1,0 +1,218 @@
+// keyfall-cli tiles: a song file to its tile list, with a summary and the packaged bundle.
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <spdlog/fmt/fmt.h>
+#include <CLI/CLI.hpp>
+
+#include "Commands.h"
+#include "backends/common/DiskFileSystem.h"
+#include "gameplay/TileGenerator.h"
+#include "loading/LevelBuilder.h"
+#include "loading/SaveBinarySongDataSystem.h"
+#include "records/RecordJson.h"
+
+namespace vandor::cli {
+
+namespace {
+
+using keyfall::LevelDataModel;
+using keyfall::NoteData;
+using keyfall::SongTileData;
+using keyfall::TileData;
+using keyfall::TileType;
+
+// The tile length tolerance the game board uses.
+constexpr float kTickTolerance = 0.125f;
+
+struct TilesOptions {
+    std::string songPath;
+    int tickPerTile = 0;
+    std::string storeID;
+    std::string name;
+    int songVersion = 1;
+    float speedModifier = 1.0f;
+    std::optional<float> maxBPM;
+    std::string output;
+};
+
+std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+[[noreturn]] void Fail(const std::string& message) {
+    std::cerr << "keyfall-cli tiles: " << message << "\n";
+    throw CLI::RuntimeError(1);
+}
+
+void SortByStart(std::vector<NoteData>& notes) {
+    std::sort(notes.begin(), notes.end(),
+              [](const NoteData& a, const NoteData& b) { return a.timeAppear < b.timeAppear; });
+}
+
+float SongSeconds(const LevelDataModel& level) {
+    float end = 0.0f;
+    for (const auto* track : {&level.playbackData, &level.noteData}) {
+        for (const NoteData& note : *track) {
+            end = std::max(end, note.timeAppear + note.duration);
+        }
+    }
+    return end;
+}
+
+const char* TypeName(TileType type) {
+    switch (type) {
+        case TileType::Normal:
+            return "Normal";
+        case TileType::LongNote:
+            return "LongNote";
+        case TileType::Dual:
+            return "Dual";
+        case TileType::Big:
+            return "Big";
+        default:
+            return "other";
+    }
+}
+
+std::string CountsBy(const std::vector<TileData>& tiles, TileType TileData::*field) {
+    std::map<int, int> counts;
+    for (const TileData& tile : tiles) {
+        ++counts[static_cast<int>(tile.*field)];
+    }
+    std::string text;
+    for (const auto& [type, count] : counts) {
+        text += fmt::format("{}{} {}", text.empty() ? "" : ", ",
+                            TypeName(static_cast<TileType>(type)), count);
+    }
+    return text.empty() ? "none" : text;
+}
+
+void PrintSummary(std::ostream& out, const TilesOptions& options, const LevelDataModel& level,
+                  keyfall::TileBounds bounds, const std::vector<TileData>& tiles) {
+    out << fmt::format("{}\n", options.songPath);
+    out << fmt::format("  track {} (playback): {} notes\n", keyfall::kPlaybackTrack,
+                       level.playbackData.size());
+    out << fmt::format("  track {} (tiles):    {} notes\n", keyfall::kNoteTrack,
+                       level.noteData.size());
+    out << fmt::format("  BPM {}, division {} ticks per quarter note, denominator {}\n", level.BPM,
+                       level.tickPerQuarterNote, level.denominator);
+    out << fmt::format("  tick per tile {} (tap tiles {}-{} ticks, longer ones are long tiles)\n",
+                       options.tickPerTile, bounds.minTickPerTile, bounds.maxTickPerTile);
+    out << fmt::format("  tiles: {} (type: {}; subType: {})\n", tiles.size(),
+                       CountsBy(tiles, &TileData::type), CountsBy(tiles, &TileData::subType));
+    out << fmt::format("  song length {:.1f} s\n", SongSeconds(level));
+}
+
+SongTileData MakeBundle(const TilesOptions& options, const LevelDataModel& level,
+                        std::vector<TileData> tiles) {
+    SongTileData bundle;
+    bundle.songDataModel = level.songData;
+    bundle.songDataModel->maxBPM = options.maxBPM.value_or(level.BPM);
+    bundle.titledata = std::move(tiles);
+    bundle.BPM = level.BPM;
+    bundle.tickPerQuarterNote = level.tickPerQuarterNote;
+    bundle.denominator = level.denominator;
+    return bundle;
+}
+
+void WriteBundle(const std::string& output, const SongTileData& bundle) {
+    // The same ASCII text as a cache file, so the game reads both alike.
+    const std::string text =
+        keyfall::SaveBinarySongDataSystem::ToAscii(keyfall::WriteRecord(bundle));
+    if (output == "-") {
+        std::cout << text << "\n";
+        return;
+    }
+    const std::filesystem::path path = std::filesystem::absolute(output);
+    backends::DiskFileSystem folder(path.parent_path().string());
+    if (!folder.WriteAll(path.string(), std::vector<std::uint8_t>(text.begin(), text.end()))) {
+        Fail("cannot write " + output);
+    }
+}
+
+void RunTiles(const TilesOptions& options) {
+    const auto bytes = ReadFile(options.songPath);
+    if (!bytes) {
+        Fail("cannot read " + options.songPath);
+    }
+    auto song = std::make_shared<keyfall::SongDataModel>();
+    song->storeID = options.storeID.empty()
+                        ? std::filesystem::path(options.songPath).stem().string()
+                        : options.storeID;
+    song->name = options.name;
+    song->version = options.songVersion;
+    song->tickPerTile = options.tickPerTile;
+    song->speedModifier = options.speedModifier;
+
+    std::string error;
+    std::optional<LevelDataModel> level = keyfall::BuildLevel(*bytes, song, &error);
+    if (!level) {
+        Fail(options.songPath + " is not a playable song: " + error);
+    }
+    // As a match does before generating; equal starts may change order.
+    SortByStart(level->playbackData);
+    SortByStart(level->noteData);
+
+    const keyfall::TileBounds bounds =
+        keyfall::ComputeTileBounds(options.tickPerTile, kTickTolerance);
+    std::vector<TileData> tiles =
+        keyfall::TileGenerator::GenerateAll(level->noteData, level->playbackData, bounds);
+
+    // With the bundle on standard output, the summary goes to standard error.
+    PrintSummary(options.output == "-" ? std::cerr : std::cout, options, *level, bounds, tiles);
+    if (!options.output.empty()) {
+        WriteBundle(options.output, MakeBundle(options, *level, std::move(tiles)));
+    }
+}
+
+}  // namespace
+
+void AddTilesCommand(CLI::App& app) {
+    auto options = std::make_shared<TilesOptions>();
+    CLI::App* command = app.add_subcommand(
+        "tiles",
+        "Turn a song file into its tile list: print a summary and, with -o, write the packaged "
+        "tile bundle (the JSON the game loads as songs/<storeID>).");
+    command
+        ->add_option("song", options->songPath,
+                     "Standard MIDI File: track 0 accompaniment, track 1 tiles")
+        ->required();
+    command->add_option("--tick-per-tile", options->tickPerTile, "MIDI ticks of one normal tile")
+        ->required()
+        ->check(CLI::PositiveNumber);
+    command->add_option("--store-id", options->storeID,
+                        "the song's storeID (default: the file name)");
+    command->add_option("--name", options->name, "the song's display title");
+    command->add_option("--song-version", options->songVersion,
+                        "the song version the bundle is valid for (default 1)");
+    command->add_option("--speed-modifier", options->speedModifier,
+                        "the song's speed factor (default 1)");
+    command->add_option_function<float>(
+        "--max-bpm", [options](float value) { options->maxBPM = value; },
+        "the song's top tempo (default: the file's BPM)");
+    command->add_option("-o,--output", options->output,
+                        "write the tile bundle JSON here; - for standard output");
+    command->callback([options] { RunTiles(*options); });
+}
+
+}  // namespace vandor::cli

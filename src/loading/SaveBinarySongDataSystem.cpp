@@ -1,0 +1,157 @@
+#include "loading/SaveBinarySongDataSystem.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "records/RecordJson.h"
+
+namespace vandor::keyfall {
+
+namespace {
+
+constexpr std::string_view kExtension = ".bytes";
+constexpr std::string_view kResourceFolder = "songs/";
+
+bool IsBlank(std::string_view name) {
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    });
+}
+
+// Characters no file name may hold on any of the platforms we ship to.
+bool IsInvalidInPath(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F ||
+           std::string_view("<>:\"|?*").find(c) != std::string_view::npos;
+}
+
+bool IsContinuationByte(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+std::optional<SongTileData> ParseBundle(std::string_view text, std::string& reason) {
+    return ReadRecord<SongTileData>(text, &reason);
+}
+
+}  // namespace
+
+bool SaveBinarySongDataSystem::IsUsableName(std::string_view name) {
+    if (name.empty() || IsBlank(name)) {
+        return false;
+    }
+    if (std::any_of(name.begin(), name.end(), IsInvalidInPath)) {
+        return false;
+    }
+    return name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
+           name.find("..") == std::string_view::npos;
+}
+
+std::string SaveBinarySongDataSystem::GetSavePath(const platform::FileSystem& files,
+                                                  const std::string& name) {
+    return files.PersistentDataPath() + files.DirectorySeparator() + name + std::string(kExtension);
+}
+
+bool SaveBinarySongDataSystem::IsTileDataExist(const platform::FileSystem& files,
+                                               const std::string& name) {
+    return IsUsableName(name) && files.Exists(GetSavePath(files, name));
+}
+
+bool SaveBinarySongDataSystem::SaveTileData(platform::FileSystem& files, const SongTileData& data,
+                                            const std::string& name) {
+    if (!IsUsableName(name)) {
+        engine::Log::Warning("Tile cache not written: \"{}\" cannot name a cache file", name);
+        return false;
+    }
+    const std::string path = GetSavePath(files, name);
+    const std::string text = ToAscii(WriteRecord(data));
+    if (!files.WriteAll(path, std::vector<std::uint8_t>(text.begin(), text.end()))) {
+        engine::Log::Error("Tile cache {} could not be written", path);
+        return false;
+    }
+    return true;
+}
+
+std::optional<SongTileData> SaveBinarySongDataSystem::LoadTileData(
+    const platform::FileSystem& files, const std::string& name) {
+    if (!IsTileDataExist(files, name)) {
+        if (!name.empty() && !IsUsableName(name)) {
+            engine::Log::Warning("Tile cache not read: \"{}\" cannot name a cache file", name);
+        }
+        return std::nullopt;
+    }
+    const std::string path = GetSavePath(files, name);
+    const auto bytes = files.ReadAll(path);
+    if (!bytes) {
+        engine::Log::Warning("Tile cache {} could not be read; the tiles will be made again", path);
+        return std::nullopt;
+    }
+    std::string reason;
+    auto bundle = ParseBundle(FromAscii(*bytes), reason);
+    if (!bundle) {
+        engine::Log::Warning(
+            "Tile cache {} is not a tile bundle ({}); the tiles will be made again", path, reason);
+    }
+    return bundle;
+}
+
+std::optional<SongTileData> SaveBinarySongDataSystem::LoadTileDataFromResource(
+    const platform::Resources& resources, const std::string& storeID) {
+    const auto text = IsUsableName(storeID)
+                          ? resources.LoadText(std::string(kResourceFolder) + storeID)
+                          : std::nullopt;
+    if (!text) {
+        engine::Log::Info("NULLLL: " + storeID);
+        return std::nullopt;
+    }
+    std::string reason;
+    auto bundle = ParseBundle(*text, reason);
+    if (!bundle) {
+        engine::Log::Warning("Packaged tile bundle {}{} is not a tile bundle ({})", kResourceFolder,
+                             storeID, reason);
+    }
+    return bundle;
+}
+
+bool SaveBinarySongDataSystem::DeleteTileData(platform::FileSystem& files,
+                                              const std::string& name) {
+    if (!IsUsableName(name)) {
+        engine::Log::Warning("Tile cache not deleted: \"{}\" cannot name a cache file", name);
+        return false;
+    }
+    const std::string path = GetSavePath(files, name);
+    files.Delete(path);
+    return !files.Exists(path);
+}
+
+std::string SaveBinarySongDataSystem::ToAscii(std::string_view utf8) {
+    const auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    std::string ascii;
+    ascii.reserve(utf8.size());
+    auto at = utf8.begin();
+    while (at != utf8.end()) {
+        const auto run = std::find_if_not(at, utf8.end(), isAscii);
+        ascii.append(at, run);
+        if (run == utf8.end()) {
+            break;
+        }
+        // One '?' per character: a lead byte and its continuation bytes.
+        at = run + 1;
+        if (static_cast<unsigned char>(*run) >= 0xC0) {
+            at = std::find_if_not(at, utf8.end(), [](char c) {
+                return IsContinuationByte(static_cast<unsigned char>(c));
+            });
+        }
+        ascii.push_back('?');
+    }
+    return ascii;
+}
+
+std::string SaveBinarySongDataSystem::FromAscii(std::span<const std::uint8_t> bytes) {
+    std::string text(bytes.size(), '?');
+    std::transform(bytes.begin(), bytes.end(), text.begin(),
+                   [](std::uint8_t byte) { return byte < 0x80 ? static_cast<char>(byte) : '?'; });
+    return text;
+}
+
+}  // namespace vandor::keyfall
