@@ -37,7 +37,7 @@ HeadlessHost::HeadlessHost(Options options)
       files_(std::make_unique<DiskFileSystem>(options.dataDirectory.empty() ? ownedDataDirectory_
                                                                              : options.dataDirectory)),
       resources_(options.assetsDirectory.empty() ? DefaultAssetsDirectory() : options.assetsDirectory),
-      sound_(clock_),
+      sound_(clock_, resources_),
       screen_(options.screenWidth, options.screenHeight) {
     context_ = std::make_unique<engine::GameContext>(
         engine::PlatformServices{clock_, *files_, resources_, preferences_, sound_, input_, screen_, device_});

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/Mixer.h"
+#include "engine/audio/SampleBank.h"
+#include "engine/audio/StreamTable.h"
+#include "platform/Resources.h"
+#include "platform/SoundOutput.h"
+
+namespace vandor::engine::audio {
+
+// The device's sound output on our own mixer: pool streams and engine voices
+// are tagged slots of one Mixer. Samples are decoded at load; every play only
+// hands a command to the mixer. All calls come from the game thread; "now" is
+// the mixer's own clock (frames rendered), so whoever drives Render - an
+// audio device or an offline renderer - drives the slots' time too. The
+// device that calls Render must stop before this output goes: it owns the
+// samples the mixer reads.
+class MixerSoundOutput : public platform::SoundOutput {
+  public:
+    // Each kind of slot is capped so tags and fades fit the mixer's voices.
+    static constexpr int kMaxSlots = 16;
+
+    MixerSoundOutput(const platform::Resources& resources, Mixer& mixer);
+    ~MixerSoundOutput() override;
+
+    void MakePool(int maxStreams) override;
+    void ReleasePool() override;
+    bool HasPool() const override { return hasPool_; }
+    int Load(const std::string& resourceName, int priority) override;
+    int Play(int soundId, float leftVolume, float rightVolume, int priority, int loop,
+             float rate) override;
+    void Stop(int streamId) override;
+    bool Unload(int soundId) override;
+
+    void CreateVoices(int count) override;
+    void DestroyVoices() override;
+    int VoiceCount() const override { return voices_.Count(); }
+    int LoadClip(const std::string& resourceName) override;
+    void ReleaseClips() override;
+    bool IsVoicePlaying(int voice) const override;
+    float VoicePosition(int voice) const override;
+    void PlayOnVoice(int voice, int clip, float volume) override;
+    void StopVoice(int voice) override;
+    void SetVoiceVolume(int voice, float volume) override;
+
+    Mixer& GetMixer() { return mixer_; }
+    const SampleBank& Bank() const { return bank_; }
+    // Commands the mixer could not take (its queue was full).
+    int DroppedCommands() const { return dropped_; }
+
+  private:
+    static constexpr int kVoiceTagBase = kMaxSlots;
+
+    double Now() const { return mixer_.SecondsRendered(); }
+    void Send(bool accepted);
+    const Sample* PoolSample(int soundId) const;
+
+    const platform::Resources& resources_;
+    Mixer& mixer_;
+    SampleBank bank_;
+    bool hasPool_ = false;
+    std::vector<int> poolSamples_;  // sound id - 1 -> bank handle, -1 once unloaded
+    StreamTable pool_;
+    int nextStream_ = 1;
+    std::vector<int> clips_;  // clip handle -> bank handle
+    StreamTable voices_;
+    int dropped_ = 0;
+};
+
+}  // namespace vandor::engine::audio

@@ -1,0 +1,30 @@
+#pragma once
+
+// Converts a MIDI file's bytes into per-track note lists plus the song's tempo numbers.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "loading/MidiFile.h"
+#include "records/MidiData.h"
+
+namespace vandor::keyfall {
+
+class MidiParser {
+  public:
+    // Fills `data` (tempo, division, denominator, one note list per parsed track, in the
+    // order the notes ended) and returns 0. `tracksToParse` limits the tracks converted;
+    // null means all. Throws MidiFormatError for a file that cannot be converted.
+    static int ParseNotesData(std::span<const std::uint8_t> bytes, MidiData& data,
+                              const std::vector<int>* tracksToParse = nullptr);
+
+    // The same, reporting a bad file as its error text instead of throwing.
+    static std::optional<std::string> TryParseNotesData(
+        std::span<const std::uint8_t> bytes, MidiData& data,
+        const std::vector<int>* tracksToParse = nullptr);
+};
+
+}  // namespace vandor::keyfall

@@ -1,0 +1,398 @@
+#include "loading/MidiParser.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <optional>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "loading/MidiWriter.h"
+
+namespace vandor::keyfall {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+MidiData Parse(const Bytes& bytes, const std::vector<int>* tracks = nullptr) {
+    MidiData data;
+    EXPECT_EQ(MidiParser::ParseNotesData(bytes, data, tracks), 0);
+    return data;
+}
+
+std::string ParseError(const Bytes& bytes) {
+    MidiData data;
+    return MidiParser::TryParseNotesData(bytes, data).value_or("(no error)");
+}
+
+Bytes FileOf(const std::vector<MidiTrackWriter>& tracks, int division = 480) {
+    Bytes file = MidiHeaderChunk(1, static_cast<int>(tracks.size()), division);
+    for (const MidiTrackWriter& track : tracks) {
+        const Bytes chunk = track.Chunk();
+        file.insert(file.end(), chunk.begin(), chunk.end());
+    }
+    return file;
+}
+
+// ---- tempo, denominator and timing ----
+
+struct TimingCase {
+    const char* name;
+    std::optional<std::uint32_t> mpqn;
+    std::optional<std::pair<int, int>> signature;
+    int division;
+    std::uint32_t onTick;
+    std::uint32_t length;
+    float bpm;
+    int denominator;
+    float timeAppear;
+    float duration;
+};
+
+class MidiParserTiming : public ::testing::TestWithParam<TimingCase> {};
+
+TEST_P(MidiParserTiming, BpmCountsTheDenominatorWhileSecondsFollowTheTempoOnly) {
+    const TimingCase& c = GetParam();
+    const MidiTrackSpec track{{{c.onTick, c.length, 60, 127}}, c.mpqn, c.signature};
+    const MidiData data = Parse(WriteMidiFile({track}, c.division));
+    EXPECT_EQ(data.beatsPerMinute, c.bpm);
+    EXPECT_EQ(data.denominator, c.denominator);
+    EXPECT_EQ(data.deltaTickPerQuarterNote, static_cast<float>(c.division));
+    ASSERT_EQ(data.notesData.at(0).size(), 1u);
+    const NoteData& note = data.notesData.at(0)[0];
+    EXPECT_FLOAT_EQ(note.timeAppear, c.timeAppear);
+    EXPECT_FLOAT_EQ(note.duration, c.duration);
+    EXPECT_EQ(note.tickAppear, static_cast<int>(c.onTick));
+    EXPECT_EQ(note.durationInTick, static_cast<int>(c.length));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MidiParserTiming,
+    ::testing::Values(
+        // 0.5 s per quarter / 480 ticks: tick 960 is one second in.
+        TimingCase{"Defaults", std::nullopt, std::nullopt, 480, 960, 240, 120, 2, 1.0f, 0.25f},
+        TimingCase{"ThreeEight", 600000, std::pair{3, 3}, 480, 480, 240, 200, 3, 0.6f, 0.3f},
+        TimingCase{"HalfGoesToEven", 640000, std::pair{2, 1}, 480, 480, 480, 46, 1, 0.64f, 0.64f},
+        TimingCase{"SixEight", 500000, std::pair{6, 3}, 480, 480, 0, 240, 3, 0.5f, 0.0f},
+        TimingCase{"SignatureWithoutTempo", std::nullopt, std::pair{6, 3}, 96, 96, 48, 120, 3, 0.5f,
+                   0.25f},
+        TimingCase{"TruncatedQuotient", 461538, std::nullopt, 96, 96, 96, 130, 2, 0.461538f,
+                   0.461538f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MidiParserTempo, OnlyTheFirstTempoCountsForTheWholeSong) {
+    MidiTrackWriter track;
+    track.Tempo(0, 500000).NoteOn(0, 0, 60, 100).NoteOff(960, 0, 60);
+    track.Tempo(0, 250000).NoteOn(960, 0, 62, 100).NoteOff(480, 0, 62).EndOfTrack();
+    const MidiData data = Parse(FileOf({track}));
+    EXPECT_EQ(data.beatsPerMinute, 120.0f);
+    ASSERT_EQ(data.notesData.at(0).size(), 2u);
+    EXPECT_FLOAT_EQ(data.notesData.at(0)[1].timeAppear, 2.0f);  // not 1.5 at the faster tempo
+    EXPECT_FLOAT_EQ(data.notesData.at(0)[1].duration, 0.5f);
+}
+
+TEST(MidiParserTempo, SearchRunsTrackByTrackNotByTime) {
+    MidiTrackWriter first;
+    first.NoteOn(0, 0, 60, 100).NoteOff(960, 0, 60).Tempo(0, 1000000).EndOfTrack();
+    MidiTrackWriter second;
+    second.Tempo(0, 250000).TimeSignature(0, 3, 3).EndOfTrack();  // signature only here
+    const MidiData data = Parse(FileOf({first, second}));
+    // Track 0's tempo at tick 960 wins over track 1's at tick 0: 1 s per quarter, in eighths.
+    EXPECT_EQ(data.beatsPerMinute, 120.0f);
+    EXPECT_EQ(data.denominator, 3);
+    EXPECT_FLOAT_EQ(data.notesData.at(0)[0].duration, 2.0f);
+}
+
+// ---- pairing Note-Ons with Note-Offs ----
+
+struct Event {
+    std::uint32_t tick;
+    bool on;
+    int note;
+    int velocity;
+    int channel = 0;
+};
+
+struct Expected {
+    int tickAppear;
+    int durationInTick;
+    int note;
+    int velocity;
+};
+
+struct PairingCase {
+    const char* name;
+    std::vector<Event> events;
+    std::vector<Expected> notes;  // in output order
+};
+
+Bytes TrackFile(const std::vector<Event>& events) {
+    MidiTrackWriter track;
+    std::uint32_t last = 0;
+    for (const Event& e : events) {
+        if (e.on) {
+            track.NoteOn(e.tick - last, e.channel, e.note, e.velocity);
+        } else {
+            track.NoteOff(e.tick - last, e.channel, e.note, e.velocity);
+        }
+        last = e.tick;
+    }
+    track.Channel(0, 0xB0, 64, 127).Channel(0, 0xC0, 3).EndOfTrack();  // ignored kinds
+    return FileOf({track});
+}
+
+class MidiParserPairing : public ::testing::TestWithParam<PairingCase> {};
+
+TEST_P(MidiParserPairing, ClosesTheNewestOpenNoteOfTheNumberInNoteOffOrder) {
+    const MidiData data = Parse(TrackFile(GetParam().events));
+    std::vector<Expected> got;
+    for (const NoteData& n : data.notesData.at(0)) {
+        got.push_back({n.tickAppear, n.durationInTick, n.nodeID,
+                       static_cast<int>(std::lround(n.volume * 127.0f))});
+    }
+    ASSERT_EQ(got.size(), GetParam().notes.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const Expected& want = GetParam().notes[i];
+        EXPECT_EQ(std::tie(got[i].tickAppear, got[i].durationInTick, got[i].note, got[i].velocity),
+                  std::tie(want.tickAppear, want.durationInTick, want.note, want.velocity))
+            << "note " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MidiParserPairing,
+    ::testing::Values(
+        PairingCase{
+            "LastInFirstOut",
+            {{0, true, 60, 80}, {100, true, 60, 90}, {150, false, 60, 0}, {400, false, 60, 0}},
+            {{100, 50, 60, 90}, {0, 400, 60, 80}}},
+        // Note-On at velocity 0 (written with its own 0x90 status) ends the note.
+        PairingCase{
+            "VelocityZeroNoteOn", {{0, true, 60, 90}, {240, true, 60, 0}}, {{0, 240, 60, 90}}},
+        PairingCase{"SameTick", {{100, true, 72, 64}, {100, false, 72, 64}}, {{100, 0, 72, 64}}},
+        PairingCase{"NeverClosed",
+                    {{0, true, 60, 90}, {10, true, 62, 91}, {20, false, 62, 0}},
+                    {{10, 10, 62, 91}}},
+        PairingCase{"ChannelsShareTheStack",
+                    {{0, true, 60, 10, 0}, {100, true, 60, 20, 1}, {150, false, 60, 0, 0}},
+                    {{100, 50, 60, 20}}},
+        PairingCase{
+            "OutputFollowsNoteOffs",
+            {{0, true, 60, 1}, {100, true, 64, 2}, {200, false, 64, 0}, {500, false, 60, 0}},
+            {{100, 100, 64, 2}, {0, 500, 60, 1}}},
+        PairingCase{"VolumeIsTheNoteOnVelocity",
+                    {{0, true, 60, 100}, {10, false, 60, 127}},
+                    {{0, 10, 60, 100}}},
+        PairingCase{
+            "PercussionToo", {{0, true, 36, 127, 9}, {5, false, 36, 0, 9}}, {{0, 5, 36, 127}}},
+        // Six open notes of one key: deeper than the fixed part of a key's stack.
+        PairingCase{"DeepStackOfOneKey",
+                    {{0, true, 60, 1},
+                     {10, true, 60, 2},
+                     {20, true, 60, 3},
+                     {30, true, 60, 4},
+                     {40, true, 60, 5},
+                     {50, true, 60, 6},
+                     {100, false, 60, 0},
+                     {110, false, 60, 0},
+                     {120, false, 60, 0},
+                     {130, true, 60, 7},
+                     {140, false, 60, 0},
+                     {150, false, 60, 0},
+                     {160, false, 60, 0},
+                     {170, false, 60, 0}},
+                    {{50, 50, 60, 6},
+                     {40, 70, 60, 5},
+                     {30, 90, 60, 4},
+                     {130, 10, 60, 7},
+                     {20, 130, 60, 3},
+                     {10, 150, 60, 2},
+                     {0, 170, 60, 1}}},
+        // The length goes through a float first: 2^24 + 1 ticks becomes 2^24.
+        PairingCase{"LengthRoundsThroughFloat",
+                    {{0, true, 60, 1}, {16777217, false, 60, 0}},
+                    {{0, 16777216, 60, 1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MidiParserPairing, VelocityZeroUnderRunningStatus) {
+    MidiTrackWriter track(/*runningStatus=*/true);
+    track.NoteOn(0, 0, 60, 100).NoteOn(0, 0, 64, 100).NoteOn(240, 0, 60, 0).NoteOn(0, 0, 64, 0);
+    const MidiData data = Parse(FileOf({track}));
+    ASSERT_EQ(data.notesData.at(0).size(), 2u);
+    EXPECT_EQ(data.notesData.at(0)[0].nodeID, 60);
+    EXPECT_EQ(data.notesData.at(0)[1].durationInTick, 240);
+}
+
+// Controllers and programs whose number equals an open note's must not disturb its stack.
+TEST(MidiParserPairing, OtherChannelEventsLeaveOpenNotesAlone) {
+    MidiTrackWriter track;
+    track.NoteOn(0, 0, 60, 50).NoteOn(5, 0, 60, 51);
+    track.Channel(1, 0xB0, 60, 99).Channel(1, 0xC0, 60).Channel(1, 0xA0, 60, 98);
+    track.NoteOff(2, 0, 60).NoteOff(10, 0, 60).EndOfTrack();
+    const MidiData data = Parse(FileOf({track}));
+    const auto& notes = data.notesData.at(0);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0].tickAppear, 5);
+    EXPECT_EQ(notes[0].durationInTick, 5);
+    EXPECT_FLOAT_EQ(notes[0].volume, 51.0f / 127.0f);
+    EXPECT_EQ(notes[1].tickAppear, 0);
+    EXPECT_EQ(notes[1].durationInTick, 20);
+    EXPECT_FLOAT_EQ(notes[1].volume, 50.0f / 127.0f);
+}
+
+TEST(MidiParserPairing, TicksPastTheIntRangeAreCutAndSaturated) {
+    MidiTrackWriter track;
+    for (int i = 0; i < 17; ++i) {
+        track.Channel(0x0FFFFFFF, 0xB0, 1, 0);  // move time on
+    }
+    track.NoteOn(0, 0, 60, 100);  // at 17 * (2^28 - 1), past 2^32
+    for (int i = 0; i < 9; ++i) {
+        track.Channel(0x0FFFFFFF, 0xB0, 1, 0);
+    }
+    track.NoteOff(0, 0, 60);  // 9 * (2^28 - 1) later, past 2^31
+    const MidiData data = Parse(FileOf({track}));
+    const NoteData& note = data.notesData.at(0).at(0);
+    const std::uint64_t on = 17ull * 0x0FFFFFFF;
+    EXPECT_EQ(note.tickAppear, static_cast<int>(on - (1ull << 32)));
+    EXPECT_EQ(note.durationInTick, INT_MAX);
+    EXPECT_GT(note.duration, 0.0f);
+    EXPECT_FLOAT_EQ(note.timeAppear, static_cast<float>(on) * (0.5f / 480.0f));
+}
+
+// Notes written from a list come back as the same notes, whatever order they end in.
+TEST(MidiParserPairing, GeneratedSongsRoundTrip) {
+    std::mt19937 random(7);
+    std::vector<MidiTrackSpec> tracks(2);
+    for (MidiTrackSpec& track : tracks) {
+        for (int note = 40; note < 90; note += 3) {
+            std::uint32_t tick = random() % 50;
+            for (int i = 0; i < 20; ++i) {
+                const std::uint32_t length = random() % 4 == 0 ? 0 : random() % 500;
+                track.notes.push_back({tick, length, note, 1 + static_cast<int>(random() % 127),
+                                       static_cast<int>(random() % 16)});
+                tick += length + random() % 3 * 60;  // sometimes touching the next note
+            }
+        }
+    }
+    const MidiData data = Parse(WriteMidiFile(tracks, 480));
+    ASSERT_EQ(data.notesData.size(), 2u);
+    for (int t = 0; t < 2; ++t) {
+        using Key = std::tuple<int, int, int, int>;
+        std::vector<Key> want;
+        for (const MidiNoteEvent& n : tracks[t].notes) {
+            want.emplace_back(static_cast<int>(n.tick), static_cast<int>(n.length), n.note,
+                              n.velocity);
+        }
+        std::vector<Key> got;
+        for (const NoteData& n : data.notesData.at(t)) {
+            got.emplace_back(n.tickAppear, n.durationInTick, n.nodeID,
+                             static_cast<int>(std::lround(n.volume * 127.0f)));
+        }
+        std::sort(want.begin(), want.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, want) << "track " << t;
+    }
+}
+
+// ---- which tracks ----
+
+TEST(MidiParserTracks, EveryParsedTrackGetsAListEvenWithoutNotes) {
+    const MidiTrackSpec tempoOnly{{}, 500000, std::pair{4, 2}};
+    const MidiTrackSpec melody{{{0, 10, 60, 100}}, std::nullopt, std::nullopt};
+    const MidiData data = Parse(WriteMidiFile({tempoOnly, melody, tempoOnly}, 480));
+    ASSERT_EQ(data.notesData.size(), 3u);
+    EXPECT_TRUE(data.notesData.at(0).empty());
+    EXPECT_EQ(data.notesData.at(1).size(), 1u);
+    EXPECT_TRUE(data.notesData.at(2).empty());
+}
+
+TEST(MidiParserTracks, TheListLimitsWhichTracksAreConverted) {
+    const MidiTrackSpec track{{{0, 10, 60, 100}}, std::nullopt, std::nullopt};
+    const Bytes bytes = WriteMidiFile({track, track, track}, 480);
+    const std::vector<int> onlyOne{1};
+    const std::vector<int> outOfRange{7};
+    const std::vector<int> none;
+    EXPECT_THAT(Parse(bytes, &onlyOne).notesData, ElementsAre(::testing::Key(1)));
+    EXPECT_TRUE(Parse(bytes, &outOfRange).notesData.empty());
+    EXPECT_TRUE(Parse(bytes, &none).notesData.empty());
+    EXPECT_THAT(Parse(WriteMidiFile({track}, 480)).notesData, ElementsAre(::testing::Key(0)));
+}
+
+// ---- failures ----
+
+TEST(MidiParserFailure, ANoteOffWithNothingOpenFailsTheParse) {
+    for (const auto& events : std::vector<std::vector<Event>>{
+             {{10, false, 60, 0}},
+             {{0, true, 60, 1}, {5, false, 60, 0}, {10, false, 60, 0}},  // closed twice
+             {{0, true, 61, 1}, {10, false, 60, 0}}}) {
+        EXPECT_THAT(ParseError(TrackFile(events)), HasSubstr("no pending Note-On"));
+    }
+    EXPECT_EQ(ParseError(TrackFile({{10, false, 60, 0}})),
+              "Track 0: Note-Off for note 60 at tick 10 has no pending Note-On");
+
+    // A note left open at the end of one track does not carry over to the next.
+    MidiTrackWriter open;
+    open.NoteOn(0, 0, 60, 100).EndOfTrack();
+    MidiTrackWriter closes;
+    closes.NoteOff(10, 0, 60).EndOfTrack();
+    EXPECT_EQ(ParseError(FileOf({open, closes})),
+              "Track 1: Note-Off for note 60 at tick 10 has no pending Note-On");
+}
+
+TEST(MidiParserFailure, NumbersThatCannotMakeTimesAreRejected) {
+    const MidiTrackSpec note{{{0, 10, 60, 100}}, std::nullopt, std::nullopt};
+    EXPECT_THAT(ParseError(WriteMidiFile({note}, 0)), HasSubstr("0 ticks per quarter note"));
+    EXPECT_THAT(ParseError(WriteMidiFile({note}, 0x8000)), HasSubstr("0 ticks per quarter note"));
+
+    MidiTrackWriter zeroTempo;
+    zeroTempo.Tempo(0, 0).EndOfTrack();
+    EXPECT_THAT(ParseError(FileOf({zeroTempo})), HasSubstr("Tempo of 0"));
+
+    MidiTrackWriter shortTempo;
+    shortTempo.Meta(0, 0x51, Bytes{7, 0xA1}).EndOfTrack();
+    EXPECT_THAT(ParseError(FileOf({shortTempo})), HasSubstr("2 data bytes, not 3"));
+
+    MidiTrackWriter shortSignature;
+    shortSignature.Meta(0, 0x58, Bytes{4}).EndOfTrack();
+    EXPECT_THAT(ParseError(FileOf({shortSignature})), HasSubstr("the denominator is the second"));
+
+    MidiTrackWriter hugeDenominator;
+    hugeDenominator.TimeSignature(0, 4, 255).Tempo(0, 500000).EndOfTrack();
+    EXPECT_THAT(ParseError(FileOf({hugeDenominator})), HasSubstr("BPM out of range"));
+}
+
+TEST(MidiParserFailure, ReaderErrorsPassThroughWithTheirMessages) {
+    EXPECT_EQ(ParseError({}), "Not a valid midi file!");
+    EXPECT_EQ(ParseError({'M', 'T', 'r', 'k'}), "Not a valid midi file!");
+    Bytes badTrack = MidiHeaderChunk(1, 1, 480);
+    AppendChunk(badTrack, std::string_view("\0\0\0\0", 4), Bytes{});
+    EXPECT_EQ(ParseError(badTrack), "Invalid track!");
+    MidiTrackWriter badDelta;
+    badDelta.Raw(Bytes{0x80, 0x80, 0x80, 0x80, 0x01, 0x90, 60, 1});
+    EXPECT_EQ(ParseError(FileOf({badDelta})), "Invalid Var Int");
+}
+
+TEST(MidiParserFailure, AFailedParseThrowsAndLeavesTheRecordAsItWas) {
+    MidiTrackWriter good;
+    good.Tempo(0, 400000).NoteOn(0, 0, 60, 1).NoteOff(10, 0, 60).EndOfTrack();
+    MidiTrackWriter broken;
+    broken.NoteOff(0, 0, 61);
+    const Bytes bytes = FileOf({good, broken});
+
+    MidiData data;
+    data.beatsPerMinute = 77.0f;
+    data.notesData[5] = {NoteData{}};
+    EXPECT_THROW(MidiParser::ParseNotesData(bytes, data), MidiFormatError);
+    EXPECT_TRUE(MidiParser::TryParseNotesData(bytes, data).has_value());
+    EXPECT_EQ(data.beatsPerMinute, 77.0f);
+    EXPECT_THAT(data.notesData, ElementsAre(::testing::Key(5)));
+}
+
+}  // namespace
+}  // namespace vandor::keyfall
