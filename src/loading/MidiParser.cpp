@@ -141,7 +141,7 @@ NoteData MakeNote(const RawNote& raw, float secondsPerTick) {
     result.duration = ticks > 0.0f ? secondsPerTick * ticks : 0.0f;
     // Truncation as the game expects; a length past the int range (a nonsense file)
     // saturates instead of being undefined.
-    result.durationInTick = static_cast<int>(std::min(ticks, 2147483520.0f));
+    result.durationInTick = ticks < 2147483648.0f ? static_cast<int>(ticks) : INT_MAX;
     result.tickAppear = static_cast<int>(static_cast<std::uint32_t>(onTick));
     result.volume = kVolumes[raw.on & kPackMask];
     return result;

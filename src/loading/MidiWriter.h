@@ -28,8 +28,10 @@ struct MidiTrackSpec {
 
 // A type-1 file with one track per spec. Tempo and time signature sit at tick 0 of their
 // track. At one tick, Note-Offs come before Note-Ons so a repeated key closes the old note;
-// a zero-length note's Note-Off follows its own Note-On. `division` is written as given
-// (low 16 bits), so bit 15 can be set on purpose.
+// a zero-length note's Note-Off follows its own Note-On. Note numbers and velocities keep
+// their low 7 bits, and a velocity of 0 would read back as a Note-Off, so use 1 to 127.
+// `division` is written as given (low 16 bits), so bit 15 can be set on purpose. Throws
+// std::invalid_argument when two events of a track lie 2^28 ticks or more apart.
 std::vector<std::uint8_t> WriteMidiFile(const std::vector<MidiTrackSpec>& tracks, int division);
 
 // Appends `value` as a variable-length quantity (7 bits a byte, high bit = more follows).

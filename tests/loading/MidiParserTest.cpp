@@ -300,6 +300,24 @@ TEST(MidiParserPairing, GeneratedSongsRoundTrip) {
     }
 }
 
+// A track long enough that its note list is reserved in megabytes (and given huge pages
+// where the system has them) still comes back whole and in order of the Note-Offs.
+TEST(MidiParserPairing, ALongTrackKeepsEveryNote) {
+    constexpr int kNotes = 150000;
+    MidiTrackSpec track;
+    for (int i = 0; i < kNotes; ++i) {
+        track.notes.push_back({static_cast<std::uint32_t>(i) * 10, 5, 40 + i % 50, 1 + i % 127});
+    }
+    const MidiData data = Parse(WriteMidiFile({track}, 480));
+    const std::vector<NoteData>& notes = data.notesData.at(0);
+    ASSERT_EQ(notes.size(), static_cast<std::size_t>(kNotes));
+    for (int i = 0; i < kNotes; i += 7919) {
+        EXPECT_EQ(notes[i].tickAppear, i * 10);
+        EXPECT_EQ(notes[i].nodeID, 40 + i % 50);
+    }
+    EXPECT_EQ(notes.back().tickAppear, (kNotes - 1) * 10);
+}
+
 // ---- which tracks ----
 
 TEST(MidiParserTracks, EveryParsedTrackGetsAListEvenWithoutNotes) {
