@@ -6,5 +6,7 @@ namespace vandor::cli {
 
 // Each command adds itself to the tool; its work runs when the command is chosen.
 void AddTilesCommand(CLI::App& app);
+void AddSimulateCommand(CLI::App& app);
+void AddRenderCommand(CLI::App& app);
 
 }  // namespace vandor::cli

@@ -1,0 +1,89 @@
+// One frame of a run: the touches of the frame, the board update and the
+// recycling of played tiles, with 12 tiles on the board. Target: under 20 us.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+
+#include "audio/MidiPlayer.h"
+#include "backends/headless/HeadlessHost.h"
+#include "engine/core/Log.h"
+#include "gameplay/InGameUIController.h"
+#include "gameplay/RunSession.h"
+#include "simulation/Simulation.h"
+#include "simulation/SyntheticSong.h"
+
+namespace {
+
+using namespace vandor;
+using keyfall::simulation::TouchRecording;
+
+constexpr std::uint32_t kSeed = 5;
+
+// A run in progress, fed the recorded touches of a perfect player frame by frame.
+struct RunInProgress {
+    RunInProgress(const keyfall::SongTileData& song, const TouchRecording& touches, bool piano)
+        : session(host.Context(), {achievements, analytics, scores, skins, {}}, kSeed),
+          cursor(touches) {
+        host.Preferences().SetInt(keyfall::KeyfallGamePlay::kTimePlayInGameKey, 100);
+        if (piano) {
+            // Every tap then schedules its notes, as in the game.
+            auto& midi = host.Context().Get<keyfall::MidiPlayer>();
+            midi.Initialize();
+            for (int i = 0; i < 600 && !midi.IsInitialized(); ++i) {
+                host.Step();
+            }
+        }
+        session.LoadBundle(song);
+        session.StartRun();
+    }
+    bool Frame() {
+        host.Input().Set(cursor.TouchesAt(frame++));
+        host.Step();
+        return session.Outcome() == keyfall::RunOutcome::Running;
+    }
+
+    backends::headless::HeadlessHost host;
+    keyfall::RecordingAchievementLog achievements;
+    keyfall::RecordingAnalyticsEvents analytics;
+    keyfall::FixedHighScores scores;
+    keyfall::FixedSkinSelection skins;
+    keyfall::RunSession session;
+    TouchRecording::Cursor cursor;
+    int frame = 0;
+};
+
+void BM_RunFrame(benchmark::State& state) {
+    const bool piano = state.range(0) != 0;
+    engine::Log::SetConsoleEnabled(false);
+    const keyfall::SongTileData song = keyfall::simulation::SyntheticSong(3000, 150.0f);
+    TouchRecording touches;
+    {
+        backends::headless::HeadlessHost host;
+        keyfall::simulation::SimulationOptions options;
+        options.seed = kSeed;
+        options.minutesPlayed = 100;
+        options.record = &touches;
+        options.withPiano = piano;
+        keyfall::simulation::RunSimulation(host, song, options);
+    }
+    auto run = std::make_unique<RunInProgress>(song, touches, piano);
+    std::size_t tilesOnBoard = 0;
+    std::size_t frames = 0;
+    for (auto _ : state) {
+        if (!run->Frame()) {
+            state.PauseTiming();
+            run = std::make_unique<RunInProgress>(song, touches, piano);
+            state.ResumeTiming();
+        }
+        tilesOnBoard += run->session.Board().ListNoteActive().size();
+        ++frames;
+    }
+    state.counters["tilesOnBoard"] =
+        static_cast<double>(tilesOnBoard) / static_cast<double>(frames);
+}
+// Argument 1: the piano samples are loaded, so taps schedule their notes.
+BENCHMARK(BM_RunFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "engine/ui/Widget.h"
+
+namespace vandor::keyfall {
+
+// The song's title and the player's best score, shown on the board until the
+// run starts.
+class InfoTile : public engine::Widget {
+  public:
+    explicit InfoTile(std::string name = "InfoTile");
+
+    void SetSongInfo(const std::string& title, int highScore);
+
+    engine::Label& SongTitle() { return lbSongTitle_; }
+    engine::Label& HighScore() { return lbHighScore_; }
+
+  private:
+    engine::Label lbSongTitle_;
+    engine::Label lbHighScore_;
+};
+
+}  // namespace vandor::keyfall

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "backends/headless/HeadlessHost.h"
+#include "data/GameConfigModel.h"
+#include "records/SongTileData.h"
+#include "simulation/Bot.h"
+#include "simulation/TouchRecording.h"
+
+namespace vandor::keyfall::simulation {
+
+struct SimulationOptions {
+    BotKind bot = BotKind::Perfect;
+    std::uint32_t seed = 1;
+    float fps = 60.0f;
+    // Listen mode: the song plays itself; the bot does not touch.
+    bool listen = false;
+    GameConfigModel config;
+    // Game seconds after which a run that has not ended is given up.
+    float maxSeconds = 3600.0f;
+    // Take every continue the configuration allows instead of ending at the first game over.
+    bool useContinues = false;
+    // Minutes the simulated player has already played; below 10 a new player's
+    // easing slows songs down.
+    int minutesPlayed = 0;
+    // Load the piano samples first so every note of the run reaches the host's sound output.
+    bool withPiano = false;
+    // When set, every touch given to the run is added here with its frame.
+    TouchRecording* record = nullptr;
+    // When set, these touches are given instead of the bot's.
+    const TouchRecording* replay = nullptr;
+};
+
+struct SimulationResult {
+    int score = 0;
+    int stars = 0;
+    int tilesPlayed = 0;
+    int continuesUsed = 0;
+    // Game seconds from the start tap to the end of the run.
+    float seconds = 0.0f;
+    float finalSpeed = 0.0f;
+    bool won = false;
+    // The run reached maxSeconds without ending.
+    bool timedOut = false;
+    // Frames stepped, from the board's preparation on.
+    int frames = 0;
+    // Why no run took place (an unusable bundle); empty when it did.
+    std::string error;
+};
+
+// Plays one whole run of the bundle on the host, through the real gameplay and
+// board, with touches from the chosen bot (or a recording) given as a player's
+// fingers would give them.
+SimulationResult RunSimulation(backends::headless::HeadlessHost& host, const SongTileData& bundle,
+                               const SimulationOptions& options);
+
+}  // namespace vandor::keyfall::simulation

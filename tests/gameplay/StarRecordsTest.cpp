@@ -1,0 +1,47 @@
+#include "gameplay/StarRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace vandor::keyfall {
+namespace {
+
+struct StarCase {
+    int tiles;
+    bool trial;
+    std::array<int, 5> stars;
+    int total;
+};
+
+class StarRecordsTable : public ::testing::TestWithParam<StarCase> {};
+
+TEST_P(StarRecordsTable, ThresholdsAreSinglePrecisionProductsRoundedUp) {
+    const StarCase& c = GetParam();
+    const StarRecords records = ComputeStarRecords(c.tiles, c.trial);
+    for (std::size_t i = 0; i < c.stars.size(); ++i) {
+        EXPECT_EQ(records.thresholds[i], c.stars[i])
+            << "star " << i + 1 << " of " << c.tiles << " tiles";
+    }
+    EXPECT_EQ(records.totalTiles, c.total);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StarRecordsTable,
+    ::testing::Values(
+        // 0.6 * 100 is a little above 60 in single precision.
+        StarCase{100, false, {20, 40, 61, 80, 100}, 100},
+        // 90 tiles or fewer: the song is played twice.
+        StarCase{50, false, {20, 40, 61, 80, 100}, 100},
+        StarCase{91, false, {19, 37, 55, 73, 91}, 91},
+        StarCase{90, false, {36, 72, 109, 144, 180}, 180}, StarCase{1, false, {1, 1, 2, 2, 2}, 2},
+        // A skin trial: one pass, the second threshold under the first closes every star.
+        StarCase{100, true, {100, 99, 61, 80, 100}, 100}, StarCase{0, false, {0, 0, 0, 0, 0}, 0}));
+
+TEST(StarRecords, TheSixthThresholdIsOutOfReach) {
+    EXPECT_EQ(ComputeStarRecords(100, false).thresholds[5], 10000000);
+    EXPECT_EQ(ComputeStarRecords(50, false).thresholds[5], 5000000);
+}
+
+}  // namespace
+}  // namespace vandor::keyfall
