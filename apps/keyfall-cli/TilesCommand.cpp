@@ -17,6 +17,7 @@
 
 #include "Commands.h"
 #include "backends/common/DiskFileSystem.h"
+#include "gameplay/KeyfallGamePlay.h"
 #include "gameplay/TileGenerator.h"
 #include "loading/LevelBuilder.h"
 #include "loading/SaveBinarySongDataSystem.h"
@@ -32,8 +33,8 @@ using keyfall::SongTileData;
 using keyfall::TileData;
 using keyfall::TileType;
 
-// The tile length tolerance the game board uses.
-constexpr float kTickTolerance = 0.125f;
+// The board's own tile length tolerance, so the bundle holds the tiles a match would make.
+constexpr float kTickTolerance = keyfall::KeyfallGamePlay::kDefaultTickTolerance;
 
 struct TilesOptions {
     std::string songPath;

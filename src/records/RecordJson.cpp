@@ -248,7 +248,10 @@ class TextReader {
             return false;
         }
         SkipSpace();
-        return pos_ == text_.size() || Fail("unexpected text after the document");
+        // The object form's parser takes a NUL byte for the end of the text (a file padded
+        // with zeros reads as its document); both readers must accept the same files.
+        return pos_ == text_.size() || text_[pos_] == '\0' ||
+               Fail("unexpected text after the document");
     }
 
     const std::string& Error() const { return error_; }
@@ -304,6 +307,8 @@ class TextReader {
             return true;
         }
         std::string key;
+        // The fields read so far, one bit per place in the list (no record has 64 fields).
+        std::uint64_t seen = 0;
         for (;;) {
             if (Peek() != '"' || !ReadString(key)) {
                 return Fail("expected a key");
@@ -315,11 +320,20 @@ class TextReader {
             SkipSpace();
             bool known = false;
             bool ok = true;
+            int place = 0;
             auto visit = [&](const char* name, auto& field) {
                 if (!known && key == name) {
                     known = true;
+                    // A repeated key: only its last value counts, as in the object form, even
+                    // when that value is of the wrong type and reads as nothing.
+                    const std::uint64_t bit = std::uint64_t{1} << place;
+                    if ((seen & bit) != 0) {
+                        ResetField<Record>(field, place);
+                    }
+                    seen |= bit;
                     ok = ReadValue(field);
                 }
+                ++place;
             };
             typename FieldsOf<Record>::Type{}(record, visit);
             if (!ok || (!known && !SkipValue())) {
@@ -335,6 +349,22 @@ class TextReader {
             }
             return Fail("expected ',' or '}'");
         }
+    }
+
+    // Sets `field`, the one at `place` in Record's list, to a fresh record's value.
+    template <typename Record, typename Field>
+    static void ResetField(Field& field, int place) {
+        const Record fresh{};
+        int at = 0;
+        auto visit = [&](const char*, const auto& value) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, Field>) {
+                if (at == place) {
+                    field = value;
+                }
+            }
+            ++at;
+        };
+        typename FieldsOf<Record>::Type{}(fresh, visit);
     }
 
     bool StartsNumber() const {

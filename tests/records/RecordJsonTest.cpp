@@ -390,6 +390,57 @@ TEST(RecordJsonText, AcceptsAndRefusesWhatTheObjectFormDoes) {
     }
 }
 
+// A key given twice: the object form keeps only the last value, so a later value of the
+// wrong type empties the field again instead of leaving the first value in place.
+TEST(RecordJsonText, RepeatedKeyKeepsOnlyItsLastValue) {
+    struct Case {
+        const char* text;
+        float bpm;
+        std::size_t tiles;
+        TileType subType;  // of the first tile, when there is one
+    };
+    const Case cases[] = {
+        {R"({"BPM":1,"BPM":"x"})", 0.0f, 0, TileType::Normal},
+        {R"({"BPM":1,"BPM":2})", 2.0f, 0, TileType::Normal},
+        {R"({"titledata":[{"score":1}],"titledata":5})", 0.0f, 0, TileType::Normal},
+        // A fresh tile's subType is Normal, not zero.
+        {R"({"titledata":[{"subType":9,"subType":null}]})", 0.0f, 1, TileType::Normal},
+        {R"({"titledata":[{"subType":9,"type":3,"subType":10}]})", 0.0f, 1, TileType::Big},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto read = ReadRecord<SongTileData>(c.text);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->BPM, c.bpm);
+        ASSERT_EQ(read->titledata.size(), c.tiles);
+        if (c.tiles > 0) {
+            EXPECT_EQ(read->titledata[0].subType, c.subType);
+        }
+        ExpectSameReading(c.text);
+    }
+    const auto song = ReadRecord<SongTileData>(
+        R"({"songDataModel":{"ID":3,"speedPerStar":[1,2],"ID":"x","speedPerStar":{}}})");
+    ASSERT_TRUE(song.has_value());
+    EXPECT_EQ(*song->songDataModel, SongDataModel{});
+}
+
+// The object form's parser stops at a NUL byte, so a file padded with zeros after its
+// document reads as that document; a NUL inside the document is still refused.
+TEST(RecordJsonText, ANulByteAfterTheDocumentEndsTheText) {
+    using namespace std::string_literals;
+    for (const std::string& text :
+         {"{\"BPM\":2}\0"s, "{\"BPM\":2} \0\0\0"s, "{\"BPM\":2}\0junk"s}) {
+        const auto read = ReadRecord<SongTileData>(text);
+        ASSERT_TRUE(read.has_value()) << text.size();
+        EXPECT_EQ(read->BPM, 2.0f);
+        ExpectSameReading(text);
+    }
+    for (const std::string& text : {"\0{}"s, "{\"BPM\":2\0}"s, "{\"BPM\0\":2}"s}) {
+        EXPECT_FALSE(ReadRecord<SongTileData>(text).has_value()) << text.size();
+        ExpectSameReading(text);
+    }
+}
+
 // Damaged copies of real bundles: byte changes, cuts and insertions of JSON's own characters.
 TEST(RecordJsonText, AgreesWithTheObjectFormOnDamagedBundles) {
     std::mt19937 random(17);
