@@ -1,0 +1,308 @@
+#include "QuickPlayGame.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "KeyTouchPoint.h"
+#include "audio/MidiPlayer.h"
+#include "data/DataJson.h"
+#include "engine/core/Log.h"
+#include "engine/ui/UiSystem.h"
+#include "gameplay/InGameUIController.h"
+#include "loading/LevelBuilder.h"
+#include "loading/SaveBinarySongDataSystem.h"
+
+namespace vandor::keyfall::desktop {
+
+using backends::desktop::KeyAction;
+using engine::Log;
+
+namespace {
+
+constexpr const char* kSampleStoreId = "sample_ode";
+constexpr const char* kSampleSongName = "Ode to Joy";
+// The sample song's source file, for a build whose packaged bundle is missing.
+constexpr const char* kSampleSongResource = "midi/sample_ode";
+constexpr int kSampleTickPerTile = 480;
+// A run waits this long for the piano; without samples it starts silent.
+constexpr float kPianoWaitSeconds = 5.0f;
+
+GameConfigModel LoadConfig(const platform::Resources& resources) {
+    const auto text = resources.LoadText("config");
+    if (!text) {
+        Log::Warning("No packaged configuration; the run uses the built-in defaults");
+        return {};
+    }
+    std::string error;
+    auto config = ReadRecord<GameConfigModel>(*text, &error);
+    if (!config) {
+        Log::Warning(
+            "The packaged configuration is unreadable ({}); the run uses the built-in defaults",
+            error);
+        return {};
+    }
+    return std::move(*config);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+}
+
+std::uint32_t RunSeed() {
+    std::random_device entropy;
+    return entropy();
+}
+
+}  // namespace
+
+QuickPlayGame::QuickPlayGame(backends::desktop::DesktopHost& host, const QuickPlayOptions& options)
+    : host_(host),
+      context_(host.Context()),
+      options_(options),
+      skins_(options.skin, options.skin),
+      session_(std::make_unique<RunSession>(context_,
+                                            GameplayServices{achievements_, analytics_, bestScores_,
+                                                             skins_, LoadConfig(host.Resources())},
+                                            RunSeed())),
+      banner_(std::make_unique<StatusBanner>(context_)),
+      panel_(std::make_unique<RunEndPanel>(context_, [this] { PlayAgain(); })) {
+    host_.SetKeyTarget([this](KeyAction action) -> std::optional<engine::Vec2> {
+        if (phase_ != Phase::Playing) {
+            return std::nullopt;
+        }
+        return KeyTouchPoint(context_.Get<InGameUIController>(), action);
+    });
+    host_.SetKeyHandler([this](KeyAction action) { OnKey(action); });
+    host_.SetBackgroundHandler([this](bool background) { OnBackground(background); });
+    context_.Get<MidiPlayer>().Initialize();
+    loadingSince_ = context_.Clock().RealtimeSinceStartup();
+    banner_->Show("Loading", "the piano and the song");
+    updateId_ = context_.AddUpdate([this] { Update(); });
+    LoadSong();
+}
+
+QuickPlayGame::~QuickPlayGame() {
+    context_.RemoveUpdate(updateId_);
+    host_.SetKeyTarget(nullptr);
+    host_.SetKeyHandler(nullptr);
+    host_.SetBackgroundHandler(nullptr);
+}
+
+void QuickPlayGame::LoadSong() {
+    const auto& resources = context_.Platform().resources;
+    std::string file = options_.SongFile();
+    int tickPerTile = options_.tickPerTile;
+    if (file.empty()) {
+        bundle_ = SaveBinarySongDataSystem::LoadTileDataFromResource(resources, kSampleStoreId);
+        if (bundle_) {
+            // Quick play has no catalogue to name the song.
+            if (bundle_->songDataModel != nullptr && bundle_->songDataModel->name.empty()) {
+                bundle_->songDataModel->name = kSampleSongName;
+            }
+            std::string error;
+            OnSongReady(session_->LoadBundle(*bundle_, &error), error);
+            return;
+        }
+        Log::Warning(
+            "The sample song's tile bundle is missing; making its tiles from the song file");
+    }
+    std::optional<std::vector<std::uint8_t>> bytes;
+    auto song = std::make_shared<SongDataModel>();
+    if (file.empty()) {
+        bytes = resources.LoadBytes(kSampleSongResource);
+        tickPerTile = kSampleTickPerTile;
+        song->name = kSampleSongName;
+        song->storeID = kSampleStoreId;
+    } else {
+        bytes = ReadFile(file);
+        song->name = std::filesystem::path(file).stem().string();
+        song->storeID = song->name;
+    }
+    if (!bytes) {
+        OnSongReady(false,
+                    "cannot read " + (file.empty() ? std::string(kSampleSongResource) : file));
+        return;
+    }
+    song->version = 1;
+    song->tickPerTile = tickPerTile;
+    song->speedModifier = 1.0f;
+    std::string error;
+    auto level = BuildLevel(*bytes, song, &error);
+    if (!level) {
+        OnSongReady(false, error);
+        return;
+    }
+    song->maxBPM = level->BPM;
+    session_->LoadLevel(std::move(*level),
+                        [this](bool ok, const std::string& why) { OnSongReady(ok, why); });
+}
+
+void QuickPlayGame::OnSongReady(bool ok, const std::string& error) {
+    if (ok) {
+        songReady_ = true;
+        return;
+    }
+    failure_ = error.empty() ? std::string("the song cannot be played") : error;
+    Log::Error("The song cannot be played: {}", failure_);
+    phase_ = Phase::Failed;
+    banner_->Show("This song cannot be played", failure_);
+}
+
+bool QuickPlayGame::RunMoving() const {
+    const GameState state = session_->Gameplay().CurrentGameStage();
+    return phase_ == Phase::Playing &&
+           (state == GameState::Playing || state == GameState::AutoPlay);
+}
+
+void QuickPlayGame::Update() {
+    TapInterface();
+    switch (phase_) {
+        case Phase::Loading: {
+            const bool pianoReady = context_.Get<MidiPlayer>().IsInitialized();
+            const bool waitedEnough =
+                context_.Clock().RealtimeSinceStartup() - loadingSince_ >= kPianoWaitSeconds;
+            if (songReady_ && (pianoReady || waitedEnough)) {
+                if (!pianoReady) {
+                    Log::Warning("The piano is still loading; the run starts without it");
+                }
+                StartRun();
+            }
+            break;
+        }
+        case Phase::Playing: {
+            const RunOutcome outcome = session_->Outcome();
+            if (outcome == RunOutcome::Won || outcome == RunOutcome::GameOver) {
+                ShowEnd();
+                break;
+            }
+            ShowWaitingState();
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void QuickPlayGame::ShowWaitingState() {
+    // A run held by the window losing focus says so, and says how to go on.
+    switch (session_->Gameplay().CurrentGameStage()) {
+        case GameState::Paused:
+            banner_->Show("Paused");
+            break;
+        case GameState::Continue:
+            banner_->Show("Ready?", "tap the next tile or press Space");
+            break;
+        default:
+            if (banner_->Visible()) {
+                banner_->Hide();
+            }
+            break;
+    }
+}
+
+void QuickPlayGame::StartRun() {
+    banner_->Hide();
+    panel_->Hide();
+    phase_ = Phase::Playing;
+    if (options_.Listening() || options_.benchFrames > 0) {
+        session_->StartListenRun();
+    } else {
+        session_->StartRun();
+    }
+}
+
+void QuickPlayGame::ShowEnd() {
+    const RunResult result = session_->Result();
+    const KeyfallGamePlay& gameplay = session_->Gameplay();
+    const auto& song = gameplay.CachedLevelData().songData;
+    RunSummary summary;
+    summary.songName = song ? song->name : std::string{};
+    summary.score = result.score;
+    summary.stars = result.stars;
+    if (gameplay.isListenThisSong) {
+        summary.ending = RunSummary::Ending::Listened;
+    } else {
+        summary.ending =
+            result.outcome == RunOutcome::Won ? RunSummary::Ending::Won : RunSummary::Ending::Lost;
+        const std::string storeID = song ? song->storeID : std::string{};
+        summary.newBest = bestScores_.Offer(storeID, ScoreType::Score, result.score);
+        bestScores_.Offer(storeID, ScoreType::Star, result.stars);
+    }
+    Log::Info("Run ended: {}, score {}, stars {}, {} tiles in {:.1f} s",
+              result.outcome == RunOutcome::Won ? "won" : "lost", result.score, result.stars,
+              result.tilesPlayed, result.seconds);
+    phase_ = Phase::Ended;
+    panel_->Show(summary);
+}
+
+void QuickPlayGame::PlayAgain() {
+    if (phase_ != Phase::Ended) {
+        return;
+    }
+    StartRun();
+}
+
+void QuickPlayGame::OnKey(KeyAction action) {
+    switch (action) {
+        case KeyAction::PressStart:
+            if (phase_ == Phase::Ended) {
+                PlayAgain();
+            } else if (phase_ == Phase::Paused) {
+                // Back to the run; like a return from the background it waits for a tap.
+                phase_ = Phase::Playing;
+                pausedByBack_ = false;
+                banner_->Hide();
+                session_->Gameplay().OnApplicationPause(false);
+            }
+            break;
+        case KeyAction::Back:
+            if (phase_ == Phase::Playing && session_->Outcome() == RunOutcome::Running) {
+                phase_ = Phase::Paused;
+                pausedByBack_ = true;
+                session_->Gameplay().OnApplicationPause(true);
+                banner_->Show("Paused", "Space: go on    Esc: quit");
+            } else {
+                quit_ = true;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void QuickPlayGame::OnBackground(bool background) {
+    if (phase_ != Phase::Playing && phase_ != Phase::Paused) {
+        return;
+    }
+    if (pausedByBack_) {
+        return;  // the player's own pause stands until they go on
+    }
+    session_->Gameplay().OnApplicationPause(background);
+}
+
+void QuickPlayGame::TapInterface() {
+    // Buttons on the canvas (play again, the listen-mode stop) take taps in
+    // canvas units; the board sees the same touches on its own.
+    const auto& input = context_.Platform().input;
+    const auto& screen = context_.Platform().screen;
+    if (screen.Width() <= 0 || screen.Height() <= 0) {
+        return;
+    }
+    auto& ui = context_.Get<engine::UiSystem>();
+    for (int i = 0; i < input.TouchCount(); ++i) {
+        const platform::Touch touch = input.GetTouch(i);
+        if (touch.phase != platform::TouchPhase::Began) {
+            continue;
+        }
+        ui.Tap({touch.x * engine::Stage::kCanvasWidth / static_cast<float>(screen.Width()),
+                touch.y * engine::Stage::kCanvasHeight / static_cast<float>(screen.Height())});
+    }
+}
+
+}  // namespace vandor::keyfall::desktop

@@ -1,0 +1,88 @@
+#include "QuickPlayOptions.h"
+
+#include <CLI/CLI.hpp>
+
+namespace vandor::keyfall::desktop {
+
+namespace {
+
+// "540x960" -> width and height.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) {
+        return false;
+    }
+    try {
+        width = std::stoi(text.substr(0, x));
+        height = std::stoi(text.substr(x + 1));
+    } catch (const std::exception&) {
+        return false;
+    }
+    return width >= 90 && height >= 160 && width <= 8192 && height <= 8192;
+}
+
+}  // namespace
+
+std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
+                                                      CommandLineExit& exit) {
+    QuickPlayOptions options;
+    CLI::App app{
+        "Keyfall: tap the falling tiles in time with the piano.\n"
+        "Keys D F J K play the four columns, Space or Enter presses the start tile (and plays\n"
+        "again after a run), Escape is Back, F11 switches full screen."};
+    app.name("keyfall");
+    std::string window;
+    app.add_option("--song", options.song,
+                   "Play this MIDI file (track 1 the tiles, track 0 the accompaniment)")
+        ->check(CLI::ExistingFile);
+    app.add_option("--autoplay", options.autoplay, "Let this MIDI file play itself (listen mode)")
+        ->check(CLI::ExistingFile);
+    app.add_option("--tick-per-tile", options.tickPerTile, "MIDI ticks per tile of the song file")
+        ->check(CLI::Range(1, 1 << 20));
+    app.add_option("--skin", options.skin, "Board skin number")->check(CLI::Range(0, 99));
+    app.add_option("--fps", options.fps, "Cap the frame rate")->check(CLI::Range(1, 1000));
+    auto* screenshot = app.add_option("--screenshot", options.screenshot,
+                                      "Write what the window shows to this PNG file and exit");
+    auto* after = app.add_option("--after", options.screenshotAfter,
+                                 "Seconds after start-up for --screenshot")
+                      ->check(CLI::Range(0.0f, 3600.0f));
+    screenshot->needs(after);
+    after->needs(screenshot);
+    app.add_option("--bench-frames", options.benchFrames,
+                   "Measure this many frames of a run that plays itself, print frame-time "
+                   "percentiles, exit")
+        ->check(CLI::Range(1, 10000000));
+    app.add_option("--data-dir", options.dataDirectory,
+                   "Folder for preferences and saves (default: the user's)");
+    app.add_option("--renderer", options.rendererDriver,
+                   "SDL render driver (opengl, opengles2, software, ...)");
+    app.add_option("--window", window, "Window size, e.g. 540x960");
+    app.add_flag("!--no-sound", options.sound, "Play without opening the sound card");
+    app.add_flag("!--no-vsync", options.vsync, "Do not wait for the display's refresh");
+    app.get_option("--song")->excludes("--autoplay");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        std::ostringstream out;
+        std::ostringstream err;
+        exit.code = app.exit(error, out, err);
+        exit.message = out.str() + err.str();
+        return std::nullopt;
+    }
+    const auto refuse = [&](std::string message) -> std::optional<QuickPlayOptions> {
+        exit.code = 2;
+        exit.message =
+            "keyfall: " + std::move(message) + "\nRun with --help for more information.\n";
+        return std::nullopt;
+    };
+    if (!options.SongFile().empty() && options.tickPerTile == 0) {
+        return refuse("a song file needs --tick-per-tile N");
+    }
+    if (!window.empty() && !ParseSize(window, options.windowWidth, options.windowHeight)) {
+        return refuse("--window wants WIDTHxHEIGHT, e.g. 540x960");
+    }
+    return options;
+}
+
+}  // namespace vandor::keyfall::desktop

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vandor::keyfall::desktop {
+
+// What the game was asked to do on its command line.
+struct QuickPlayOptions {
+    // A song file to play (empty: the bundled sample song).
+    std::string song;
+    // A song file to play by itself in listen mode.
+    std::string autoplay;
+    int tickPerTile = 0;
+    int skin = 0;
+    int fps = 0;  // 0: vsync only
+    std::string screenshot;
+    float screenshotAfter = -1.0f;
+    int benchFrames = 0;
+    std::string dataDirectory;
+    std::string rendererDriver;
+    int windowWidth = 540;
+    int windowHeight = 960;
+    bool sound = true;
+    bool vsync = true;
+
+    bool Listening() const { return !autoplay.empty(); }
+    // The song file of the run, whichever option named it.
+    const std::string& SongFile() const { return autoplay.empty() ? song : autoplay; }
+    bool Automated() const { return !screenshot.empty() || benchFrames > 0; }
+};
+
+// Reads the command line. Nothing, with the message to print (help or an
+// error) and the exit code, when the game should not start.
+struct CommandLineExit {
+    std::string message;
+    int code = 0;
+};
+std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv, CommandLineExit& exit);
+
+}  // namespace vandor::keyfall::desktop

@@ -1,0 +1,138 @@
+// keyfall: the desktop game. Quick play of one song in a portrait window; see --help.
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+
+#include "QuickPlayGame.h"
+#include "QuickPlayOptions.h"
+#include "backends/desktop/DesktopHost.h"
+#include "backends/desktop/FramePacer.h"
+#include "backends/desktop/FrameStats.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+using vandor::backends::desktop::DesktopHost;
+using vandor::backends::desktop::DesktopOptions;
+using vandor::backends::desktop::FramePacer;
+using vandor::backends::desktop::FrameStats;
+using vandor::keyfall::desktop::QuickPlayGame;
+using vandor::keyfall::desktop::QuickPlayOptions;
+using Clock = std::chrono::steady_clock;
+
+constexpr float kBenchStep = 1.0f / 60.0f;
+// A benchmark that never sees its run start gives up instead of hanging.
+constexpr int kBenchMaxWaitFrames = 6000;
+
+double Milliseconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+DesktopOptions HostOptions(const QuickPlayOptions& options) {
+    DesktopOptions host;
+    host.windowWidth = options.windowWidth;
+    host.windowHeight = options.windowHeight;
+    // Measurements and pictures need every frame drawn, not paced by a display.
+    host.vsync = options.vsync && options.benchFrames == 0;
+    host.rendererDriver = options.rendererDriver;
+    host.dataDirectory = options.dataDirectory;
+    host.sound = options.sound;
+    host.pauseWhenInBackground = !options.Automated();
+    return host;
+}
+
+void PrintBench(const FrameStats& update, const FrameStats& render, const FrameStats& frame,
+                DesktopHost& host) {
+    std::printf("bench: %zu frames at %dx%d, renderer %s\n", frame.Count(), host.Screen().Width(),
+                host.Screen().Height(), host.RendererName().c_str());
+    std::printf("bench: update ms p50 %.3f p99 %.3f max %.3f\n", update.Percentile(50),
+                update.Percentile(99), update.Max());
+    std::printf("bench: render ms p50 %.3f p99 %.3f max %.3f\n", render.Percentile(50),
+                render.Percentile(99), render.Max());
+    std::printf("bench: frame ms p50 %.3f p99 %.3f max %.3f\n", frame.Percentile(50),
+                frame.Percentile(99), frame.Max());
+}
+
+int Run(const QuickPlayOptions& options, DesktopHost& host) {
+    QuickPlayGame game(host, options);
+    const bool benchmark = options.benchFrames > 0;
+    if (benchmark) {
+        host.Clock().SetFixedStep(kBenchStep);
+    }
+    // With vsync the display paces the loop; without it, cap at the display's
+    // rate so a window never spins a core.
+    int rate = options.fps;
+    if (rate == 0 && !benchmark && !host.VsyncActive()) {
+        rate = host.RefreshRate();
+    }
+    FramePacer pacer(benchmark ? 0 : rate);
+    FrameStats update;
+    FrameStats render;
+    FrameStats frame;
+    int waited = 0;
+    while (host.BeginFrame() && !game.QuitRequested()) {
+        const auto start = Clock::now();
+        host.Update();
+        const auto updated = Clock::now();
+        host.Draw();
+        if (!options.screenshot.empty() &&
+            host.Clock().RealtimeSinceStartup() >= options.screenshotAfter) {
+            const bool saved = host.SaveScreenshot(options.screenshot);
+            std::printf("%s %s\n", saved ? "screenshot written to" : "screenshot failed:",
+                        options.screenshot.c_str());
+            return saved ? 0 : 1;
+        }
+        host.Present();
+        const auto drawn = Clock::now();
+        if (benchmark) {
+            if (game.CurrentPhase() == QuickPlayGame::Phase::Failed) {
+                std::fprintf(stderr, "bench: the song cannot be played: %s\n",
+                             game.Failure().c_str());
+                return 1;
+            }
+            if (game.RunMoving()) {
+                update.Add(Milliseconds(start, updated));
+                render.Add(Milliseconds(updated, drawn));
+                frame.Add(Milliseconds(start, drawn));
+                if (static_cast<int>(frame.Count()) >= options.benchFrames) {
+                    PrintBench(update, render, frame, host);
+                    return 0;
+                }
+            } else if (frame.Count() == 0 && ++waited > kBenchMaxWaitFrames) {
+                std::fprintf(stderr, "bench: the run never started\n");
+                return 1;
+            }
+        }
+        pacer.Wait();
+    }
+    if (benchmark) {
+        std::fprintf(stderr, "bench: the window closed after %zu frames\n", frame.Count());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    vandor::keyfall::desktop::CommandLineExit exit;
+    const auto options = vandor::keyfall::desktop::ParseQuickPlayOptions(argc, argv, exit);
+    if (!options) {
+        std::fputs(exit.message.c_str(), exit.code == 0 ? stdout : stderr);
+        return exit.code;
+    }
+    std::string whyNot;
+    auto host = DesktopHost::Open(HostOptions(*options), &whyNot);
+    if (!host) {
+        std::printf(
+            "keyfall: no display to open a window on (%s); to play without one, run: "
+            "keyfall-cli simulate SONG.mid --tick-per-tile N\n",
+            whyNot.c_str());
+        return 0;
+    }
+    if (!host->Resources().Exists("InGame/Skin" + std::to_string(options->skin) + "/NormalNote")) {
+        std::fprintf(stderr, "keyfall: there is no skin %d\n", options->skin);
+        return 2;
+    }
+    return Run(*options, *host);
+}

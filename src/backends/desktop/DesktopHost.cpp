@@ -1,0 +1,400 @@
+#include "backends/desktop/DesktopHost.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "backends/desktop/PngFile.h"
+#include "backends/desktop/SdlAudioDevice.h"
+#include "backends/desktop/SystemLanguage.h"
+#include "backends/desktop/UserDataFolder.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Stage.h"
+
+namespace vandor::backends::desktop {
+
+using engine::Log;
+
+namespace {
+
+constexpr const char* kPreferencesFile = "preferences.json";
+
+bool HasEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// The window's first size: the requested one, shrunk to fit the display.
+void FitToDisplay(int& width, int& height) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) {
+        return;
+    }
+    if (height <= usable.h) {
+        return;
+    }
+    const int maxHeight = usable.h * 9 / 10;
+    {
+        width = width * maxHeight / height;
+        height = maxHeight;
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> MissingDisplayReason() {
+    if (HasEnvironment("SDL_VIDEODRIVER")) {
+        return std::nullopt;  // the caller chose a driver (offscreen, dummy, ...)
+    }
+    if (!HasEnvironment("DISPLAY") && !HasEnvironment("WAYLAND_DISPLAY")) {
+        return std::string("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<DesktopHost> DesktopHost::Open(const DesktopOptions& options, std::string* whyNot) {
+    const auto fail = [&](std::string reason) -> std::unique_ptr<DesktopHost> {
+        if (whyNot != nullptr) {
+            *whyNot = std::move(reason);
+        }
+        return nullptr;
+    };
+    if (auto missing = MissingDisplayReason()) {
+        return fail(*missing);
+    }
+    // With only an X display named, skip probing for Wayland (and its noise).
+    if (!HasEnvironment("SDL_VIDEODRIVER") && !HasEnvironment("WAYLAND_DISPLAY")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    // Touch screens report fingers themselves; SDL's mouse copies of them would tap twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        return fail(std::string("the video system did not start: ") + SDL_GetError());
+    }
+    // When no window system answers, SDL falls back to drawing nowhere; unless
+    // that was asked for, it means there is no display.
+    const std::string driver =
+        SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    if (!HasEnvironment("SDL_VIDEODRIVER") &&
+        (driver == "offscreen" || driver == "dummy" || driver.empty())) {
+        SDL_Quit();
+        return fail("no window system answered");
+    }
+    int width = options.windowWidth;
+    int height = options.windowHeight;
+    FitToDisplay(width, height);
+    SDL_Window* window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr) {
+        std::string reason = std::string("no window could be opened: ") + SDL_GetError();
+        SDL_Quit();
+        return fail(std::move(reason));
+    }
+    SDL_SetWindowMinimumSize(window, 180, 320);
+    if (!options.rendererDriver.empty()) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, options.rendererDriver.c_str());
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Drawing in software on X11 goes straight to the window's shared-memory
+    // image; routing it through a GL texture costs more than the drawing itself.
+    if (driver == "x11") {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    const Uint32 flags = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+    if (renderer == nullptr) {
+        Log::Warning("No accelerated renderer ({}); drawing in software", SDL_GetError());
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer == nullptr) {
+        std::string reason = std::string("no renderer for the window: ") + SDL_GetError();
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return fail(std::move(reason));
+    }
+    return std::make_unique<DesktopHost>(Opened{}, options, window, renderer);
+}
+
+DesktopHost::DesktopHost(Opened, const DesktopOptions& options, SDL_Window* window,
+                         SDL_Renderer* renderer)
+    : options_(options),
+      window_(window),
+      sdlRenderer_(renderer),
+      files_(std::make_unique<DiskFileSystem>(
+          options.dataDirectory.empty() ? UserDataFolder() : options.dataDirectory)),
+      resources_(options.assetsDirectory.empty() ? DefaultAssetsDirectory()
+                                                 : options.assetsDirectory) {
+    SDL_RendererInfo info{};
+    const std::string driver =
+        SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    // Off-screen drivers accept vsync but never wait for a display.
+    const bool realDisplay = driver != "offscreen" && driver != "dummy";
+    if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0) {
+        vsyncActive_ = realDisplay && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        Log::Info("Video: {}, renderer: {}{}", SDL_GetCurrentVideoDriver(), info.name,
+                  vsyncActive_ ? ", vsync" : "");
+    }
+    SDL_SetRenderDrawBlendMode(sdlRenderer_, SDL_BLENDMODE_BLEND);
+    preferences_ = std::make_unique<JsonPreferences>(
+        *files_, files_->PersistentDataPath() + files_->DirectorySeparator() + kPreferencesFile);
+    sound_ = std::make_unique<engine::audio::MixerSoundOutput>(resources_, mixer_);
+    if (options.sound) {
+        audioDevice_ = std::make_unique<SdlAudioDevice>(mixer_);
+    }
+    const std::string language = SystemLanguageFromEnvironment();
+    device_ = std::make_unique<DesktopDevice>(
+        clock_, LoadOrCreateDeviceIdentifier(files_->PersistentDataPath()), language);
+    renderer_ = std::make_unique<Renderer>(*sdlRenderer_, resources_, language);
+    UpdateScreenSize();
+    context_ = std::make_unique<engine::GameContext>(engine::PlatformServices{
+        clock_, *files_, resources_, *preferences_, *sound_, input_, screen_, *device_});
+    scope_ = std::make_unique<engine::GameContext::Scope>(*context_);
+}
+
+DesktopHost::~DesktopHost() {
+    // The game goes first (it may still play or save), then the sound card
+    // (it reads the output's samples), then drawing, then SDL.
+    scope_.reset();
+    context_.reset();
+    audioDevice_.reset();
+    renderer_.reset();
+    if (TTF_WasInit() != 0) {
+        TTF_Quit();
+    }
+    SDL_DestroyRenderer(sdlRenderer_);
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+void DesktopHost::UpdateScreenSize() {
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(sdlRenderer_, &width, &height) != 0) {
+        SDL_GetWindowSize(window_, &width, &height);
+    }
+    screen_.Resize(width, height);
+}
+
+engine::Vec2 DesktopHost::WindowToScreen(float x, float y) const {
+    // Window coordinates and drawable pixels differ on high-density displays.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    SDL_GetRendererOutputSize(sdlRenderer_, &pixelWidth, &pixelHeight);
+    const float sx =
+        windowWidth > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(windowWidth) : 1.0f;
+    const float sy = windowHeight > 0
+                         ? static_cast<float>(pixelHeight) / static_cast<float>(windowHeight)
+                         : 1.0f;
+    return screen_.FromWindow(x * sx, y * sy);
+}
+
+bool DesktopHost::BeginFrame() {
+    clock_.BeginFrame();
+    input_.BeginFrame();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        HandleEvent(event);
+    }
+    device_->ExpireOverlays();
+    return !quit_ && !device_->QuitRequested();
+}
+
+void DesktopHost::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(event);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            SetBackground(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetBackground(false);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            HandleKey(event, event.type == SDL_KEYDOWN);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                const engine::Vec2 p = WindowToScreen(static_cast<float>(event.button.x),
+                                                      static_cast<float>(event.button.y));
+                if (screen_.Contains(p)) {
+                    input_.Press(TouchSource::Mouse(), p.x, p.y);
+                }
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                const engine::Vec2 p = WindowToScreen(static_cast<float>(event.motion.x),
+                                                      static_cast<float>(event.motion.y));
+                input_.Move(TouchSource::Mouse(), p.x, p.y);
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                const engine::Vec2 p = WindowToScreen(static_cast<float>(event.button.x),
+                                                      static_cast<float>(event.button.y));
+                input_.Release(TouchSource::Mouse(), p.x, p.y);
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger positions are fractions of the window.
+            int windowWidth = 0;
+            int windowHeight = 0;
+            SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+            const engine::Vec2 p =
+                WindowToScreen(event.tfinger.x * static_cast<float>(windowWidth),
+                               event.tfinger.y * static_cast<float>(windowHeight));
+            const TouchSource source =
+                TouchSource::Finger(event.tfinger.touchId, event.tfinger.fingerId);
+            if (event.type == SDL_FINGERDOWN) {
+                if (screen_.Contains(p)) {
+                    input_.Press(source, p.x, p.y);
+                }
+            } else if (event.type == SDL_FINGERMOTION) {
+                input_.Move(source, p.x, p.y);
+            } else {
+                input_.Release(source, p.x, p.y);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void DesktopHost::HandleWindowEvent(const SDL_Event& event) {
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            UpdateScreenSize();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+            hadFocus_ = true;
+            SetBackground(false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            // Some window systems never focus a new window; only a window that
+            // had focus can lose it.
+            if (hadFocus_ || event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                SetBackground(true);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopHost::HandleKey(const SDL_Event& event, bool down) {
+    if (event.key.repeat != 0) {
+        return;
+    }
+    const auto action = ActionForKey(event.key.keysym.scancode);
+    if (!action) {
+        return;
+    }
+    const TouchSource source = TouchSource::Key(event.key.keysym.scancode);
+    if (!down) {
+        input_.Release(source);
+        return;
+    }
+    if (*action == KeyAction::ToggleFullscreen) {
+        ToggleFullscreen();
+    }
+    const bool playsTouch = ColumnOf(*action).has_value() || *action == KeyAction::PressStart;
+    if (playsTouch && keyTarget_) {
+        if (const auto point = keyTarget_(*action)) {
+            input_.Press(source, point->x, point->y);
+        }
+    }
+    if (keyHandler_) {
+        keyHandler_(*action);
+    }
+}
+
+void DesktopHost::SetBackground(bool background) {
+    if (!options_.pauseWhenInBackground || background == inBackground_) {
+        return;
+    }
+    inBackground_ = background;
+    if (background) {
+        input_.CancelAll();
+    }
+    Log::Info("Application {}", background ? "paused (in the background)" : "resumed");
+    if (backgroundHandler_) {
+        backgroundHandler_(background);
+    }
+}
+
+void DesktopHost::Update() {
+    context_->Tick();
+}
+
+void DesktopHost::Draw() {
+    const auto& stage = context_->Get<engine::Stage>();
+    renderer_->DrawFrame(stage, screen_.Area(), device_->Overlays(), clock_.RealtimeSinceStartup(),
+                         clock_.DeltaTime());
+}
+
+void DesktopHost::Present() {
+    SDL_RenderPresent(sdlRenderer_);
+}
+
+bool DesktopHost::SaveScreenshot(const std::string& path) {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(sdlRenderer_, &width, &height);
+    PixelImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<std::size_t>(width) * height);
+    if (width <= 0 || height <= 0 ||
+        SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, image.pixels.data(),
+                             width * 4) != 0) {
+        Log::Error("Cannot read the window's pixels: {}", SDL_GetError());
+        return false;
+    }
+    for (std::uint32_t& pixel : image.pixels) {
+        pixel |= 0xFF000000u;  // the window is opaque, whatever its alpha channel holds
+    }
+    return WritePngFile(path, image);
+}
+
+void DesktopHost::ToggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Log::Warning("Cannot switch full screen: {}", SDL_GetError());
+    }
+    UpdateScreenSize();
+}
+
+int DesktopHost::RefreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+        return mode.refresh_rate;
+    }
+    return 60;
+}
+
+std::string DesktopHost::RendererName() const {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(sdlRenderer_, &info) == 0 ? info.name : "unknown";
+}
+
+}  // namespace vandor::backends::desktop

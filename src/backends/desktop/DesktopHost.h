@@ -1,0 +1,136 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "backends/common/DiskFileSystem.h"
+#include "backends/common/DiskResources.h"
+#include "backends/desktop/DesktopDevice.h"
+#include "backends/desktop/InputBindings.h"
+#include "backends/desktop/JsonPreferences.h"
+#include "backends/desktop/LetterboxScreen.h"
+#include "backends/desktop/RealClock.h"
+#include "backends/desktop/Renderer.h"
+#include "backends/desktop/TouchTracker.h"
+#include "engine/audio/Mixer.h"
+#include "engine/audio/MixerSoundOutput.h"
+#include "engine/core/GameContext.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace vandor::backends::desktop {
+
+class SdlAudioDevice;
+
+struct DesktopOptions {
+    int windowWidth = 540;
+    int windowHeight = 960;
+    bool vsync = true;
+    std::string rendererDriver;   // empty: SDL's choice
+    std::string assetsDirectory;  // empty: the build's assets folder
+    std::string dataDirectory;    // empty: the user's data folder
+    bool sound = true;
+    // Automated runs (screenshots, benchmarks) keep playing without focus.
+    bool pauseWhenInBackground = true;
+    std::string title = "Keyfall";
+};
+
+// The desktop as the game's device: an SDL2 window with the letterboxed
+// portrait screen, a real clock, touches from the touch screen, the mouse and
+// the keyboard, preferences and saves in the user's data folder, the sound
+// card, and a renderer for the engine's stage. Owns a current game context.
+class DesktopHost {
+    struct Opened {};  // only Open() makes hosts
+
+  public:
+    // Where a key's stand-in touch lands, in screen pixels; none: no touch.
+    using KeyTarget = std::function<std::optional<engine::Vec2>(KeyAction)>;
+
+    // None, with the reason, when there is no display to open a window on.
+    static std::unique_ptr<DesktopHost> Open(const DesktopOptions& options, std::string* whyNot);
+    DesktopHost(Opened, const DesktopOptions& options, SDL_Window* window, SDL_Renderer* renderer);
+    ~DesktopHost();
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    // Bound keys that play columns or press the start tile become touches here.
+    void SetKeyTarget(KeyTarget target) { keyTarget_ = std::move(target); }
+    // Every bound key press, after its touch (if any) was made.
+    void SetKeyHandler(std::function<void(KeyAction)> handler) { keyHandler_ = std::move(handler); }
+    // True when the app goes to the background (focus lost, minimised), false on its return.
+    void SetBackgroundHandler(std::function<void(bool)> handler) {
+        backgroundHandler_ = std::move(handler);
+    }
+
+    // Starts a frame: the clock, the touches, the window's events. False once
+    // the player closed the window or the game asked to quit.
+    bool BeginFrame();
+    // Runs the game's frame.
+    void Update();
+    // Draws the stage into the back buffer; Present shows it.
+    void Draw();
+    void Present();
+    // What the last Draw drew, as a PNG file.
+    bool SaveScreenshot(const std::string& path);
+
+    void ToggleFullscreen();
+    bool InBackground() const { return inBackground_; }
+    bool VsyncActive() const { return vsyncActive_; }
+    // The display's refresh rate, or 60 when it is unknown.
+    int RefreshRate() const;
+    std::string RendererName() const;
+
+    engine::GameContext& Context() { return *context_; }
+    RealClock& Clock() { return clock_; }
+    TouchTracker& Input() { return input_; }
+    LetterboxScreen& Screen() { return screen_; }
+    DesktopDevice& Device() { return *device_; }
+    JsonPreferences& Preferences() { return *preferences_; }
+    DiskResources& Resources() { return resources_; }
+    DiskFileSystem& Files() { return *files_; }
+    Renderer& GetRenderer() { return *renderer_; }
+    engine::audio::MixerSoundOutput& Sound() { return *sound_; }
+
+  private:
+    void HandleEvent(const SDL_Event& event);
+    void HandleWindowEvent(const SDL_Event& event);
+    void HandleKey(const SDL_Event& event, bool down);
+    void SetBackground(bool background);
+    void UpdateScreenSize();
+    // A window position (in window coordinates) in screen pixels.
+    engine::Vec2 WindowToScreen(float x, float y) const;
+
+    DesktopOptions options_;
+    SDL_Window* window_;
+    SDL_Renderer* sdlRenderer_;
+    bool vsyncActive_ = false;
+    RealClock clock_;
+    std::unique_ptr<DiskFileSystem> files_;
+    DiskResources resources_;
+    std::unique_ptr<JsonPreferences> preferences_;
+    engine::audio::Mixer mixer_;
+    std::unique_ptr<engine::audio::MixerSoundOutput> sound_;
+    std::unique_ptr<SdlAudioDevice> audioDevice_;
+    TouchTracker input_;
+    LetterboxScreen screen_;
+    std::unique_ptr<DesktopDevice> device_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<engine::GameContext> context_;
+    std::unique_ptr<engine::GameContext::Scope> scope_;
+    KeyTarget keyTarget_;
+    std::function<void(KeyAction)> keyHandler_;
+    std::function<void(bool)> backgroundHandler_;
+    bool hadFocus_ = false;
+    bool inBackground_ = false;
+    bool quit_ = false;
+};
+
+// Whether a window can be opened at all: a display is named in the
+// environment (or SDL is told to draw off screen).
+std::optional<std::string> MissingDisplayReason();
+
+}  // namespace vandor::backends::desktop
