@@ -11,6 +11,7 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include "CliTestSupport.h"
 #include "loading/MidiWriter.h"
 
 namespace vandor::cli {
@@ -18,44 +19,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The command-line tool sits beside the assets folder in the build tree.
-const fs::path kCli = fs::path(KEYFALL_ASSETS_DIR).parent_path() / "apps" / "keyfall-cli";
-
 struct RenderRun {
     int exitCode = -1;
     std::string output;
 };
 
-struct RenderFixture : ::testing::Test {
-    fs::path folder = fs::temp_directory_path() /
-                      ("keyfall-render-" + std::to_string(::getpid()) + "-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-
-    void SetUp() override { fs::create_directories(folder); }
-    void TearDown() override { fs::remove_all(folder); }
-
-    fs::path Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-        const fs::path path = folder / name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        return path;
-    }
-
+struct RenderFixture : CliFixture {
     RenderRun Render(const fs::path& song, const fs::path& wav) {
-        const fs::path log = folder / "out.txt";
-        std::ostringstream command;
-        command << '"' << kCli.string() << "\" render \"" << song.string()
-                << "\" --tick-per-tile 480 -o \"" << wav.string() << "\" > \"" << log.string()
-                << "\" 2>&1";
-        RenderRun run;
-        const int status = std::system(command.str().c_str());
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(log);
-        std::stringstream text;
-        text << in.rdbuf();
-        run.output = text.str();
-        return run;
+        const ToolRun run =
+            RunCli("render " + Quoted(song) + " --tick-per-tile 480 -o " + Quoted(wav));
+        return {run.exitCode, run.out + run.err};
     }
 };
 

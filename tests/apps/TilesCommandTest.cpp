@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "CliTestSupport.h"
 #include "loading/MidiWriter.h"
 #include "records/RecordJson.h"
 
@@ -28,55 +29,10 @@ using keyfall::ReadRecord;
 using keyfall::SongTileData;
 using keyfall::TileType;
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A path as one shell word.
-std::string Quoted(const fs::path& path) {
-    std::ostringstream word;
-    word << path;
-    return word.str();
-}
-
-struct TilesFixture : ::testing::Test {
-    fs::path folder = fs::temp_directory_path() /
-                      ("keyfall-tiles-" + std::to_string(::getpid()) + "-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-
-    void SetUp() override { fs::create_directories(folder); }
-    void TearDown() override { fs::remove_all(folder); }
-
-    fs::path Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-        const fs::path path = folder / name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        return path;
-    }
-
-    // keyfall-cli tiles <song> <arguments>, as typed in a shell.
+struct TilesFixture : CliFixture {
+    // keyfall-cli tiles <song> <arguments>.
     ToolRun Tiles(const fs::path& song, const std::string& arguments) {
-        const fs::path out = folder / "stdout.txt";
-        const fs::path err = folder / "stderr.txt";
-        std::ostringstream command;
-        command << std::quoted(KEYFALL_CLI_PATH) << " tiles " << song << " " << arguments << " > "
-                << out << " 2> " << err;
-        ToolRun run;
-        const int status = std::system(command.str().c_str());
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadText(out);
-        run.err = ReadText(err);
-        return run;
+        return RunCli("tiles " + Quoted(song) + " " + arguments);
     }
 };
 

@@ -1,0 +1,73 @@
+#pragma once
+
+// Runs the built keyfall-cli as a user would, in a scratch folder per test.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vandor::cli {
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A path as one shell word.
+inline std::string Quoted(const std::filesystem::path& path) {
+    std::ostringstream word;
+    word << path;
+    return word.str();
+}
+
+struct CliFixture : ::testing::Test {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("keyfall-cli-" + std::to_string(::getpid()) + "-" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+
+    void SetUp() override { std::filesystem::create_directories(folder); }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::filesystem::path Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        const std::filesystem::path path = folder / name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    // keyfall-cli <arguments>, as typed in a shell; output kept apart from errors.
+    ToolRun RunCli(const std::string& arguments) {
+        const std::filesystem::path out = folder / "stdout.txt";
+        const std::filesystem::path err = folder / "stderr.txt";
+        std::ostringstream command;
+        command << std::quoted(KEYFALL_CLI_PATH) << " " << arguments << " > " << out << " 2> "
+                << err;
+        ToolRun run;
+        const int status = std::system(command.str().c_str());
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = ReadText(out);
+        run.err = ReadText(err);
+        return run;
+    }
+};
+
+}  // namespace vandor::cli
