@@ -173,8 +173,12 @@ void InGameUIController::ResetForNewGame(bool tryUseSkin) {
     listBonusTiles_.clear();
     gameStarted = false;
     dicTouchCover_.clear();
-    dicTouch_.clear();
     EnsureTouchEffects();
+    // Fingers whose release was never seen still hold a glow; it goes back with the others.
+    for (auto& [finger, held] : dicTouch_) {
+        held->OnKeepTouchEnd();
+    }
+    dicTouch_.clear();
     noteTouchEffect_->OnGameReset();
 }
 
@@ -322,10 +326,12 @@ void InGameUIController::ProcessControlTouch(TouchCover& touch) {
         case platform::TouchPhase::Began:
             break;
     }
+    // A new touch means the finger was lifted, even if that release was never seen.
+    ReleaseHeldTile(touch.fingerId);
     const engine::Vec3 world = ScreenToWorld(touch);
     auto& hits = context_.Get<engine::HitTester>();
-    if (engine::Node* hit = hits.Hit(world, NoteSimple::kHitLayer)) {
-        PressTile(*hit, touch);
+    if (const auto tiles = hits.HitAll(world, NoteSimple::kHitLayer); !tiles.empty()) {
+        PressTile(PickTile(tiles), touch);
         return;
     }
     if (hits.Hit(world, BoardLayout::kBackgroundHitLayer) == nullptr) {
@@ -339,6 +345,29 @@ void InGameUIController::ProcessControlTouch(TouchCover& touch) {
     } else if (state == GameState::Continue) {
         gameplay_->StartGame();
     }
+}
+
+engine::Node& InGameUIController::PickTile(const std::vector<engine::Node*>& hits) const {
+    // Hit areas grow with the speed and reach into the neighbouring rows and columns, so a
+    // finger on the tile to play may also be over a played one: the one it can act on wins.
+    if (gameplay_->currentState != GameState::Playing) {
+        for (engine::Node* hit : hits) {
+            if (const auto* start = dynamic_cast<const NoteStart*>(hit);
+                start != nullptr && start->isClickable) {
+                return *hit;
+            }
+        }
+    }
+    for (engine::Node* hit : hits) {
+        const auto* note = dynamic_cast<const NoteSimple*>(hit);
+        if (note == nullptr || !note->isClickable || dynamic_cast<const NoteStart*>(note)) {
+            continue;
+        }
+        if (note->isBonus || CanTouchNote(*note)) {
+            return *hit;
+        }
+    }
+    return *hits.front();
 }
 
 void InGameUIController::PressTile(engine::Node& hit, TouchCover& touch) {
@@ -438,11 +467,33 @@ void InGameUIController::OnHoldTouch(const TouchCover& touch) {
 }
 
 void InGameUIController::ResetTouch(const TouchCover& touch) {
-    if (auto held = dicTouch_.find(touch.fingerId); held != dicTouch_.end()) {
-        held->second->OnKeepTouchEnd();
-        dicTouch_.erase(held);
-    } else {
+    if (!ReleaseHeldTile(touch.fingerId)) {
         dicTouchCover_.erase(touch.fingerId);
+    }
+}
+
+bool InGameUIController::ReleaseHeldTile(int fingerId) {
+    auto held = dicTouch_.find(fingerId);
+    if (held == dicTouch_.end()) {
+        return false;
+    }
+    NoteMulti* note = held->second;
+    dicTouch_.erase(held);
+    note->OnKeepTouchEnd();
+    return true;
+}
+
+void InGameUIController::ReleaseFingersOn(const NoteSimple& note) {
+    NoteMulti* held = nullptr;
+    std::erase_if(dicTouch_, [&](const auto& entry) {
+        if (entry.second != &note) {
+            return false;
+        }
+        held = entry.second;
+        return true;
+    });
+    if (held != nullptr) {
+        held->OnKeepTouchEnd();
     }
 }
 
@@ -573,6 +624,8 @@ void InGameUIController::ProcessUpdate(float speed) {
     }
     for (NoteSimple* note : recycleScratch_) {
         std::erase(listNoteActive_, note);
+        // The object comes back as another tile: a finger still on it must not fill that one.
+        ReleaseFingersOn(*note);
         note->Reset();
         PushToPool(*note);
         gameplay.GenerateNextTile();

@@ -129,7 +129,13 @@ class InGameUIController : public engine::Singleton<InGameUIController> {
     void LoadSkin(int skin);
     void ApplySkin(NoteSimple& note);
     void SetupNodeStart(int column);
+    // Of the tile objects under a finger (hit areas overlap), the one the touch can act on.
+    engine::Node& PickTile(const std::vector<engine::Node*>& hits) const;
     void PressTile(engine::Node& hit, TouchCover& touch);
+    // Ends the hold of the finger's long tile, if it has one.
+    bool ReleaseHeldTile(int fingerId);
+    // Ends every hold on this tile object.
+    void ReleaseFingersOn(const NoteSimple& note);
     void MoveCameraDown(float worldDistance);
     void EnsureTouchEffects();
     BoardLayout& Board();

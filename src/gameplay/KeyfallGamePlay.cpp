@@ -88,6 +88,8 @@ void KeyfallGamePlay::SetTilesData(const SongTileData* bundle) {
         bundle->songDataModel->version != currentLevelData.songData->version) {
         return;
     }
+    // A generation still running would replace these tiles when it ends.
+    generation_.Stop();
     listTilesData = bundle->titledata;
     ticksPerTile = bundle->songDataModel->tickPerTile;
     currentLevelData.BPM = bundle->BPM;
@@ -99,6 +101,8 @@ void KeyfallGamePlay::SetTilesData(const SongTileData* bundle) {
 void KeyfallGamePlay::PrepareTileData(std::function<void(float)> onProgress,
                                       std::function<void()> onComplete,
                                       std::function<void(const std::string&)> onError) {
+    // One generation at a time: the newest request wins, the older one reports nothing.
+    generation_.Stop();
     const auto& song = currentLevelData.songData;
     if (song == nullptr) {
         if (onError) {
@@ -153,6 +157,9 @@ void KeyfallGamePlay::Update() {
     controller.OnProcessInputControl();
     if (currentState == GameState::Playing || currentState == GameState::AutoPlay) {
         controller.ProcessUpdate(currentRunSpeed);
+    } else {
+        // Fills follow the scroll: a board that stands still fills no held tile.
+        controller.cacheDeltaMove = {};
     }
     if (isListenThisSong) {
         controller.UpdateAutoFill();

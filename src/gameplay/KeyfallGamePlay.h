@@ -48,6 +48,8 @@ class KeyfallGamePlay {
     void SetLevelData(LevelDataModel level);
     // Adopts a packaged bundle when its song version is the level's.
     void SetTilesData(const SongTileData* bundle);
+    // Cached tiles of the same version, or a generation over the next frames. A new request
+    // (or an adopted bundle) stops a generation still running, which then reports nothing.
     void PrepareTileData(std::function<void(float)> onProgress, std::function<void()> onComplete,
                          std::function<void(const std::string&)> onError);
     const LevelDataModel& CachedLevelData() const { return currentLevelData; }

@@ -15,6 +15,8 @@ void KeyfallGamePlay::ResetGame() {
     context_.Get<Counter>().Clear();
     speedRamp_.Stop();
     isIncreasingSpeed = false;
+    // A return from the background still waiting must not resume the new run before its start tap.
+    continueWait_.Stop();
 
     isListenThisSong = false;
     layout_.hud.btnStopAutoPlay->SetActive(false);
@@ -91,13 +93,18 @@ int KeyfallGamePlay::RandomColumnAfter(int lastColumn) {
 
 void KeyfallGamePlay::GenerateNextTile() {
     const int count = static_cast<int>(listTilesData.size());
-    // An empty song counts as fully placed, so its run ends with the first board update
-    // instead of scrolling over nothing for ever.
-    if (count == 0 || numTileGenerated >= totalTilesToReach5Star) {
+    if (count == 0) {
+        // An empty song counts as fully placed, so its run ends with the first board update
+        // instead of scrolling over nothing for ever.
         if (!isFinishAllTiles) {
             engine::Log::Info("FULL TILES");
         }
         isFinishAllTiles = true;
+        return;
+    }
+    if (numTileGenerated >= totalTilesToReach5Star) {
+        isFinishAllTiles = true;
+        engine::Log::Info("FULL TILES");
         return;
     }
     const int index = numTileGenerated % count;

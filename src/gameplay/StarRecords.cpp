@@ -1,15 +1,21 @@
 #include "gameplay/StarRecords.h"
 
 #include <cmath>
+#include <limits>
 
 namespace vandor::keyfall {
 
 namespace {
 
 // The products are taken in single precision before rounding up: 0.6 * 100 is
-// a little above 60 there, so that threshold is 61.
+// a little above 60 there, so that threshold is 61. A product past the integer
+// range (the out-of-reach entry of a very long song) saturates.
 int CeilProduct(float factor, int count) {
-    return static_cast<int>(std::ceil(factor * static_cast<float>(count)));
+    const float product = std::ceil(factor * static_cast<float>(count));
+    if (product >= static_cast<float>(std::numeric_limits<int>::max())) {
+        return std::numeric_limits<int>::max();
+    }
+    return static_cast<int>(product);
 }
 
 }  // namespace

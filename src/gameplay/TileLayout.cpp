@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vandor::keyfall::tile_layout {
 
@@ -37,6 +38,15 @@ float SpriteWidth(int column) {
 }
 
 int RoundHalfEven(float value) {
+    // Lengths from a corrupt bundle may be absurd; they saturate rather than wrap.
+    constexpr float kHighest = static_cast<float>(std::numeric_limits<int>::max());
+    constexpr float kLowest = static_cast<float>(std::numeric_limits<int>::min());
+    if (value >= kHighest) {
+        return std::numeric_limits<int>::max();
+    }
+    if (value <= kLowest) {
+        return std::numeric_limits<int>::min();
+    }
     // Written out rather than left to the floating-point rounding mode.
     const float below = std::floor(value);
     const float fraction = value - below;

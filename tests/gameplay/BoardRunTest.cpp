@@ -3,11 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "BoardTestSupport.h"
-#include "engine/core/Log.h"
 #include "audio/MidiPlayer.h"
+#include "engine/core/Log.h"
 #include "gameplay/DiamondEffectController.h"
 #include "gameplay/TileLayout.h"
 #include "simulation/Bot.h"
@@ -551,6 +552,155 @@ TEST(BoardRun, HitAreasFollowTheRunSpeedWhenATileIsPlaced) {
     run.gameplay.GenerateNextTile();
     EXPECT_NEAR(run.Active(2).Box().Size().x, 386.4f, 1e-3f);
     EXPECT_FLOAT_EQ(run.Active(2).Box().Size().y, 800.0f);
+}
+
+TEST(BoardRun, ATapInsideTheNextTileIsNotSwallowedByAPlayedTilesWiderHitArea) {
+    // At twice the start speed a tap tile's hit area is 386.4 wide and reaches 330 units above
+    // its top edge: it covers the lower part of the tile one row up in the next column.
+    BoardHarness run(Singles(20));
+    run.gameplay.ResetGame();
+    run.gameplay.speedRatio = 2.0f;
+    run.gameplay.GenerateNextTile();  // column 0, y 480
+    InGameUIController& board = run.Board();
+    board.CreateNewNote(run.gameplay.listTilesData[1], {0.0f, 960.0f - 1140.0f, 0.0f}, 1, 1, 480,
+                        false, BonusType::Diamond);
+    board.gameStarted = true;
+    run.Touch({board.StartObj().BoardX() + 136.0f, 240.0f});
+    ASSERT_EQ(run.gameplay.CurrentGameStage(), GameState::Playing);
+    NoteSimple& played = run.Active(0);
+    NoteSimple& next = run.Active(1);
+    run.Touch(BoardHarness::Inside(played));
+    ASSERT_TRUE(played.GetFinish());
+
+    // Inside the next tile's body and hit area, and inside the played tile's hit area too.
+    const engine::Vec2 point{300.0f, 1000.0f};
+    ASSERT_TRUE(played.Box().Contains(board.LineRoot().TransformPoint({point.x, point.y, 0.0f})));
+    run.Touch(point);
+    EXPECT_TRUE(next.GetFinish());
+    EXPECT_EQ(run.Score(), 2);
+    EXPECT_EQ(run.gameplay.CurrentGameStage(), GameState::Playing);
+}
+
+TEST(BoardRun, TheStartTapWinsWhereTheFirstTilesHitAreaReachesDownOverTheStartTile) {
+    // The first tile sits in column 0; find a board whose start tile is in column 0 too.
+    std::uint32_t seed = 1;
+    while (BoardHarness(Singles(20), {}, seed).Board().StartColumn() != 0) {
+        ++seed;
+    }
+    BoardHarness run(Singles(20), {}, seed);
+    run.gameplay.PrepareNewGame();
+    run.Board().gameStarted = true;
+    run.host.RunFor(0.6f);
+    ASSERT_TRUE(run.Board().StartObj().IsClickable());
+    // Just below the first tile, where its hit area (50 units under it) covers the start tile.
+    const engine::Vec2 point{136.0f, 460.0f};
+    ASSERT_TRUE(run.Active(0).Box().Contains(
+        run.Board().LineRoot().TransformPoint({point.x, point.y, 0.0f})));
+    run.Touch(point);
+    EXPECT_EQ(run.gameplay.CurrentGameStage(), GameState::Playing);
+    EXPECT_FALSE(run.Active(0).GetFinish()) << "the start tap plays no tile";
+}
+
+// A long tile of three rows, pressed near its bottom edge and held with `finger`.
+struct HeldLongTile {
+    explicit HeldLongTile(int finger)
+        : run({Tap(0.0f), Long(1.0f, 1440), Tap(4.0f), Tap(5.0f), Tap(6.0f), Tap(7.0f)}),
+          finger(finger) {
+        run.StartRun();
+        run.Touch(BoardHarness::Inside(run.Active(0)));
+        tile = &static_cast<NoteMulti&>(run.Active(1));
+        run.Down(BoardHarness::Inside(*tile, 50.0f), finger);
+        for (int i = 0; i < 20; ++i) {
+            run.Hold(finger);
+        }
+    }
+    // The finger lifts while the board ignores touches (a popup holds the input).
+    void LoseTheRelease() {
+        run.Board().canTouch = false;
+        run.Up(finger);
+        run.Board().canTouch = true;
+    }
+
+    BoardHarness run;
+    int finger;
+    NoteMulti* tile = nullptr;
+};
+
+TEST(BoardRun, ANewTouchOfAFingerWhoseReleaseWasLostNoLongerFillsItsOldTile) {
+    HeldLongTile held(1);
+    BoardHarness& run = held.run;
+    held.LoseTheRelease();
+    ASSERT_EQ(run.Board().HeldTiles().count(1), 1u);
+    const float fill = held.tile->cacheYHeight;
+
+    // The same finger now taps and rests on the next tap tile.
+    run.Down(BoardHarness::Inside(run.Active(2), 60.0f), 1);
+    ASSERT_TRUE(run.Active(2).GetFinish());
+    for (int i = 0; i < 30; ++i) {
+        run.Hold(1);
+    }
+    EXPECT_FLOAT_EQ(held.tile->cacheYHeight, fill) << "the old hold ended with the new touch";
+    EXPECT_FALSE(held.tile->BlinkPlaying());
+    EXPECT_EQ(run.Board().TouchEffects().InUseCount(), 0u) << "its glow went back to the pool";
+    EXPECT_EQ(run.Score(), 3);
+}
+
+TEST(BoardRun, ARecycledLongTileLeavesTheFingerThatStillHeldIt) {
+    HeldLongTile held(9);
+    BoardHarness& run = held.run;
+    held.LoseTheRelease();
+    simulation::Bot player(simulation::BotKind::Perfect, 1);
+    const NoteMulti* tile = held.tile;
+    const auto onBoard = [&] {
+        const auto& active = run.Board().ListNoteActive();
+        return std::find(active.begin(), active.end(), tile) != active.end();
+    };
+    while (onBoard() && run.host.Clock().Time() < 30.0f) {
+        run.Frame(player.NextTouches(run.Board()));
+        ASSERT_NE(run.gameplay.CurrentGameStage(), GameState::GameOver);
+    }
+    ASSERT_FALSE(onBoard());
+    EXPECT_EQ(run.Board().HeldTiles().count(9), 0u)
+        << "a pooled object must not be filled by an old finger";
+    EXPECT_EQ(run.Board().TouchEffects().InUseCount(), 0u);
+}
+
+TEST(BoardRun, AHeldLongTileDoesNotFillWhileTheBoardStandsStill) {
+    for (const GameState still : {GameState::Paused, GameState::GameOver}) {
+        HeldLongTile held(0);
+        BoardHarness& run = held.run;
+        const int score = run.Score();
+        run.gameplay.currentState = still;
+        run.Hold();  // the scroll of the last moving frame still counts
+        const float fill = held.tile->cacheYHeight;
+        for (int i = 0; i < 300; ++i) {
+            run.Hold();
+        }
+        EXPECT_FLOAT_EQ(held.tile->cacheYHeight, fill) << GameStateName(still);
+        EXPECT_FALSE(held.tile->isMoveComplete) << GameStateName(still);
+        EXPECT_EQ(run.Score(), score) << "no points while the board stands still";
+    }
+}
+
+TEST(BoardRun, AResetDropsAPendingReturnFromThePause) {
+    BoardHarness run(Singles(30));
+    run.StartRun();
+    run.gameplay.OnApplicationPause(true);
+    run.gameplay.OnApplicationPause(false);
+    run.gameplay.PrepareNewGame();
+    run.host.RunFor(1.0f);
+    EXPECT_EQ(run.gameplay.CurrentGameStage(), GameState::Initialized)
+        << "the new run waits for its start tap";
+}
+
+TEST(BoardRun, AResetReturnsTheGlowsOfTilesStillHeld) {
+    HeldLongTile held(3);
+    BoardHarness& run = held.run;
+    held.LoseTheRelease();
+    ASSERT_EQ(run.Board().TouchEffects().InUseCount(), 1u);
+    run.gameplay.PrepareNewGame();
+    EXPECT_EQ(run.Board().TouchEffects().InUseCount(), 0u);
+    EXPECT_TRUE(run.Board().HeldTiles().empty());
 }
 
 }  // namespace

@@ -255,6 +255,71 @@ TEST(RunSession, TilesDataFromABundleOfAnotherVersionAreIgnored) {
     EXPECT_EQ(gameplay.CachedLevelData().tickPerQuarterNote, 480);
 }
 
+TEST(RunSession, ANewTileRequestSupersedesARunningGeneration) {
+    // A stale cache starts a generation; the level's own tiles then arrive another way.
+    for (const bool fromBundle : {true, false}) {
+        SessionHarness run;
+        SongTileData stale = SessionHarness::Bundle(Singles(3));
+        stale.songDataModel->version = 1;
+        ASSERT_TRUE(
+            SaveBinarySongDataSystem::SaveTileData(run.host.Files(), stale, "session_song"));
+        KeyfallGamePlay& gameplay = run.session.Gameplay();
+        gameplay.Initialize(false);
+        const SongTileData current = SessionHarness::Bundle(Singles(5));
+        LevelDataModel level;
+        level.songData = current.songDataModel;
+        for (int i = 0; i < 7; ++i) {
+            level.noteData.push_back({static_cast<float>(i), 60, 1.0f, 480, 480 * i, 0.8f});
+        }
+        gameplay.SetLevelData(level);
+        int firstCompletions = 0;
+        gameplay.PrepareTileData(
+            nullptr, [&] { ++firstCompletions; }, nullptr);
+        ASSERT_TRUE(gameplay.IsPreparingTiles());
+
+        if (fromBundle) {
+            gameplay.SetTilesData(&current);
+        } else {
+            ASSERT_TRUE(
+                SaveBinarySongDataSystem::SaveTileData(run.host.Files(), current, "session_song"));
+            gameplay.PrepareTileData(nullptr, nullptr, nullptr);
+        }
+        run.host.StepFrames(3);
+        EXPECT_FALSE(gameplay.IsPreparingTiles());
+        EXPECT_EQ(firstCompletions, 0) << "the superseded request reports nothing";
+        EXPECT_EQ(gameplay.listTilesData.size(), 5u);
+    }
+}
+
+TEST(RunSession, TheLevelSetsTheTileLengthsAndABundleKeepsThem) {
+    const int cases[][3] = {{96, 84, 108}, {480, 420, 540}};
+    for (const auto& [ticks, shortest, longest] : cases) {
+        SessionHarness run;
+        KeyfallGamePlay& gameplay = run.session.Gameplay();
+        LevelDataModel level;
+        level.songData = SessionHarness::Bundle({}).songDataModel;
+        level.songData->tickPerTile = ticks;
+        level.songData->speedModifier = 1.3f;
+        level.denominator = 3;
+        gameplay.SetLevelData(level);
+        EXPECT_EQ(gameplay.ticksPerTile, ticks);
+        EXPECT_EQ(gameplay.minTickPerTile, shortest) << ticks;
+        EXPECT_EQ(gameplay.maxTickPerTile, longest) << ticks;
+        EXPECT_EQ(gameplay.denominator, 3);
+        EXPECT_FLOAT_EQ(gameplay.speedModifier, 1.3f);
+
+        SongTileData bundle = SessionHarness::Bundle(Singles(4));
+        bundle.songDataModel = level.songData;
+        auto retuned = std::make_shared<SongDataModel>(*level.songData);
+        retuned->tickPerTile = 240;
+        bundle.songDataModel = retuned;
+        gameplay.SetTilesData(&bundle);
+        EXPECT_EQ(gameplay.ticksPerTile, 240);
+        EXPECT_EQ(gameplay.minTickPerTile, shortest) << "the bounds are not made again";
+        EXPECT_EQ(gameplay.maxTickPerTile, longest);
+    }
+}
+
 TEST(RunSession, InitializeActsOnce) {
     SessionHarness run;
     KeyfallGamePlay& gameplay = run.session.Gameplay();

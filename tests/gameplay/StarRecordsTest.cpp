@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 
 namespace vandor::keyfall {
 namespace {
@@ -41,6 +42,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StarRecords, TheSixthThresholdIsOutOfReach) {
     EXPECT_EQ(ComputeStarRecords(100, false).thresholds[5], 10000000);
     EXPECT_EQ(ComputeStarRecords(50, false).thresholds[5], 5000000);
+    // 100000 times a very long song is past the integer range: the entry saturates
+    // instead of wrapping below the fifth, which would make the fifth star unreachable.
+    const StarRecords huge = ComputeStarRecords(30000, false);
+    EXPECT_EQ(huge.thresholds[5], std::numeric_limits<int>::max());
+    EXPECT_GT(huge.thresholds[5], huge.thresholds[4]);
 }
 
 }  // namespace

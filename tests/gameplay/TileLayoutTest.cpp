@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "gameplay/RunSpeed.h"
 
 namespace vandor::keyfall::tile_layout {
@@ -58,6 +60,15 @@ TEST(TileLayout, LongTileWorthAndHeight) {
     EXPECT_EQ(LongTileScore(1440, 480), 3);
     EXPECT_EQ(LongTileHeight(1440, 480, 484), 1452);
     EXPECT_EQ(LongTileHeight(600, 480, 480), 600);
+}
+
+TEST(TileLayout, AbsurdLengthsSaturateInsteadOfWrapping) {
+    // A corrupt cached bundle may carry any tick count; the tile stays tall, never negative.
+    constexpr int kMax = std::numeric_limits<int>::max();
+    EXPECT_EQ(RoundHalfEven(3.0e9f), kMax);
+    EXPECT_EQ(RoundHalfEven(-3.0e9f), std::numeric_limits<int>::min());
+    EXPECT_EQ(LongTileHeight(kMax, 1, 484), kMax);
+    EXPECT_EQ(LongTileScore(kMax, 1), kMax);
 }
 
 TEST(TileLayout, SilencesOpenGapsAtTheStartSpeed) {

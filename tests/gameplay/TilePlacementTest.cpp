@@ -127,6 +127,8 @@ TEST(TilePlacement, AShortSongWrapsAroundAfterARest) {
     EXPECT_TRUE(run.gameplay.isFinishAllTiles);
     EXPECT_TRUE(log.Contains("FULL TILES"));
     EXPECT_EQ(run.Board().ListNoteActive().size(), 100u) << "the 101st placement places nothing";
+    run.gameplay.GenerateNextTile();
+    EXPECT_EQ(log.Count("FULL TILES"), 2u) << "every placement past the end says so";
 }
 
 TEST(TilePlacement, ARandomColumnNeverRepeatsThePreviousOne) {
