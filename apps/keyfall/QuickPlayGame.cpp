@@ -94,6 +94,11 @@ QuickPlayGame::~QuickPlayGame() {
     host_.SetBackgroundHandler(nullptr);
 }
 
+namespace {
+// The fastest factor of the run's speed table (four stars).
+constexpr float kQuickPlayTopSpeedFactor = 1.7f;
+}  // namespace
+
 void QuickPlayGame::LoadSong() {
     const auto& resources = context_.Platform().resources;
     std::string file = options_.SongFile();
@@ -138,7 +143,8 @@ void QuickPlayGame::LoadSong() {
         OnSongReady(false, error);
         return;
     }
-    song->maxBPM = level->BPM;
+    // A song file has no catalogue entry: let the run reach the top of the star speed table.
+    song->maxBPM = level->BPM * kQuickPlayTopSpeedFactor;
     session_->LoadLevel(std::move(*level),
                         [this](bool ok, const std::string& why) { OnSongReady(ok, why); });
 }
