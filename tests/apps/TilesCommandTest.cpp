@@ -96,7 +96,9 @@ struct BundleCase {
 };
 
 void PrintTo(const BundleCase& c, std::ostream* out) {
-    *out << c.name;
+    *out << c.name << " {options \"" << c.options << "\"; want storeID " << c.storeID
+         << ", version " << c.version << ", speedModifier " << c.speedModifier << ", maxBPM "
+         << c.maxBPM << "}";
 }
 
 class BundleOnStandardOutput : public TilesFixture,
@@ -178,7 +180,7 @@ struct RefusedCase {
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* out) {
-    *out << c.name;
+    *out << c.name << " {" << c.bytes.size() << " bytes; want reason /" << c.reason << "/}";
 }
 
 class RefusedSong : public TilesFixture, public ::testing::WithParamInterface<RefusedCase> {};

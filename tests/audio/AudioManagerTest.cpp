@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "audio/AudioTestHost.h"
 #include "audio/MidiPlayer.h"
 
@@ -34,6 +36,11 @@ struct SwitchCase {
     int value;
     bool active;
 };
+
+void PrintTo(const SwitchCase& c, std::ostream* out) {
+    *out << std::boolalpha << c.name << " {stored " << c.stored << ", value " << c.value
+         << ", active " << c.active << "}";
+}
 
 class SoundSwitchTest : public AudioManagerFixture,
                         public ::testing::WithParamInterface<SwitchCase> {};

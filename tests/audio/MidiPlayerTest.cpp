@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "audio/AudioManager.h"
 #include "audio/AudioTestHost.h"
@@ -108,6 +109,15 @@ struct PressCase {
     float delay;
     std::vector<float> waits;  // per sounding note, in list order
 };
+
+void PrintTo(const PressCase& c, std::ostream* out) {
+    *out << c.name << " {notes (time, key)";
+    for (const NoteData& note : c.notes) {
+        *out << " (" << note.timeAppear << ", " << note.nodeID << ")";
+    }
+    *out << "; ratio " << c.ratio << ", delay " << c.delay << "; waits "
+         << ::testing::PrintToString(c.waits) << "}";
+}
 
 class PressTimingTest : public MidiPlayerFixture,
                         public ::testing::WithParamInterface<PressCase> {};

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <ostream>
 
 #include <sndfile.h>
 #include <unistd.h>
@@ -89,6 +90,10 @@ struct RateCase {
     int rate;
     double frequency;
 };
+
+void PrintTo(const RateCase& c, std::ostream* out) {
+    *out << c.frequency << " Hz at " << c.rate << " Hz";
+}
 
 class ResampledDecodeTest : public ::testing::TestWithParam<RateCase> {};
 

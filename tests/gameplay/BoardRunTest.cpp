@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 #include "BoardTestSupport.h"
+#include "CaseName.h"
 #include "audio/MidiPlayer.h"
 #include "engine/core/Log.h"
 #include "gameplay/DiamondEffectController.h"
@@ -83,7 +85,9 @@ TEST_P(DualOrder, BothHalvesCanBePlayedInEitherOrder) {
     EXPECT_EQ(run.gameplay.CurrentGameStage(), GameState::Playing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, DualOrder, ::testing::Values(false, true));
+INSTANTIATE_TEST_SUITE_P(Orders, DualOrder, ::testing::Values(false, true), [](const auto& info) {
+    return std::string(info.param ? "RightFirst" : "LeftFirst");
+});
 
 TEST(BoardRun, AWrongTapInALowerRowEndsTheRunWithTheRedTileOnThe272Grid) {
     // The single tile goes to column 0, the pair to columns 1 and 3 one row up.
@@ -130,6 +134,11 @@ struct WrongTapCase {
     bool gameOver;
 };
 
+void PrintTo(const WrongTapCase& c, std::ostream* out) {
+    *out << std::boolalpha << c.name << " {board (" << c.board.x << ", " << c.board.y
+         << "), gameOver " << c.gameOver << "}";
+}
+
 class WrongTapTable : public ::testing::TestWithParam<WrongTapCase> {};
 
 TEST_P(WrongTapTable, OnlyTheRowsOfTheSixLowestTilesCount) {
@@ -157,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WrongTapCase{"within the tile's own span", {270.0f, 700.0f}, false},
                       WrongTapCase{"just right of the tile's span", {273.0f, 700.0f}, true},
                       WrongTapCase{"just above the start tile's top", {700.0f, 480.5f}, true},
-                      WrongTapCase{"in the gap between rows", {700.0f, 1200.0f}, false}));
+                      WrongTapCase{"in the gap between rows", {700.0f, 1200.0f}, false}),
+    tests::NamedCase());
 
 TEST(BoardRun, RowsAboveTheSixLowestTilesNeverEndTheRun) {
     BoardHarness run(Singles(20));
@@ -190,6 +200,11 @@ struct MissCase {
     bool listen;
     float lastSafeBottom;
 };
+
+void PrintTo(const MissCase& c, std::ostream* out) {
+    *out << std::boolalpha << c.name << " {longTile " << c.longTile << ", listen " << c.listen
+         << ", lastSafeBottom " << c.lastSafeBottom << "}";
+}
 
 class MissTable : public ::testing::TestWithParam<MissCase> {};
 
@@ -233,7 +248,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MissTable,
                          ::testing::Values(MissCase{"a tap tile at 1440", false, false, 1920.0f},
                                            MissCase{"a long tile at 1440, 1210 tall", true, false,
                                                     2140.0f},
-                                           MissCase{"listen mode", false, true, 1240.0f}));
+                                           MissCase{"listen mode", false, true, 1240.0f}),
+                         tests::NamedCase());
 
 TEST(BoardRun, AMissedTileScrollsBackBlinksAndEndsTheRun) {
     BoardHarness run(Singles(20));

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "BoardTestSupport.h"
+#include "CaseName.h"
 #include "engine/core/Log.h"
 
 namespace vandor::keyfall {
@@ -20,6 +24,12 @@ struct StartSpeedCase {
     float tilesPerSecond;
     float modifierUsed;
 };
+
+void PrintTo(const StartSpeedCase& c, std::ostream* out) {
+    *out << c.name << " {bpm " << c.bpm << ", denominator " << c.denominator << ", speedModifier "
+         << c.speedModifier << ", minutesPlayed " << c.minutesPlayed << "; want tilesPerSecond "
+         << c.tilesPerSecond << ", modifierUsed " << c.modifierUsed << "}";
+}
 
 class StartSpeedTable : public ::testing::TestWithParam<StartSpeedCase> {};
 
@@ -58,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         StartSpeedCase{"first-time player, slow song keeps its factor", 60.0f, 2, 0.9f, -1, 1.0f,
                        0.9f},
         StartSpeedCase{"nine minutes still counts as new", 60.0f, 2, 1.0f, 9, 1.0f, 0.75f},
-        StartSpeedCase{"ten minutes played", 60.0f, 2, 1.2f, 10, 1.0f, 1.2f}));
+        StartSpeedCase{"ten minutes played", 60.0f, 2, 1.2f, 10, 1.0f, 1.2f}),
+    tests::NamedCase());
 
 // A run object in state Playing with the speeds of the examples (world units per second).
 struct RampHarness : BoardHarness {
@@ -314,6 +325,25 @@ struct DiamondCase {
     bool expected;
 };
 
+// The table only uses these two; anything else shows as its stored number.
+std::string RowKind(TileType subType) {
+    switch (subType) {
+        case TileType::Normal:
+            return "Normal";
+        case TileType::Dual:
+            return "Dual";
+        default:
+            return std::to_string(static_cast<int>(subType));
+    }
+}
+
+void PrintTo(const DiamondCase& c, std::ostream* out) {
+    *out << std::boolalpha << c.name << " {state " << GameStateName(c.state) << ", generated "
+         << c.generated << ", subType " << RowKind(c.subType) << ", dropped " << c.dropped
+         << ", speed " << c.speed << ", score " << c.score << ", chance " << c.chance << "; want "
+         << c.expected << "}";
+}
+
 class DiamondTable : public ::testing::TestWithParam<DiamondCase> {};
 
 TEST_P(DiamondTable, EveryConditionMustHold) {
@@ -353,7 +383,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DiamondCase{"too few points", GameState::Playing, 51, TileType::Normal, 0,
                                   480.0f, 9, 1.01f, false},
                       DiamondCase{"never by chance", GameState::Playing, 51, TileType::Normal, 0,
-                                  480.0f, 10, -0.1f, false}));
+                                  480.0f, 10, -0.1f, false}),
+    tests::NamedCase());
 
 }  // namespace
 }  // namespace vandor::keyfall

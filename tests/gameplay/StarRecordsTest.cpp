@@ -4,16 +4,24 @@
 
 #include <array>
 #include <limits>
+#include <ostream>
+#include <string>
 
 namespace vandor::keyfall {
 namespace {
 
 struct StarCase {
+    const char* name;
     int tiles;
     bool trial;
     std::array<int, 5> stars;
     int total;
 };
+
+void PrintTo(const StarCase& c, std::ostream* out) {
+    *out << std::boolalpha << c.name << " {tiles " << c.tiles << ", trial " << c.trial
+         << "; want stars " << ::testing::PrintToString(c.stars) << ", total " << c.total << "}";
+}
 
 class StarRecordsTable : public ::testing::TestWithParam<StarCase> {};
 
@@ -31,13 +39,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StarRecordsTable,
     ::testing::Values(
         // 0.6 * 100 is a little above 60 in single precision.
-        StarCase{100, false, {20, 40, 61, 80, 100}, 100},
+        StarCase{"Tiles100", 100, false, {20, 40, 61, 80, 100}, 100},
         // 90 tiles or fewer: the song is played twice.
-        StarCase{50, false, {20, 40, 61, 80, 100}, 100},
-        StarCase{91, false, {19, 37, 55, 73, 91}, 91},
-        StarCase{90, false, {36, 72, 109, 144, 180}, 180}, StarCase{1, false, {1, 1, 2, 2, 2}, 2},
+        StarCase{"Tiles50PlayedTwice", 50, false, {20, 40, 61, 80, 100}, 100},
+        StarCase{"Tiles91PlayedOnce", 91, false, {19, 37, 55, 73, 91}, 91},
+        StarCase{"Tiles90PlayedTwice", 90, false, {36, 72, 109, 144, 180}, 180},
+        StarCase{"OneTilePlayedTwice", 1, false, {1, 1, 2, 2, 2}, 2},
         // A skin trial: one pass, the second threshold under the first closes every star.
-        StarCase{100, true, {100, 99, 61, 80, 100}, 100}, StarCase{0, false, {0, 0, 0, 0, 0}, 0}));
+        StarCase{"Tiles100SkinTrial", 100, true, {100, 99, 61, 80, 100}, 100},
+        StarCase{"NoTiles", 0, false, {0, 0, 0, 0, 0}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StarRecords, TheSixthThresholdIsOutOfReach) {
     EXPECT_EQ(ComputeStarRecords(100, false).thresholds[5], 10000000);

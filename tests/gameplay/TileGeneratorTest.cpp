@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -109,6 +110,13 @@ struct PairCase {
     std::vector<std::vector<int>> pairNoteTicks;
     std::vector<float> pairDelays;
 };
+
+void PrintTo(const PairCase& c, std::ostream* out) {
+    *out << c.name << " {leadingNotes " << c.leadingNotes << ", accompaniment "
+         << ::testing::PrintToString(c.accompaniment) << "; want pairNoteTicks "
+         << ::testing::PrintToString(c.pairNoteTicks) << ", pairDelays "
+         << ::testing::PrintToString(c.pairDelays) << "}";
+}
 
 class DualPair : public ::testing::TestWithParam<PairCase> {};
 

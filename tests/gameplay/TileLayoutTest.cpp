@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 
+#include "CaseName.h"
 #include "gameplay/RunSpeed.h"
 
 namespace vandor::keyfall::tile_layout {
@@ -16,6 +18,12 @@ struct HitCase {
     engine::Vec2 size;
     float offsetRaise;
 };
+
+void PrintTo(const HitCase& c, std::ostream* out) {
+    *out << std::boolalpha << c.name << " {longTile " << c.longTile << ", speedRatio "
+         << c.speedRatio << "; want size (" << c.size.x << ", " << c.size.y << "), offsetRaise "
+         << c.offsetRaise << "}";
+}
 
 class HitBoxTable : public ::testing::TestWithParam<HitCase> {};
 
@@ -41,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         HitCase{"tap at 3.0 caps the extra height", false, 3.0f, {386.4f, 920.0f}, 110.0f},
         HitCase{"tap without a speed keeps the template", false, 0.0f, {322.0f, 480.0f}, 0.0f},
         HitCase{"long at 1.0", true, 1.0f, {322.0f, 800.0f}, 25.0f},
-        HitCase{"long without a speed", true, -1.0f, {322.0f, 700.0f}, 0.0f}));
+        HitCase{"long without a speed", true, -1.0f, {322.0f, 700.0f}, 0.0f}),
+    tests::NamedCase());
 
 TEST(TileLayout, RoundsHalvesToTheEvenNeighbour) {
     EXPECT_EQ(RoundHalfEven(2.5f), 2);

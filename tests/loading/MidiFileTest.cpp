@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,10 +61,16 @@ TEST(MidiFileTempo, StartsAtTheDefaults) {
 }
 
 struct BpmCase {
+    const char* name;
     std::uint32_t mpqn;
     int denominator;
     unsigned bpm;
 };
+
+void PrintTo(const BpmCase& c, std::ostream* out) {
+    *out << c.name << " {mpqn " << c.mpqn << ", denominator " << c.denominator << ", bpm " << c.bpm
+         << "}";
+}
 
 class MidiFileBpm : public ::testing::TestWithParam<BpmCase> {};
 
@@ -79,17 +86,18 @@ TEST_P(MidiFileBpm, CountsBeatsOfTheDenominatorRoundedHalfToEven) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MidiFileBpm,
-    ::testing::Values(BpmCase{500000, 2, 120},    // 4/4
-                      BpmCase{500000, 3, 240},    // 6/8 counts eighths
-                      BpmCase{500000, 1, 60},     // 2/2 counts halves
-                      BpmCase{461538, 2, 130},    // q = 60000000 / 461538 truncates to 130
-                      BpmCase{600000, 3, 200},    // 8 * 0.25 * 100
-                      BpmCase{640000, 1, 46},     // 0.5 * 93 = 46.5 -> even 46
-                      BpmCase{630000, 1, 48},     // 0.5 * 95 = 47.5 -> even 48
-                      BpmCase{480000, 0, 31},     // 0.25 * 125 = 31.25
-                      BpmCase{60000001, 2, 0},    // q truncates to 0
-                      BpmCase{16777215, 6, 48}))  // 24-bit maximum: q = 3, 16 * 3
-;
+    ::testing::Values(
+        BpmCase{"FourFour", 500000, 2, 120},               // 4/4
+        BpmCase{"SixEightCountsEighths", 500000, 3, 240},  // 6/8 counts eighths
+        BpmCase{"TwoTwoCountsHalves", 500000, 1, 60},      // 2/2 counts halves
+        BpmCase{"QuotientTruncates", 461538, 2, 130},      // q = 60000000 / 461538 truncates to 130
+        BpmCase{"EighthsAtAHundredQuarters", 600000, 3, 200},  // 8 * 0.25 * 100
+        BpmCase{"HalfRoundsDownToEven", 640000, 1, 46},        // 0.5 * 93 = 46.5 -> even 46
+        BpmCase{"HalfRoundsUpToEven", 630000, 1, 48},          // 0.5 * 95 = 47.5 -> even 48
+        BpmCase{"WholeNotesDropTheFraction", 480000, 0, 31},   // 0.25 * 125 = 31.25
+        BpmCase{"QuotientTruncatesToZero", 60000001, 2, 0},    // q truncates to 0
+        BpmCase{"LargestTempoIn64ths", 16777215, 6, 48}),      // 24-bit maximum: q = 3, 16 * 3
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MidiFileTempo, DenominatorAloneLeavesBpmAsItWas) {
     const Bytes bytes = FileOf({MidiTrackWriter().EndOfTrack().TakeBytes()});

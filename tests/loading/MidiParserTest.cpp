@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -54,6 +55,13 @@ struct TimingCase {
     float timeAppear;
     float duration;
 };
+
+void PrintTo(const TimingCase& c, std::ostream* out) {
+    *out << c.name << " {mpqn " << ::testing::PrintToString(c.mpqn) << ", signature "
+         << ::testing::PrintToString(c.signature) << ", division " << c.division << ", note at "
+         << c.onTick << " for " << c.length << " ticks; want bpm " << c.bpm << ", denominator "
+         << c.denominator << ", timeAppear " << c.timeAppear << ", duration " << c.duration << "}";
+}
 
 class MidiParserTiming : public ::testing::TestWithParam<TimingCase> {};
 
@@ -145,6 +153,20 @@ Bytes TrackFile(const std::vector<Event>& events) {
     }
     track.Channel(0, 0xB0, 64, 127).Channel(0, 0xC0, 3).EndOfTrack();  // ignored kinds
     return FileOf({track});
+}
+
+void PrintTo(const PairingCase& c, std::ostream* out) {
+    *out << c.name << " {events";
+    for (const Event& e : c.events) {
+        *out << " [" << e.tick << (e.on ? " on " : " off ") << e.note << " velocity " << e.velocity
+             << " channel " << e.channel << "]";
+    }
+    *out << "; want (tick, length, note, velocity)";
+    for (const Expected& n : c.notes) {
+        *out << " (" << n.tickAppear << ", " << n.durationInTick << ", " << n.note << ", "
+             << n.velocity << ")";
+    }
+    *out << "}";
 }
 
 class MidiParserPairing : public ::testing::TestWithParam<PairingCase> {};

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -151,6 +152,10 @@ struct DocumentCase {
     const char* name;
     const char* text;
 };
+
+void PrintTo(const DocumentCase& c, std::ostream* out) {
+    *out << c.name << " " << c.text;
+}
 
 class DamagedBundle : public ::testing::TestWithParam<DocumentCase> {};
 

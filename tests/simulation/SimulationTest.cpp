@@ -4,7 +4,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <ostream>
 
+#include "CaseName.h"
 #include "simulation/BundleFromMidi.h"
 #include "simulation/SyntheticSong.h"
 
@@ -36,6 +38,12 @@ struct PerfectCase {
     int screenHeight;
     float fps;
 };
+
+// The song is made by a function, so only its description shows.
+void PrintTo(const PerfectCase& c, std::ostream* out) {
+    *out << c.name << " {screen " << c.screenWidth << " x " << c.screenHeight << ", fps " << c.fps
+         << "}";
+}
 
 class PerfectRuns : public ::testing::TestWithParam<PerfectCase> {};
 
@@ -71,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                     30.0f},
         PerfectCase{"the sample song",
                     [] { return BundleFromMidi(ReadSource("assets/midi/sample_ode.mid"), 480); },
-                    1080, 1920, 60.0f}));
+                    1080, 1920, 60.0f}),
+    tests::NamedCase());
 
 TEST(Simulation, ListenModePlaysTheWholeSongAndScoresNothing) {
     HeadlessHost host;
