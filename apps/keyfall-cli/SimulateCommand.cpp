@@ -120,7 +120,8 @@ const char* ResultName(const sim::SimulationResult& result) {
 void Print(const SimulateOptions& options, const keyfall::SongTileData& bundle,
            const sim::SimulationResult& result) {
     if (options.json) {
-        // Single-precision numbers, so times print as the game holds them (87.92107, not 87.92107391...).
+        // Single-precision numbers, so times print as the game holds them (87.92107,
+        // not 87.92107391...).
         keyfall::RecordJson out;
         out["score"] = result.score;
         out["stars"] = result.stars;

@@ -5,7 +5,7 @@ namespace vandor::platform {
 // Time as the device reports it. Game logic never reads the wall clock itself,
 // so tests and the simulator drive time by hand.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
 
     // Seconds of real time since start-up.

@@ -6,7 +6,7 @@ namespace vandor::platform {
 
 // What the phone itself offers beyond input, sound and files.
 class Device {
-public:
+  public:
     virtual ~Device() = default;
 
     virtual std::string Identifier() const = 0;

@@ -9,7 +9,7 @@ namespace vandor::platform {
 
 // The app's writable data folder. Paths are full paths inside it.
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     // The writable folder, without a trailing separator.

@@ -14,7 +14,7 @@ struct Touch {
 
 // The touches of the current frame, in the order the device reports them.
 class Input {
-public:
+  public:
     virtual ~Input() = default;
 
     virtual int TouchCount() const = 0;

@@ -10,7 +10,7 @@ namespace vandor::platform {
 // Packaged, read-only resources addressed by name without extension
 // ("songs/<storeID>", "Piano/60", "InGame/Skin0/ingame_bg").
 class Resources {
-public:
+  public:
     virtual ~Resources() = default;
 
     // The resource's bytes; the implementation resolves the file extension.

@@ -4,7 +4,7 @@ namespace vandor::platform {
 
 // The size of the game's drawable area in pixels (portrait: width < height).
 class Screen {
-public:
+  public:
     virtual ~Screen() = default;
 
     virtual int Width() const = 0;

@@ -9,7 +9,7 @@ namespace vandor::keyfall {
 
 // The tallies of the current run ("Score", "Star"), one set per game.
 class Counter : public engine::Singleton<Counter> {
-public:
+  public:
     static constexpr const char* KeyScore = "Score";
     static constexpr const char* KeyHeart = "Heart";
     static constexpr const char* KeyBonus = "Bonus";
@@ -25,7 +25,7 @@ public:
     }
     void Clear() { countData_.clear(); }
 
-private:
+  private:
     std::unordered_map<std::string, int> countData_;
 };
 

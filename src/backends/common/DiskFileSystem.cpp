@@ -28,7 +28,8 @@ std::optional<std::vector<std::uint8_t>> DiskFileSystem::ReadAll(const std::stri
     if (!in) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
     if (in.bad()) {
         return std::nullopt;
     }
@@ -48,7 +49,8 @@ bool DiskFileSystem::WriteAll(const std::string& path, const std::vector<std::ui
             engine::Log::Error("Cannot open {} for writing", temporary.string());
             return false;
         }
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
         out.flush();
         if (!out) {
             engine::Log::Error("Cannot write {}", temporary.string());

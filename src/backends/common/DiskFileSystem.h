@@ -8,7 +8,7 @@ namespace vandor::backends {
 
 // The writable folder as a real directory on disk.
 class DiskFileSystem : public platform::FileSystem {
-public:
+  public:
     explicit DiskFileSystem(std::string root);
 
     std::string PersistentDataPath() const override { return root_; }
@@ -17,7 +17,7 @@ public:
     bool WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
     bool Delete(const std::string& path) override;
 
-private:
+  private:
     std::string root_;
 };
 

@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<const char*, 9> kExtensions = {"", ".json", ".txt", ".csv", ".bytes",
-                                                    ".mid", ".ogg", ".wav", ".png"};
+constexpr std::array<const char*, 9> kExtensions = {"",     ".json", ".txt", ".csv", ".bytes",
+                                                    ".mid", ".ogg",  ".wav", ".png"};
 
 bool IsSafeName(const std::string& name) {
     // Resource names come from data files; keep them inside the assets folder.
@@ -55,7 +55,8 @@ std::optional<std::vector<std::uint8_t>> DiskResources::LoadBytes(const std::str
     if (!in) {
         return std::nullopt;
     }
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
 }
 
 std::optional<std::string> DiskResources::LoadText(const std::string& name) const {
@@ -66,10 +67,13 @@ std::optional<std::string> DiskResources::LoadText(const std::string& name) cons
     return std::string(bytes->begin(), bytes->end());
 }
 
-bool DiskResources::Exists(const std::string& name) const { return !Resolve(name).empty(); }
+bool DiskResources::Exists(const std::string& name) const {
+    return !Resolve(name).empty();
+}
 
 std::string DefaultAssetsDirectory() {
-    if (const char* fromEnvironment = std::getenv("KEYFALL_ASSETS_DIR"); fromEnvironment && *fromEnvironment) {
+    if (const char* fromEnvironment = std::getenv("KEYFALL_ASSETS_DIR");
+        fromEnvironment && *fromEnvironment) {
         return fromEnvironment;
     }
 #ifdef KEYFALL_BUILD_ASSETS_DIR

@@ -9,7 +9,7 @@ namespace vandor::backends {
 // Packaged resources read from an assets folder. A name without extension
 // resolves to the first file that matches it with one of the known extensions.
 class DiskResources : public platform::Resources {
-public:
+  public:
     explicit DiskResources(std::string root);
 
     std::optional<std::vector<std::uint8_t>> LoadBytes(const std::string& name) const override;
@@ -20,7 +20,7 @@ public:
     std::string Resolve(const std::string& name) const;
     const std::string& Root() const { return root_; }
 
-private:
+  private:
     std::string root_;
 };
 

@@ -6,7 +6,7 @@ namespace vandor::backends::headless {
 
 // A screen of fixed size; 1080 x 1920 portrait unless told otherwise.
 class FixedScreen : public platform::Screen {
-public:
+  public:
     FixedScreen(int width = 1080, int height = 1920) : width_(width), height_(height) {}
 
     int Width() const override { return width_; }
@@ -16,7 +16,7 @@ public:
         height_ = height;
     }
 
-private:
+  private:
     int width_;
     int height_;
 };

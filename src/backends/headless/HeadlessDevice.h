@@ -9,7 +9,7 @@ namespace vandor::backends::headless {
 
 // A device whose answers are set by the test; what the game asks of it is recorded.
 class HeadlessDevice : public platform::Device {
-public:
+  public:
     std::string Identifier() const override { return identifier; }
     std::string SystemLanguage() const override { return language; }
     bool IsNetworkReachable() const override { return networkReachable; }

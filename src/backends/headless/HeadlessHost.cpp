@@ -20,7 +20,8 @@ std::string MakeTemporaryFolder() {
         base = "/tmp";
     }
     for (;;) {
-        fs::path candidate = base / ("keyfall-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::path candidate =
+            base / ("keyfall-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         if (fs::create_directory(candidate, error)) {
             return candidate.string();
         }
@@ -34,13 +35,14 @@ HeadlessHost::HeadlessHost() : HeadlessHost(Options{}) {}
 HeadlessHost::HeadlessHost(Options options)
     : ownedDataDirectory_(options.dataDirectory.empty() ? MakeTemporaryFolder() : std::string{}),
       clock_(1.0f / options.fps),
-      files_(std::make_unique<DiskFileSystem>(options.dataDirectory.empty() ? ownedDataDirectory_
-                                                                             : options.dataDirectory)),
-      resources_(options.assetsDirectory.empty() ? DefaultAssetsDirectory() : options.assetsDirectory),
+      files_(std::make_unique<DiskFileSystem>(
+          options.dataDirectory.empty() ? ownedDataDirectory_ : options.dataDirectory)),
+      resources_(options.assetsDirectory.empty() ? DefaultAssetsDirectory()
+                                                 : options.assetsDirectory),
       sound_(clock_, resources_),
       screen_(options.screenWidth, options.screenHeight) {
-    context_ = std::make_unique<engine::GameContext>(
-        engine::PlatformServices{clock_, *files_, resources_, preferences_, sound_, input_, screen_, device_});
+    context_ = std::make_unique<engine::GameContext>(engine::PlatformServices{
+        clock_, *files_, resources_, preferences_, sound_, input_, screen_, device_});
     scope_ = std::make_unique<engine::GameContext::Scope>(*context_);
 }
 

@@ -19,7 +19,7 @@ namespace vandor::backends::headless {
 // preferences, a temporary writable folder (removed at the end) and the
 // packaged assets. Owns a current game context; Step() runs one frame.
 class HeadlessHost {
-public:
+  public:
     struct Options {
         float fps = 60.0f;
         int screenWidth = 1080;
@@ -50,7 +50,7 @@ public:
     FixedScreen& Screen() { return screen_; }
     HeadlessDevice& Device() { return device_; }
 
-private:
+  private:
     std::string ownedDataDirectory_;
     ManualClock clock_;
     std::unique_ptr<DiskFileSystem> files_;

@@ -6,7 +6,7 @@ namespace vandor::backends::headless {
 
 // A clock that moves only when told: each Advance is one frame.
 class ManualClock : public platform::Clock {
-public:
+  public:
     explicit ManualClock(float frameSeconds = 1.0f / 60.0f) : frameSeconds_(frameSeconds) {}
 
     float RealtimeSinceStartup() const override { return realtime_; }
@@ -29,7 +29,7 @@ public:
     float FrameSeconds() const { return frameSeconds_; }
     void SetFrameSeconds(float seconds) { frameSeconds_ = seconds; }
 
-private:
+  private:
     float frameSeconds_;
     float realtime_ = 0.0f;
     float time_ = 0.0f;

@@ -24,7 +24,8 @@ float MemoryPreferences::GetFloat(const std::string& key, float fallback) const 
     return fallback;
 }
 
-std::string MemoryPreferences::GetString(const std::string& key, const std::string& fallback) const {
+std::string MemoryPreferences::GetString(const std::string& key,
+                                         const std::string& fallback) const {
     auto it = values_.find(key);
     if (it == values_.end()) {
         return fallback;

@@ -56,8 +56,9 @@ void GameContext::RunUpdates(std::vector<Update>& updates) {
             run();
         }
     }
-    updates.erase(std::remove_if(updates.begin(), updates.end(), [](const Update& u) { return !u.run; }),
-                  updates.end());
+    updates.erase(
+        std::remove_if(updates.begin(), updates.end(), [](const Update& u) { return !u.run; }),
+        updates.end());
 }
 
 void GameContext::Tick() {
@@ -73,10 +74,16 @@ GameContext& GameContext::Current() {
     return *current;
 }
 
-bool GameContext::HasCurrent() { return current != nullptr; }
+bool GameContext::HasCurrent() {
+    return current != nullptr;
+}
 
-GameContext::Scope::Scope(GameContext& context) : previous_(current) { current = &context; }
+GameContext::Scope::Scope(GameContext& context) : previous_(current) {
+    current = &context;
+}
 
-GameContext::Scope::~Scope() { current = previous_; }
+GameContext::Scope::~Scope() {
+    current = previous_;
+}
 
 }  // namespace vandor::engine

@@ -18,7 +18,7 @@ using UpdateId = std::uint64_t;
 // updates and every manager singleton. Tests build a fresh context, so no state
 // leaks between them.
 class GameContext {
-public:
+  public:
     explicit GameContext(PlatformServices services);
     ~GameContext();
     GameContext(const GameContext&) = delete;
@@ -75,17 +75,17 @@ public:
 
     // Makes a context current for its lifetime, restoring the previous one.
     class Scope {
-    public:
+      public:
         explicit Scope(GameContext& context);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
-    private:
+      private:
         GameContext* previous_;
     };
 
-private:
+  private:
     struct HolderBase {
         virtual ~HolderBase() = default;
     };
@@ -113,7 +113,7 @@ private:
 // game context.
 template <typename T>
 class Singleton {
-public:
+  public:
     static T& Instance() { return GameContext::Current().Get<T>(); }
     static bool HasInstance() {
         return GameContext::HasCurrent() && GameContext::Current().Find<T>() != nullptr;

@@ -53,11 +53,12 @@ struct LogCapture::Sink : spdlog::sinks::base_sink<std::mutex> {
         lines.clear();
     }
 
-protected:
+  protected:
     std::vector<LogLine> lines;
 
     void sink_it_(const spdlog::details::log_msg& msg) override {
-        lines.push_back({FromSpdlog(msg.level), std::string(msg.payload.begin(), msg.payload.end())});
+        lines.push_back(
+            {FromSpdlog(msg.level), std::string(msg.payload.begin(), msg.payload.end())});
     }
     void flush_() override {}
 };
@@ -82,9 +83,13 @@ LogCapture::~LogCapture() {
     sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
 }
 
-std::vector<LogLine> LogCapture::Lines() const { return sink_->Snapshot(); }
+std::vector<LogLine> LogCapture::Lines() const {
+    return sink_->Snapshot();
+}
 
-bool LogCapture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+bool LogCapture::Contains(std::string_view fragment) const {
+    return Count(fragment) > 0;
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
     auto lines = Lines();
@@ -95,11 +100,13 @@ bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
 
 std::size_t LogCapture::Count(std::string_view fragment) const {
     auto lines = Lines();
-    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const LogLine& line) {
-        return line.text.find(fragment) != std::string::npos;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        lines.begin(), lines.end(),
+        [&](const LogLine& line) { return line.text.find(fragment) != std::string::npos; }));
 }
 
-void LogCapture::Clear() { sink_->Reset(); }
+void LogCapture::Clear() {
+    sink_->Reset();
+}
 
 }  // namespace vandor::engine

@@ -15,7 +15,7 @@ enum class LogLevel { Info, Warning, Error };
 // The game's one logger. Fixed lines of the game go through here so tests can
 // assert them with a LogCapture.
 class Log {
-public:
+  public:
     static void Write(LogLevel level, std::string_view line);
 
     static void Info(std::string_view line) { Write(LogLevel::Info, line); }
@@ -47,7 +47,7 @@ struct LogLine {
 // Collects every line logged while it lives. Tests use it to check the
 // system's fixed messages.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -62,7 +62,7 @@ public:
 
     struct Sink;
 
-private:
+  private:
     std::shared_ptr<Sink> sink_;
 };
 

@@ -27,7 +27,7 @@ enum class WaitKind { NextFrame, GameSeconds, RealSeconds, Condition };
 // A routine that runs over several frames: a C++20 coroutine resumed by the
 // Scheduler. Every wait lasts at least until the next frame.
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitKind waitKind = WaitKind::NextFrame;
         float waitSeconds = 0.0f;
@@ -83,7 +83,7 @@ public:
     Handle Release() { return std::exchange(handle_, {}); }
     explicit operator bool() const { return static_cast<bool>(handle_); }
 
-private:
+  private:
     void Reset() {
         if (handle_) {
             handle_.destroy();

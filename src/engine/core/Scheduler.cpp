@@ -23,7 +23,9 @@ struct Scheduler::Entry {
 
 Scheduler::Scheduler(const platform::Clock& clock) : clock_(clock) {}
 
-Scheduler::~Scheduler() { StopAll(); }
+Scheduler::~Scheduler() {
+    StopAll();
+}
 
 RoutineId Scheduler::Start(Routine routine) {
     auto owned = std::make_unique<Entry>();
@@ -82,9 +84,9 @@ bool Scheduler::IsRunning(RoutineId id) const {
 }
 
 std::size_t Scheduler::RunningCount() const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const auto& e) {
-        return e->handle && !e->stopRequested;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(),
+                      [](const auto& e) { return e->handle && !e->stopRequested; }));
 }
 
 void Scheduler::Tick() {

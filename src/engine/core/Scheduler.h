@@ -15,7 +15,7 @@ inline constexpr RoutineId kNoRoutine = 0;
 // The frame scheduler: runs routines until they wait, and resumes them once per
 // frame when their wait is over. The first step of a routine runs inside Start.
 class Scheduler {
-public:
+  public:
     explicit Scheduler(const platform::Clock& clock);
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -35,7 +35,7 @@ public:
     // clock has advanced.
     void Tick();
 
-private:
+  private:
     struct Entry;
 
     void Resume(Entry& entry);
@@ -51,7 +51,7 @@ private:
 
 // Owns a running routine: stopping it when the owner goes away or starts another.
 class ScopedRoutine {
-public:
+  public:
     ScopedRoutine() = default;
     ~ScopedRoutine() { Stop(); }
     ScopedRoutine(const ScopedRoutine&) = delete;
@@ -70,7 +70,7 @@ public:
     }
     bool IsRunning() const { return scheduler_ != nullptr && scheduler_->IsRunning(id_); }
 
-private:
+  private:
     Scheduler* scheduler_ = nullptr;
     RoutineId id_ = kNoRoutine;
 };

@@ -26,10 +26,16 @@ struct Vec3 {
 };
 
 // Component-wise product: a scale applied to a point.
-inline Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+inline Vec3 Scale(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 
-inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline Vec3 Lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 struct Color {
     float r = 1.0f;
@@ -38,7 +44,8 @@ struct Color {
     float a = 1.0f;
 
     static Color Rgb(unsigned hex, float alpha = 1.0f) {
-        return {static_cast<float>((hex >> 16) & 0xFF) / 255.0f, static_cast<float>((hex >> 8) & 0xFF) / 255.0f,
+        return {static_cast<float>((hex >> 16) & 0xFF) / 255.0f,
+                static_cast<float>((hex >> 8) & 0xFF) / 255.0f,
                 static_cast<float>(hex & 0xFF) / 255.0f, alpha};
     }
     bool operator==(const Color&) const = default;
@@ -51,7 +58,9 @@ struct Rect {
     float width = 0.0f;
     float height = 0.0f;
 
-    bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    bool Contains(Vec2 p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
 };
 
 }  // namespace vandor::engine

@@ -7,7 +7,7 @@ namespace vandor::engine {
 // An orthographic camera: its world position is the centre of the view, and
 // it shows OrthographicSize() world units above and below that centre.
 class Camera : public Node {
-public:
+  public:
     explicit Camera(std::string name = "Camera") : Node(std::move(name)) {}
 
     float OrthographicSize() const { return orthographicSize_; }
@@ -19,7 +19,7 @@ public:
     // Half the view's width in world units for a screen of this shape.
     float HalfWidth(float screenWidth, float screenHeight) const;
 
-private:
+  private:
     float orthographicSize_ = 5.0f;
 };
 

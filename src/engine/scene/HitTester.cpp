@@ -5,11 +5,14 @@
 
 namespace vandor::engine {
 
-HitArea::HitArea(HitTester& tester, Node& owner, int layer) : tester_(tester), owner_(owner), layer_(layer) {
+HitArea::HitArea(HitTester& tester, Node& owner, int layer)
+    : tester_(tester), owner_(owner), layer_(layer) {
     tester_.Register(*this);
 }
 
-HitArea::~HitArea() { tester_.Unregister(*this); }
+HitArea::~HitArea() {
+    tester_.Unregister(*this);
+}
 
 Rect HitArea::WorldRect() const {
     const Vec3 scale = owner_.WorldScale();
@@ -19,12 +22,15 @@ Rect HitArea::WorldRect() const {
     return {centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
 }
 
-bool HitArea::Contains(Vec3 world) const { return WorldRect().Contains({world.x, world.y}); }
+bool HitArea::Contains(Vec3 world) const {
+    return WorldRect().Contains({world.x, world.y});
+}
 
 std::vector<Node*> HitTester::HitAll(Vec3 world, int layer) const {
     std::vector<Node*> hits;
     for (const HitArea* area : areas_) {
-        if (area->Layer() == layer && area->Enabled() && area->Owner().ActiveInHierarchy() && area->Contains(world)) {
+        if (area->Layer() == layer && area->Enabled() && area->Owner().ActiveInHierarchy() &&
+            area->Contains(world)) {
             hits.push_back(&area->Owner());
         }
     }
@@ -33,13 +39,16 @@ std::vector<Node*> HitTester::HitAll(Vec3 world, int layer) const {
 
 Node* HitTester::Hit(Vec3 world, int layer) const {
     for (const HitArea* area : areas_) {
-        if (area->Layer() == layer && area->Enabled() && area->Owner().ActiveInHierarchy() && area->Contains(world)) {
+        if (area->Layer() == layer && area->Enabled() && area->Owner().ActiveInHierarchy() &&
+            area->Contains(world)) {
             return &area->Owner();
         }
     }
     return nullptr;
 }
 
-void HitTester::Unregister(HitArea& area) { areas_.erase(std::remove(areas_.begin(), areas_.end(), &area), areas_.end()); }
+void HitTester::Unregister(HitArea& area) {
+    areas_.erase(std::remove(areas_.begin(), areas_.end(), &area), areas_.end());
+}
 
 }  // namespace vandor::engine

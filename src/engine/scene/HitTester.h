@@ -14,7 +14,7 @@ class HitTester;
 // `offset`/`size` in the node's local units, centred on offset like a box
 // collider. It takes part in hit tests while enabled and its node is active.
 class HitArea {
-public:
+  public:
     HitArea(HitTester& tester, Node& owner, int layer);
     ~HitArea();
     HitArea(const HitArea&) = delete;
@@ -33,7 +33,7 @@ public:
     Rect WorldRect() const;
     bool Contains(Vec3 world) const;
 
-private:
+  private:
     HitTester& tester_;
     Node& owner_;
     int layer_;
@@ -44,7 +44,7 @@ private:
 
 // Point hit tests against the hit areas of one layer, in world coordinates.
 class HitTester : public Singleton<HitTester> {
-public:
+  public:
     explicit HitTester(GameContext&) {}
 
     // The owners of every area on `layer` containing the point, in the order the
@@ -53,7 +53,7 @@ public:
     // The first of them, or none.
     Node* Hit(Vec3 world, int layer) const;
 
-private:
+  private:
     friend class HitArea;
     void Register(HitArea& area) { areas_.push_back(&area); }
     void Unregister(HitArea& area);

@@ -5,7 +5,9 @@
 namespace vandor::engine {
 
 namespace {
-float SafeDivide(float value, float by) { return by == 0.0f ? 0.0f : value / by; }
+float SafeDivide(float value, float by) {
+    return by == 0.0f ? 0.0f : value / by;
+}
 }  // namespace
 
 Node::Node(std::string name) : name_(std::move(name)), alive_(std::make_shared<Node*>(this)) {}
@@ -55,13 +57,16 @@ Vec3 Node::WorldPosition() const {
     return parent_ == nullptr ? localPosition_ : parent_->TransformPoint(localPosition_);
 }
 
-Vec3 Node::TransformPoint(Vec3 local) const { return WorldPosition() + engine::Scale(local, WorldScale()); }
+Vec3 Node::TransformPoint(Vec3 local) const {
+    return WorldPosition() + engine::Scale(local, WorldScale());
+}
 
 Vec3 Node::InverseTransformPoint(Vec3 world) const {
     const Vec3 origin = WorldPosition();
     const Vec3 scale = WorldScale();
     const Vec3 offset = world - origin;
-    return {SafeDivide(offset.x, scale.x), SafeDivide(offset.y, scale.y), SafeDivide(offset.z, scale.z)};
+    return {SafeDivide(offset.x, scale.x), SafeDivide(offset.y, scale.y),
+            SafeDivide(offset.z, scale.z)};
 }
 
 void Node::SetWorldPosition(Vec3 position) {

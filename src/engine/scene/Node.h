@@ -16,12 +16,12 @@ class Node;
 // A weak reference that notices when its node is destroyed (tweens and delayed
 // work hold these instead of raw pointers).
 class NodeRef {
-public:
+  public:
     NodeRef() = default;
     Node* Get() const { return alive_.expired() ? nullptr : *alive_.lock(); }
     explicit operator bool() const { return Get() != nullptr; }
 
-private:
+  private:
     friend class Node;
     explicit NodeRef(std::weak_ptr<Node*> alive) : alive_(std::move(alive)) {}
     std::weak_ptr<Node*> alive_;
@@ -32,7 +32,7 @@ private:
 // Whoever creates a node owns it; the hierarchy links do not own. A destroyed
 // node leaves its parent and orphans its children.
 class Node {
-public:
+  public:
     explicit Node(std::string name = {});
     virtual ~Node();
     Node(const Node&) = delete;
@@ -78,7 +78,7 @@ public:
     const TextVisual* Text() const { return text_ ? &*text_ : nullptr; }
     TextVisual& AddText(TextVisual text = {});
 
-private:
+  private:
     void DetachChild(Node* child);
 
     std::string name_;

@@ -12,7 +12,7 @@ namespace vandor::engine {
 // (kCanvasWidth x kCanvasHeight, portrait 9:16). Renderers draw it; they never
 // change it.
 class Stage : public Singleton<Stage> {
-public:
+  public:
     static constexpr float kCanvasWidth = 1080.0f;
     static constexpr float kCanvasHeight = 1920.0f;
 
@@ -30,7 +30,7 @@ public:
     void RemoveLayer(const Node& root);
     const std::vector<Layer>& Layers() const { return layers_; }
 
-private:
+  private:
     std::vector<Layer> layers_;
 };
 

@@ -9,7 +9,9 @@ TweenManager::TweenManager(GameContext& context) : context_(context) {
     updateId_ = context_.AddLateUpdate([this] { Update(context_.Clock().DeltaTime()); });
 }
 
-TweenManager::~TweenManager() { context_.RemoveUpdate(updateId_); }
+TweenManager::~TweenManager() {
+    context_.RemoveUpdate(updateId_);
+}
 
 TweenId TweenManager::Add(Tween tween) {
     tween.id = nextId_++;
@@ -30,8 +32,10 @@ TweenId TweenManager::Float(float from, float to, TweenSpec spec, std::function<
     return Add(std::move(tween));
 }
 
-TweenId TweenManager::AddForNode(Node& node, TweenSpec spec, std::function<void(Node&, float)> begin,
-                                 std::function<void(Node&, float)> apply, std::function<void()> onComplete) {
+TweenId TweenManager::AddForNode(Node& node, TweenSpec spec,
+                                 std::function<void(Node&, float)> begin,
+                                 std::function<void(Node&, float)> apply,
+                                 std::function<void()> onComplete) {
     Tween tween;
     tween.target = node.Ref();
     tween.hasTarget = true;
@@ -51,21 +55,25 @@ TweenId TweenManager::AddForNode(Node& node, TweenSpec spec, std::function<void(
     return Add(std::move(tween));
 }
 
-TweenId TweenManager::MoveLocal(Node& node, Vec3 to, TweenSpec spec, std::function<void()> onComplete) {
+TweenId TweenManager::MoveLocal(Node& node, Vec3 to, TweenSpec spec,
+                                std::function<void()> onComplete) {
     auto from = std::make_shared<Vec3>();
     return AddForNode(
         node, spec, [from](Node& n, float) { *from = n.LocalPosition(); },
-        [from, to](Node& n, float t) { n.SetLocalPosition(Lerp(*from, to, t)); }, std::move(onComplete));
+        [from, to](Node& n, float t) { n.SetLocalPosition(Lerp(*from, to, t)); },
+        std::move(onComplete));
 }
 
-TweenId TweenManager::FadeAlpha(Node& node, float to, TweenSpec spec, std::function<void()> onComplete) {
+TweenId TweenManager::FadeAlpha(Node& node, float to, TweenSpec spec,
+                                std::function<void()> onComplete) {
     auto from = std::make_shared<float>();
     return AddForNode(
         node, spec, [from](Node& n, float) { *from = n.Alpha(); },
         [from, to](Node& n, float t) { n.SetAlpha(Lerp(*from, to, t)); }, std::move(onComplete));
 }
 
-TweenId TweenManager::FadeSprite(Node& node, float toAlpha, TweenSpec spec, std::function<void()> onComplete) {
+TweenId TweenManager::FadeSprite(Node& node, float toAlpha, TweenSpec spec,
+                                 std::function<void()> onComplete) {
     auto from = std::make_shared<float>();
     return AddForNode(
         node, spec,
@@ -82,11 +90,13 @@ TweenId TweenManager::FadeSprite(Node& node, float toAlpha, TweenSpec spec, std:
         std::move(onComplete));
 }
 
-TweenId TweenManager::ScaleTo(Node& node, Vec3 to, TweenSpec spec, std::function<void()> onComplete) {
+TweenId TweenManager::ScaleTo(Node& node, Vec3 to, TweenSpec spec,
+                              std::function<void()> onComplete) {
     auto from = std::make_shared<Vec3>();
     return AddForNode(
         node, spec, [from](Node& n, float) { *from = n.LocalScale(); },
-        [from, to](Node& n, float t) { n.SetLocalScale(Lerp(*from, to, t)); }, std::move(onComplete));
+        [from, to](Node& n, float t) { n.SetLocalScale(Lerp(*from, to, t)); },
+        std::move(onComplete));
 }
 
 void TweenManager::Kill(TweenId id, bool complete) {
@@ -118,7 +128,8 @@ void TweenManager::KillTweensOf(const Node& node) {
 }
 
 bool TweenManager::IsActive(TweenId id) const {
-    return std::any_of(tweens_.begin(), tweens_.end(), [id](const Tween& t) { return t.id == id && !t.dead; });
+    return std::any_of(tweens_.begin(), tweens_.end(),
+                       [id](const Tween& t) { return t.id == id && !t.dead; });
 }
 
 std::size_t TweenManager::ActiveCount() const {
@@ -149,7 +160,8 @@ void TweenManager::Update(float deltaTime) {
             }
         }
         const float run = tween.elapsed - tween.spec.delay;
-        const float progress = tween.spec.duration <= 0.0f ? 1.0f : std::min(run / tween.spec.duration, 1.0f);
+        const float progress =
+            tween.spec.duration <= 0.0f ? 1.0f : std::min(run / tween.spec.duration, 1.0f);
         tweens_[i].apply(ApplyEase(tweens_[i].spec.ease, progress));
         if (progress >= 1.0f) {
             tweens_[i].dead = true;
@@ -159,8 +171,9 @@ void TweenManager::Update(float deltaTime) {
             }
         }
     }
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.dead; }),
-                  tweens_.end());
+    tweens_.erase(
+        std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.dead; }),
+        tweens_.end());
 }
 
 }  // namespace vandor::engine

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <deque>
+#include <functional>
 
 #include "engine/core/GameContext.h"
 #include "engine/scene/Node.h"
@@ -22,7 +22,7 @@ struct TweenSpec {
 // Value tweens advanced once per frame by the frame time. Tweens of a node stop
 // by themselves when the node is destroyed.
 class TweenManager : public Singleton<TweenManager> {
-public:
+  public:
     explicit TweenManager(GameContext& context);
     ~TweenManager();
 
@@ -32,7 +32,8 @@ public:
     // Node tweens start from the node's value when the tween begins (after its delay).
     TweenId MoveLocal(Node& node, Vec3 to, TweenSpec spec, std::function<void()> onComplete = {});
     TweenId FadeAlpha(Node& node, float to, TweenSpec spec, std::function<void()> onComplete = {});
-    TweenId FadeSprite(Node& node, float toAlpha, TweenSpec spec, std::function<void()> onComplete = {});
+    TweenId FadeSprite(Node& node, float toAlpha, TweenSpec spec,
+                       std::function<void()> onComplete = {});
     TweenId ScaleTo(Node& node, Vec3 to, TweenSpec spec, std::function<void()> onComplete = {});
 
     // Stops a tween; with complete, jumps to its end value and runs its completion.
@@ -43,7 +44,7 @@ public:
 
     void Update(float deltaTime);
 
-private:
+  private:
     struct Tween {
         TweenId id = kNoTween;
         NodeRef target;

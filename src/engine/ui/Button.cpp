@@ -5,11 +5,14 @@
 
 namespace vandor::engine {
 
-Button::Button(UiSystem& ui, std::string name, SpriteVisual sprite) : Image(std::move(name), std::move(sprite)), ui_(ui) {
+Button::Button(UiSystem& ui, std::string name, SpriteVisual sprite)
+    : Image(std::move(name), std::move(sprite)), ui_(ui) {
     ui_.Register(*this);
 }
 
-Button::~Button() { ui_.Unregister(*this); }
+Button::~Button() {
+    ui_.Unregister(*this);
+}
 
 void Button::Click() {
     if (!interactable_) {

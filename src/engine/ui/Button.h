@@ -11,7 +11,7 @@ namespace vandor::engine {
 // A clickable image. A click runs the button's own actions, then the
 // interface's after-click hooks (the piano plays its next chord there).
 class Button : public Image {
-public:
+  public:
     Button(UiSystem& ui, std::string name, SpriteVisual sprite = {});
     ~Button() override;
 
@@ -20,7 +20,7 @@ public:
     void SetInteractable(bool interactable) { interactable_ = interactable; }
     void Click();
 
-private:
+  private:
     UiSystem& ui_;
     std::vector<std::function<void()>> onClick_;
     bool interactable_ = true;

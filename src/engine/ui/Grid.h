@@ -7,7 +7,7 @@ namespace vandor::engine {
 // Lays its active children out in rows of `columns` cells, left to right,
 // top row first.
 class Grid : public Widget {
-public:
+  public:
     explicit Grid(std::string name = {}) : Widget(std::move(name)) {}
 
     Vec2 cellSize{100.0f, 100.0f};

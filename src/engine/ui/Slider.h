@@ -6,7 +6,7 @@ namespace vandor::engine {
 
 // A progress bar: the fill child's width follows the value 0..1.
 class Slider : public Image {
-public:
+  public:
     explicit Slider(std::string name = {}, SpriteVisual background = {}, SpriteVisual fill = {});
 
     float Value() const { return value_; }
@@ -14,7 +14,7 @@ public:
     Image& Fill() { return fill_; }
     void SetSize(Vec2 size) override;
 
-private:
+  private:
     Image fill_;
     float value_ = 0.0f;
 };

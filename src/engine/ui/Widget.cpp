@@ -11,7 +11,9 @@ bool Widget::ContainsWorldPoint(Vec2 point) const {
     return ActiveInHierarchy() && rect.Contains(point);
 }
 
-Label::Label(std::string name, TextVisual text) : Widget(std::move(name)) { AddText(std::move(text)); }
+Label::Label(std::string name, TextVisual text) : Widget(std::move(name)) {
+    AddText(std::move(text));
+}
 
 Image::Image(std::string name, SpriteVisual sprite) : Widget(std::move(name)) {
     const Vec2 size = sprite.size;
