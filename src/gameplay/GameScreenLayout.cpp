@@ -38,7 +38,7 @@ void BuildBoard(engine::GameContext& context, BoardLayout& board, float screenWi
     board.background->SetSortOrder(-10);
     engine::SpriteVisual backdrop;
     backdrop.size = {2.0f * halfWidth, 2.0f * orthographicSize};
-    backdrop.color = engine::Color::Rgb(0x1b2030);
+    backdrop.color = BoardLayout::kBackdropFill;
     board.background->AddSprite(backdrop);
 
     board.bottomRightLocation =
@@ -78,6 +78,13 @@ engine::SpriteVisual Look(engine::Color color, engine::Vec2 size, float cornerRa
     look.color = color;
     look.size = size;
     look.cornerRadius = cornerRadius;
+    return look;
+}
+
+// The diamond counter and the diamonds flying to it share the gem picture.
+engine::SpriteVisual DiamondLook() {
+    engine::SpriteVisual look = Look(engine::Color{}, {64.0f, 64.0f}, 12.0f);
+    look.image = "InGame/diamond";
     return look;
 }
 
@@ -141,16 +148,13 @@ void BuildHud(engine::GameContext& context, GameHudLayout& hud) {
     hud.stopAutoPlayText->SetParent(hud.btnStopAutoPlay.get());
     hud.stopAutoPlayText->SetSize({180.0f, 110.0f});
 
-    hud.diamondTarget = std::make_unique<engine::Image>(
-        "diamondTarget", Look(engine::Color::Rgb(0x4fe3ff), {64.0f, 64.0f}, 12.0f));
+    hud.diamondTarget = std::make_unique<engine::Image>("diamondTarget", DiamondLook());
     hud.diamondTarget->SetParent(hud.root.get());
     hud.diamondTarget->SetLocalPosition({40.0f, height - 110.0f, 0.0f});
     hud.diamondRoot =
         Panel(*hud.root, "diamondEffect", {width * 0.5f, height * 0.5f}, {0.0f, 0.0f});
     for (int i = 0; i < 4; ++i) {
-        auto image = std::make_unique<engine::Image>(
-            "diamond" + std::to_string(i),
-            Look(engine::Color::Rgb(0x4fe3ff), {64.0f, 64.0f}, 12.0f));
+        auto image = std::make_unique<engine::Image>("diamond" + std::to_string(i), DiamondLook());
         image->SetParent(hud.diamondRoot.get());
         image->SetLocalPosition({1.0f, 1.0f, 1.0f});
         image->SetActive(false);

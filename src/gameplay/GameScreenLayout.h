@@ -23,6 +23,9 @@ namespace vandor::keyfall {
 // start the camera shows board x 0..1080 and the rows from board y 0 upward.
 struct BoardLayout {
     static constexpr int kBackgroundHitLayer = 12;
+    // The backdrop's fill while no skin picture covers it (0x1b2030).
+    static constexpr engine::Color kBackdropFill{27.0f / 255.0f, 32.0f / 255.0f, 48.0f / 255.0f,
+                                                 1.0f};
 
     float scale = 1.0f;  // world units per board unit
     std::unique_ptr<engine::Node> root;

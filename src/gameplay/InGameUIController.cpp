@@ -117,11 +117,21 @@ void InGameUIController::EnsureTouchEffects() {
     touchEffect_ = std::make_unique<NoteTouchEffect>(context_, "TouchEffect");
     touchEffect_->SetParent(Board().effectsRoot.get());
     noteTouchEffect_ = std::make_unique<NoteTouchEffectManagement>(NoteCamera(), *touchEffect_);
+    noteTouchEffect_->SetGlowImage(skin_.glow);
 }
 
 void InGameUIController::LoadSkin(int skin) {
-    skin_ = LoadSkinResources(context_.Platform().resources, skin);
-    Board().background->Sprite()->image = skin_.background;
+    const platform::Resources& resources = context_.Platform().resources;
+    skin_ = LoadSkinResources(resources, skin);
+    // The skin's picture shows as drawn (a white tint); without one the layout's
+    // dark fill stays.
+    engine::SpriteVisual& backdrop = *Board().background->Sprite();
+    backdrop.image = skin_.background;
+    backdrop.color =
+        resources.Exists(skin_.background) ? engine::Color{} : BoardLayout::kBackdropFill;
+    if (noteTouchEffect_) {
+        noteTouchEffect_->SetGlowImage(skin_.glow);
+    }
     for (auto& simple : ownedSimple_) {
         ApplySkin(*simple);
     }

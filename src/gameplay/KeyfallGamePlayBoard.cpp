@@ -12,6 +12,11 @@
 namespace vandor::keyfall {
 
 void KeyfallGamePlay::ResetGame() {
+    // The board's tiles and controller exist only once Initialize has run.
+    if (!isInit) {
+        engine::Log::Warning("ResetGame called before Initialize; the board is left as it is");
+        return;
+    }
     context_.Get<Counter>().Clear();
     speedRamp_.Stop();
     isIncreasingSpeed = false;
@@ -60,6 +65,10 @@ void KeyfallGamePlay::ResetGame() {
 }
 
 void KeyfallGamePlay::PrepareNewGame() {
+    if (!isInit) {
+        engine::Log::Warning("PrepareNewGame called before Initialize; no run is prepared");
+        return;
+    }
     ResetGame();
     if (listTilesData.empty()) {
         engine::Log::Warning("The song has no tiles; its run ends as soon as it starts");

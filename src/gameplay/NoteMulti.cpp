@@ -11,6 +11,10 @@ namespace vandor::keyfall {
 
 namespace {
 
+// The body of the skins' long tile: inset from the sprite's edges, rounded.
+constexpr float kBodyInset = 6.0f;
+constexpr float kBodyRadius = 22.0f;
+
 engine::SpriteVisual Plain(engine::Color color, engine::Vec2 size) {
     engine::SpriteVisual look;
     look.color = color;
@@ -31,25 +35,30 @@ NoteMulti::NoteMulti(InGameUIController& controller, std::string name)
     isLongNote = true;
     colliderOffset = {136.0f, 350.0f};
     // Drawn back to front: background, body, hold indicator (fill and head), blink, label.
+    // Pictures are shown untinted: the skin has their colours.
     background_.SetParent(this);
     background_.SetSortOrder(-1);
     background_.AddSprite(
-        Plain(engine::Color::Rgb(0x10131c, 0.6f), {tile_layout::SpriteWidth(0), 480.0f}));
+        Plain(engine::Color{1.0f, 1.0f, 1.0f, 0.6f}, {tile_layout::SpriteWidth(0), 480.0f}));
     objActive_.SetParent(this);
     objActive_.SetSortOrder(1);
     objActive_.SetActive(false);
     tail_.SetParent(&objActive_);
-    tail_.AddSprite(
-        Plain(engine::Color::Rgb(0x7fd8ff, 0.85f), {tile_layout::SpriteWidth(0), 0.0f}));
+    tail_.AddSprite(Plain(engine::Color{}, {tile_layout::SpriteWidth(0), 0.0f}));
     head_.SetParent(&objActive_);
     engine::SpriteVisual headLook = Plain(spriteHead[0], {tile_layout::SpriteWidth(0), 96.0f});
     headLook.cornerRadius = 24.0f;
     head_.AddSprite(headLook);
+    // The blink lights the tile's rounded body, not the shadow around it.
     blink_.SetParent(this);
     blink_.SetSortOrder(2);
     blink_.SetActive(false);
-    blink_.AddSprite(
-        Plain(engine::Color::Rgb(0xffffff, 0.35f), {tile_layout::SpriteWidth(0), 480.0f}));
+    blink_.SetLocalPosition({kBodyInset, kBodyInset, 0.0f});
+    engine::SpriteVisual blinkLook =
+        Plain(engine::Color::Rgb(0xffffff, 0.35f),
+              {tile_layout::SpriteWidth(0) - 2.0f * kBodyInset, 480.0f - 2.0f * kBodyInset});
+    blinkLook.cornerRadius = kBodyRadius;
+    blink_.AddSprite(blinkLook);
     label_.SetParent(this);
     label_.SetSortOrder(3);
     label_.SetActive(false);
@@ -66,6 +75,9 @@ void NoteMulti::SetImages(const std::string& image, const std::string& wideImage
     image_ = image;
     wideImage_ = wideImage;
     SetImage(image);
+    // The hold indicator is drawn from the skin's own parts of the long tile.
+    tail_.Sprite()->image = image.empty() ? std::string{} : image + "#fill";
+    head_.Sprite()->image = image.empty() ? std::string{} : image + "#head";
 }
 
 void NoteMulti::Setup(const TileData& tile, engine::Vec3 spawnPos, int index, int column,
@@ -75,7 +87,10 @@ void NoteMulti::Setup(const TileData& tile, engine::Vec3 spawnPos, int index, in
 
     if (labelScore_ != tile.score) {
         labelScore_ = tile.score;
-        label_.Text()->text = "+" + std::to_string(tile.score);
+        // Appended, not "+" + ...: that form trips a false -Wrestrict in GCC 12's release build.
+        std::string text = "+";
+        text += std::to_string(tile.score);
+        label_.Text()->text = std::move(text);
     }
     tweens.KillTweensOf(label_);
     label_.SetAlpha(1.0f);
@@ -86,7 +101,7 @@ void NoteMulti::Setup(const TileData& tile, engine::Vec3 spawnPos, int index, in
     background_.Sprite()->size.x = width;
     tail_.Sprite()->size.x = width;
     head_.Sprite()->size.x = width;
-    blink_.Sprite()->size.x = width;
+    blink_.Sprite()->size.x = width - 2.0f * kBodyInset;
 
     height = tileHeight;
     const auto hit = tile_layout::LongTileHitBox(controller_.Gameplay().speedRatio, colliderOffset);
@@ -96,7 +111,7 @@ void NoteMulti::Setup(const TileData& tile, engine::Vec3 spawnPos, int index, in
     const int heightFactor = static_cast<int>(static_cast<float>(height) / 4.8f);
     sprite_.Sprite()->size.y = static_cast<float>(heightFactor) * 4.8f;
     background_.Sprite()->size.y = static_cast<float>(height);
-    blink_.Sprite()->size.y = static_cast<float>(height);
+    blink_.Sprite()->size.y = static_cast<float>(height) - 2.0f * kBodyInset;
     label_.SetLocalPosition({40.0f, static_cast<float>(height), 0.0f});
 
     headImage = 0;

@@ -4,15 +4,35 @@
 
 namespace vandor::keyfall {
 
+namespace {
+
+constexpr float kShownAlpha = 0.7f;
+constexpr float kDiscSize = 220.0f;
+// A soft glow fades out well inside its picture, so it is drawn larger than the disc.
+constexpr float kGlowSize = 340.0f;
+constexpr unsigned kDiscColor = 0xbfe9ff;
+
+}  // namespace
+
 NoteTouchEffect::NoteTouchEffect(engine::GameContext& context, std::string name)
     : engine::Node(std::move(name)), context_(context) {
     engine::SpriteVisual glow;
-    glow.color = engine::Color::Rgb(0xbfe9ff, 0.7f);
-    glow.size = {220.0f, 220.0f};
     glow.pivot = {0.5f, 0.5f};
-    glow.cornerRadius = 110.0f;
     glow.visible = false;
     AddSprite(glow);
+    SetImage({});
+}
+
+void NoteTouchEffect::SetImage(const std::string& image) {
+    engine::SpriteVisual& glow = *Sprite();
+    const float alpha = glow.visible ? glow.color.a : kShownAlpha;
+    glow.image = image;
+    // A picture keeps its own colours; the disc is tinted light blue.
+    glow.color = image.empty() ? engine::Color::Rgb(kDiscColor, alpha)
+                               : engine::Color{1.0f, 1.0f, 1.0f, alpha};
+    const float size = image.empty() ? kDiscSize : kGlowSize;
+    glow.size = {size, size};
+    glow.cornerRadius = size * 0.5f;
 }
 
 void NoteTouchEffect::OnTouchDown(engine::Vec3 worldPosition) {
@@ -21,7 +41,7 @@ void NoteTouchEffect::OnTouchDown(engine::Vec3 worldPosition) {
     auto& tweens = context_.Get<engine::TweenManager>();
     tweens.KillTweensOf(*this);
     Sprite()->visible = true;
-    Sprite()->color.a = 0.7f;
+    Sprite()->color.a = kShownAlpha;
 }
 
 void NoteTouchEffect::OnTouchUp() {
@@ -81,6 +101,13 @@ void NoteTouchEffectManagement::OnGameReset() {
     const float aside = baseEffect_.WorldScale().x + 100.0f;
     for (NoteTouchEffect* glow : queEffect_) {
         glow->SetWorldPosition({camera.x - aside, camera.y, 0.0f});
+    }
+}
+
+void NoteTouchEffectManagement::SetGlowImage(const std::string& image) {
+    baseEffect_.SetImage(image);
+    for (auto& copy : copies_) {
+        copy->SetImage(image);
     }
 }
 

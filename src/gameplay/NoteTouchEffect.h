@@ -25,6 +25,8 @@ class NoteTouchEffect : public engine::Node {
     void OnTouchUp();
     bool ShowFlag() const { return show_; }
     bool SpriteShown() const { return Sprite()->visible; }
+    // The skin's glow picture, or a flat light disc when there is none.
+    void SetImage(const std::string& image);
     // A copy with the same name under the same parent.
     std::unique_ptr<NoteTouchEffect> Instantiate() const;
 
@@ -44,6 +46,8 @@ class NoteTouchEffectManagement {
     void OnTouchUp(const NoteSimple& tile);
     // Parks every idle glow out of view, left of the camera.
     void OnGameReset();
+    // Every glow, idle or lit, takes this picture (see NoteTouchEffect::SetImage).
+    void SetGlowImage(const std::string& image);
 
     std::size_t IdleCount() const { return queEffect_.size(); }
     std::size_t InUseCount() const { return dicEffect_.size(); }

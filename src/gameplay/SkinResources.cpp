@@ -50,6 +50,7 @@ SkinResources LoadSkinResources(const platform::Resources& resources, int skin) 
     loaded.longNote = folder + "LongNote";
     loaded.longNote43 =
         resources.Exists(folder + "LongNote43") ? folder + "LongNote43" : loaded.longNote;
+    loaded.glow = resources.Exists(folder + "glow") ? folder + "glow" : std::string{};
     loaded.normalColliderOffset =
         ReadColliderOffset(resources, loaded.normalNote, loaded.normalColliderOffset);
     loaded.longColliderOffset =

@@ -18,6 +18,8 @@ struct SkinResources {
     // The long tile's background on screens wider than 3:4; the normal one when
     // the skin has none.
     std::string longNote43;
+    // The finger glow, "InGame/Skin{n}/glow"; empty when the skin has none.
+    std::string glow;
     // Centre of the hit area in a tile's own units.
     engine::Vec2 normalColliderOffset{136.0f, 240.0f};
     engine::Vec2 longColliderOffset{136.0f, 350.0f};

@@ -1,5 +1,7 @@
 #include "backends/desktop/Renderer.h"
 
+#include <utility>
+
 #include <SDL.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,16 @@ namespace {
 
 using engine::Color;
 using engine::Node;
+
+int Red(std::uint32_t pixel) {
+    return static_cast<int>((pixel >> 16) & 0xFF);
+}
+int Green(std::uint32_t pixel) {
+    return static_cast<int>((pixel >> 8) & 0xFF);
+}
+int Blue(std::uint32_t pixel) {
+    return static_cast<int>(pixel & 0xFF);
+}
 
 // Draws stages into a memory surface through SDL's software renderer, so the
 // renderer is checked pixel by pixel without a display. The target is 400x480:
@@ -208,6 +220,110 @@ TEST_F(RendererTest, SkinPicturesDrawFromTheirDescriptionAndMissingOnesFallBack)
     EXPECT_TRUE(near(centre, *swatch)) << std::hex << centre;
     EXPECT_EQ(BoardPixel(800.0f, 200.0f), 0x123456u);
     EXPECT_EQ(log.Count("InGame/NoSuchPicture"), 1u);  // logged once, not every frame
+    Stage().RemoveLayer(board);
+}
+
+TEST_F(RendererTest, TheSpriteColourTintsItsPicture) {
+    // The near-white board of skin 0, drawn as it is and through a red tint.
+    struct Case {
+        Color tint;
+        bool (*looks)(std::uint32_t pixel);
+    };
+    const Case cases[] = {
+        {Color{}, [](std::uint32_t p) { return Red(p) > 200 && Green(p) > 200 && Blue(p) > 200; }},
+        {Color::Rgb(0xff0000), [](std::uint32_t p) { return Red(p) > 200 && Green(p) < 20; }},
+        {Color::Rgb(0xffffff, 0.5f), [](std::uint32_t p) { return Red(p) > 100 && Red(p) < 150; }},
+    };
+    for (const Case& c : cases) {
+        Node board("board");
+        Node backdrop("backdrop");
+        Square(backdrop, &board, {}, 1080.0f, Color::Rgb(0x000000));
+        Node picture("picture");
+        picture.SetParent(&board);
+        engine::SpriteVisual look;
+        look.image = "InGame/Skin0/ingame_bg";
+        look.size = {1080.0f, 1920.0f};
+        look.color = c.tint;
+        picture.AddSprite(look);
+        Stage().AddLayer(board, &camera_, 0);
+        Draw();
+        const std::uint32_t pixel = BoardPixel(200.0f, 1000.0f);
+        EXPECT_TRUE(c.looks(pixel)) << std::hex << pixel;
+        Stage().RemoveLayer(board);
+    }
+}
+
+TEST_F(RendererTest, TheFingerGlowIsASoftLightInTheSkinsColour) {
+    // Skin 1's pink glow over black: bright in the middle, pink further out,
+    // fading into the board with no edge.
+    Node board("board");
+    Node backdrop("backdrop");
+    Square(backdrop, &board, {}, 1080.0f, Color::Rgb(0x000000));
+    Node glow("glow");
+    glow.SetParent(&board);
+    glow.SetLocalPosition({540.0f, 700.0f, 0.0f});
+    engine::SpriteVisual look;
+    look.image = "InGame/Skin1/glow";
+    look.size = {400.0f, 400.0f};
+    look.pivot = {0.5f, 0.5f};
+    glow.AddSprite(look);
+    Stage().AddLayer(board, &camera_, 0);
+    Draw();
+    const auto brightness = [](std::uint32_t p) { return Red(p) + Green(p) + Blue(p); };
+    const std::uint32_t ring = BoardPixel(540.0f + 100.0f, 700.0f);
+    EXPECT_GT(Red(ring), Green(ring) + 60) << std::hex << ring;
+    EXPECT_GT(Blue(ring), Green(ring) + 40) << std::hex << ring;
+    int previous = brightness(BoardPixel(540.0f, 700.0f));
+    EXPECT_GT(previous, 500) << "the middle is near white";
+    for (float x = 560.0f; x <= 740.0f; x += 20.0f) {
+        const int here = brightness(BoardPixel(x, 700.0f));
+        EXPECT_LE(here, previous + 6) << x;
+        previous = here;
+    }
+    EXPECT_LT(brightness(BoardPixel(735.0f, 700.0f)), 30) << "faded out at the rim";
+    EXPECT_EQ(BoardPixel(540.0f + 190.0f, 700.0f + 190.0f), 0u) << "round, not square";
+    Stage().RemoveLayer(board);
+}
+
+TEST_F(RendererTest, TheDiamondIsAGemNotASquare) {
+    engine::Widget canvas("canvas");
+    engine::Image gem("gem", engine::SpriteVisual{});
+    gem.SetParent(&canvas);
+    gem.SetSize({640.0f, 640.0f});
+    gem.Sprite()->image = "InGame/diamond";
+    Stage().AddLayer(canvas, nullptr, 0);
+    Draw();
+    // The 640-unit square is 160 pixels from (65, 479) up and to the right.
+    const auto at = [&](float u, float v) {
+        return Pixel(65 + static_cast<int>(u * 160.0f), kHeight - 1 - static_cast<int>(v * 160.0f));
+    };
+    const std::uint32_t body = at(0.5f, 0.4f);
+    EXPECT_GT(Blue(body), Red(body) + 60) << std::hex << body;
+    const std::uint32_t letterbox = Pixel(10, kHeight - 10);
+    for (const auto& [u, v] : {std::pair{0.04f, 0.04f}, std::pair{0.96f, 0.04f},
+                               std::pair{0.04f, 0.96f}, std::pair{0.96f, 0.96f}}) {
+        EXPECT_EQ(at(u, v), letterbox) << u << "," << v << ": the square's corners stay clear";
+    }
+    Stage().RemoveLayer(canvas);
+}
+
+TEST_F(RendererTest, AStretchedPictureAtAFractionalPlaceHasNoSeams) {
+    // A held tile's fill whose top edge falls between pixel rows: what is
+    // beneath must not show through where its caps meet the stretched band.
+    Node board("board");
+    Node backdrop("backdrop");
+    Square(backdrop, &board, {}, 1080.0f, Color::Rgb(0xff0000));
+    Node fill("fill");
+    fill.SetParent(&board);
+    engine::SpriteVisual look;
+    look.image = "InGame/Skin0/LongNote#fill";
+    look.size = {272.0f, 1002.0f};
+    fill.AddSprite(look);
+    Stage().AddLayer(board, &camera_, 0);
+    Draw();
+    for (float y = 40.0f; y < 960.0f; y += 4.0f) {
+        EXPECT_NE(BoardPixel(136.0f, y), 0xff0000u) << y;
+    }
     Stage().RemoveLayer(board);
 }
 

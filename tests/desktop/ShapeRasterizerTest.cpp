@@ -1,5 +1,7 @@
 #include "backends/desktop/ShapeRasterizer.h"
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace vandor::backends::desktop {
@@ -87,6 +89,63 @@ TEST(ShapeRasterizerTest, LayersComposeBackToFront) {
     EXPECT_EQ(Alpha(image.At(2, 2)), 255);
     EXPECT_NEAR(Red(image.At(2, 2)), 128, 2);
     EXPECT_NEAR(Blue(image.At(2, 2)), 128, 2);
+}
+
+// A glow fades from the centre to nothing at the ellipse's edge, with no rim.
+TEST(ShapeRasterizerTest, GlowFadesSmoothlyFromItsCoreToTheEdge) {
+    struct Case {
+        float core;
+        int fullUpTo;  // pixels right of the centre still at full strength
+    };
+    for (const Case c : {Case{0.0f, 0}, Case{0.5f, 24}}) {
+        SCOPED_TRACE(c.core);
+        ShapeLayer layer = Solid(Color::Rgb(0xffffff));
+        layer.type = ShapeLayer::Type::Glow;
+        layer.core = c.core;
+        const PixelImage image = RasterizeShape(OneLayer(layer), 101, 101, {1.0f, 1.0f});
+        EXPECT_EQ(Alpha(image.At(50, 50)), 255);
+        EXPECT_EQ(Alpha(image.At(50 + c.fullUpTo, 50)), 255);
+        EXPECT_EQ(Alpha(image.At(0, 0)), 0) << "outside the ellipse";
+        EXPECT_LT(Alpha(image.At(100, 50)), 3) << "nothing left at the edge";
+        int previous = 255;
+        for (int x = 51; x <= 100; ++x) {
+            const int alpha = Alpha(image.At(x, 50));
+            EXPECT_LE(alpha, previous) << x;
+            // A hard-edged disc would drop by ~255 in one pixel.
+            EXPECT_LE(previous - alpha, 20) << "no hard rim at " << x;
+            previous = alpha;
+        }
+    }
+    // The default falloff, (1 - t^2)^2: a quarter of the way out is bright, most of it faint.
+    ShapeLayer layer = Solid(Color::Rgb(0xffffff));
+    layer.type = ShapeLayer::Type::Glow;
+    const PixelImage image = RasterizeShape(OneLayer(layer), 101, 101, {1.0f, 1.0f});
+    EXPECT_NEAR(Alpha(image.At(75, 50)), 143, 8);
+    EXPECT_LT(Alpha(image.At(95, 50)), 20);
+}
+
+TEST(ShapeRasterizerTest, PolygonFillsInsideItsCornersWithSoftEdges) {
+    // A rotated square: the box's corners stay empty.
+    ShapeLayer layer = Solid(Color::Rgb(0xffffff));
+    layer.type = ShapeLayer::Type::Polygon;
+    layer.points = {{0.5f, 0.0f}, {1.0f, 0.5f}, {0.5f, 1.0f}, {0.0f, 0.5f}};
+    const PixelImage diamond = RasterizeShape(OneLayer(layer), 40, 40, {1.0f, 1.0f});
+    EXPECT_EQ(Alpha(diamond.At(20, 20)), 255);
+    EXPECT_EQ(Alpha(diamond.At(20, 2)), 255);
+    for (const auto& [x, y] : {std::pair{1, 1}, std::pair{38, 1}, std::pair{1, 38}, {38, 38}}) {
+        EXPECT_EQ(Alpha(diamond.At(x, y)), 0) << x << "," << y;
+    }
+    // Column 9 of row 10 (rows from the top) has its centre on the upper-left edge: half covered.
+    EXPECT_NEAR(Alpha(diamond.At(9, 10)), 128, 40);
+
+    // A gradient spans the polygon, not the whole box: a triangle in the upper
+    // half is blue along its base, red at its tip.
+    layer.points = {{0.0f, 0.5f}, {1.0f, 0.5f}, {0.5f, 1.0f}};
+    layer.fill = {Paint::Kind::Vertical, Color::Rgb(0x0000ff), Color::Rgb(0xff0000)};
+    const PixelImage triangle = RasterizeShape(OneLayer(layer), 40, 40, {1.0f, 1.0f});
+    EXPECT_EQ(Alpha(triangle.At(20, 30)), 0) << "below its base";
+    EXPECT_GT(Blue(triangle.At(20, 18)), 200);
+    EXPECT_GT(Red(triangle.At(20, 2)), 200);
 }
 
 TEST(ShapeRasterizerTest, EmptySizeGivesAnEmptyImage) {

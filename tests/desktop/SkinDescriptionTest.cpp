@@ -47,6 +47,24 @@ TEST(SkinDescriptionTest, ReadsLayersPartsAndTheFieldsGameplayUses) {
     EXPECT_EQ(&description->Part("no such part"), &description->shape);
 }
 
+TEST(SkinDescriptionTest, ReadsGlowAndPolygonLayers) {
+    const auto description = ParseSkinDescription(R"({"layers": [
+        {"type": "glow", "core": 0.25, "falloff": 3, "fill": "#ff8800"},
+        {"type": "polygon", "points": [[0.5, 0], [1, 0.5], [0.5, 1]], "stroke": 2, "fill": "#fff"}
+    ]})");
+    ASSERT_TRUE(description.has_value());
+    ASSERT_EQ(description->shape.layers.size(), 2u);
+    const ShapeLayer& glow = description->shape.layers[0];
+    EXPECT_EQ(glow.type, ShapeLayer::Type::Glow);
+    EXPECT_EQ(glow.core, 0.25f);
+    EXPECT_EQ(glow.falloff, 3.0f);
+    const ShapeLayer& polygon = description->shape.layers[1];
+    EXPECT_EQ(polygon.type, ShapeLayer::Type::Polygon);
+    ASSERT_EQ(polygon.points.size(), 3u);
+    EXPECT_EQ(polygon.points[1], (engine::Vec2{1.0f, 0.5f}));
+    EXPECT_EQ(polygon.stroke, 2.0f);
+}
+
 TEST(SkinDescriptionTest, RefusesBrokenDescriptionsAndSaysWhere) {
     struct Case {
         const char* json;
@@ -64,6 +82,11 @@ TEST(SkinDescriptionTest, RefusesBrokenDescriptionsAndSaysWhere) {
         {R"({"parts": {"fill": 3}})", "parts.fill"},
         {R"({"layers": [{"radius": "big"}]})", "radius"},
         {R"({"particle": {"size": [9, 3]}})", "particle.size"},
+        {R"({"layers": [{"type": "polygon", "points": [[0, 0], [1, 1]]}]})", "layers[0].points"},
+        {R"({"layers": [{"type": "polygon"}]})", "layers[0].points"},
+        {R"({"layers": [{"type": "polygon", "points": [[0, 0], [1, 1], [1]]}]})", "points[2]"},
+        {R"({"layers": [{"type": "glow", "core": 1}]})", "layers[0].core"},
+        {R"({"layers": [{"type": "glow", "falloff": 0}]})", "layers[0].falloff"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -99,7 +122,7 @@ class PackagedSkinsTest : public ::testing::Test {
     }
 };
 
-TEST_F(PackagedSkinsTest, EverySkinHasItsFourPicturesAndTheTileHitAreas) {
+TEST_F(PackagedSkinsTest, EverySkinHasItsPicturesAndTheTileHitAreas) {
     for (int skin = 0; skin < kSkins; ++skin) {
         for (const char* file : {"ingame_bg", "tile_start", "NormalNote", "LongNote"}) {
             const SkinDescription description = Load(skin, file);
@@ -112,6 +135,11 @@ TEST_F(PackagedSkinsTest, EverySkinHasItsFourPicturesAndTheTileHitAreas) {
         // Long tiles come in any height: they must stretch.
         EXPECT_TRUE(longNote.shape.stretches) << skin;
         EXPECT_TRUE(longNote.parts.contains("fill")) << skin;
+        EXPECT_TRUE(longNote.parts.contains("head")) << skin;
+        // The finger glow is a soft light, not a disc.
+        const SkinDescription glow = Load(skin, "glow");
+        ASSERT_FALSE(glow.shape.layers.empty()) << skin;
+        EXPECT_EQ(glow.shape.layers[0].type, ShapeLayer::Type::Glow) << skin;
     }
 }
 

@@ -1,5 +1,5 @@
-// The pieces of the game screen around the tiles: star row, skins, stage
-// layers, finger glows and the red tile.
+// The pieces of the game screen around the tiles: star row, skins and the
+// board's pictures, stage layers, finger glows and the red tile.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,9 @@ namespace vandor::keyfall {
 namespace {
 
 using testing::BoardHarness;
+using testing::Long;
 using testing::Singles;
+using testing::Tap;
 
 TEST(RecordView, ShowsTheFirstStarsAndLaysOutNowAndOnTheNextFrame) {
     backends::headless::HeadlessHost host;
@@ -111,6 +113,7 @@ TEST_F(SkinFolder, TemplatesMayMoveTheHitAreaAndAnythingElseKeepsTheDefault) {
     EXPECT_EQ(skin.background, "InGame/Skin4/ingame_bg");
     EXPECT_EQ(skin.startTile, "InGame/Skin4/tile_start");
     EXPECT_EQ(skin.longNote43, "InGame/Skin4/LongNote") << "no wide-screen image: the normal one";
+    EXPECT_EQ(skin.glow, "") << "no glow picture: the glow stays a plain disc";
     EXPECT_EQ(skin.normalColliderOffset, (engine::Vec2{120.0f, 250.0f}));
     EXPECT_EQ(skin.longColliderOffset, (engine::Vec2{136.0f, 350.0f}));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "colliderOffset that is not [x, y]"));
@@ -139,6 +142,63 @@ TEST(GameScreen, ASkinTrialLoadsTheTrialSkin) {
     EXPECT_EQ(run.Board().Skin().skin, 2);
     EXPECT_EQ(run.Active(0).SpriteNode().Sprite()->image, "InGame/Skin2/NormalNote");
     EXPECT_EQ(run.gameplay.Screen().board.background->Sprite()->image, "InGame/Skin2/ingame_bg");
+}
+
+// What the board's pictures are named after a skin is loaded, and what stands
+// in when the skin has no picture.
+TEST(GameScreen, BoardPicturesFollowTheLoadedSkin) {
+    struct Case {
+        int trialSkin;
+        bool packaged;
+    };
+    for (const Case c : {Case{2, true}, Case{9, false}}) {
+        SCOPED_TRACE(c.trialSkin);
+        BoardHarness run({Long(0.0f, 960), Tap(2.0f)}, {}, 7, true);
+        run.skins = FixedSkinSelection(0, c.trialSkin);
+        run.gameplay.PrepareNewGame();
+        const std::string folder = "InGame/Skin" + std::to_string(c.trialSkin) + "/";
+
+        auto& tile = dynamic_cast<NoteMulti&>(run.Active(0));
+        EXPECT_EQ(tile.TailNode().Sprite()->image, folder + "LongNote#fill");
+        EXPECT_EQ(tile.HeadNode().Sprite()->image, folder + "LongNote#head");
+
+        const engine::SpriteVisual& backdrop = *run.gameplay.Screen().board.background->Sprite();
+        EXPECT_EQ(backdrop.image, folder + "ingame_bg");
+        EXPECT_EQ(backdrop.color, c.packaged ? engine::Color{} : BoardLayout::kBackdropFill)
+            << "a skin picture is shown untinted; a missing one leaves the dark fill";
+    }
+}
+
+TEST(GameScreen, EveryFingerGlowTakesTheSkinsGlowPicture) {
+    BoardHarness run(Singles(20), {}, 7, true);
+    run.skins = FixedSkinSelection(0, 3);
+    run.gameplay.PrepareNewGame();
+    NoteTouchEffectManagement& glows = run.Board().TouchEffects();
+    glows.OnTouchDown(run.Active(0), {100.0f, 200.0f, 0.0f});
+    glows.OnTouchDown(run.Active(1), {300.0f, 400.0f, 0.0f});  // a second glow is made
+    const NoteTouchEffect* first = glows.EffectOf(run.Active(0));
+    const NoteTouchEffect* second = glows.EffectOf(run.Active(1));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, second);
+    const auto untinted = [](const engine::SpriteVisual& look) {
+        return look.color.r == 1.0f && look.color.g == 1.0f && look.color.b == 1.0f;
+    };
+    for (const NoteTouchEffect* glow : {first, second}) {
+        EXPECT_EQ(glow->Sprite()->image, "InGame/Skin3/glow");
+        EXPECT_TRUE(untinted(*glow->Sprite()));
+    }
+    glows.OnTouchUp(run.Active(0));
+    glows.OnTouchUp(run.Active(1));
+
+    // A skin without a glow picture: every glow, the copy too, falls back to the disc.
+    run.skins = FixedSkinSelection(0, 9);
+    run.gameplay.PrepareNewGame();
+    for (const NoteTouchEffect* glow : {first, second}) {
+        EXPECT_EQ(glow->Sprite()->image, "");
+        EXPECT_FALSE(untinted(*glow->Sprite()));
+        EXPECT_GT(glow->Sprite()->cornerRadius, 0.0f) << "a round disc";
+    }
 }
 
 TEST(GameScreen, TheScreenIsOnTheStageWhileTheRunObjectLives) {

@@ -191,9 +191,8 @@ void Renderer::DrawSprite(const engine::SpriteVisual& sprite, const Placement& p
         const int width = std::max(1, static_cast<int>(std::lround(rect.w)));
         const int height = std::max(1, static_cast<int>(std::lround(rect.h)));
         if (const SpriteTexture* picture = skins_.Get(sprite.image, width, height, sprite.size)) {
-            // A picture keeps its own colours; the sprite's colour is the fill of
-            // a sprite without one, and only its opacity carries over.
-            DrawTexture(*picture, rect, Color{1.0f, 1.0f, 1.0f, tint.a});
+            // The sprite's colour tints the picture: white shows it as drawn.
+            DrawTexture(*picture, rect, tint);
             return;
         }
     }
@@ -309,16 +308,20 @@ void Renderer::DrawTexture(const SpriteTexture& picture, const SDL_FRect& rect, 
         return;
     }
     // Caps at their own size, the band between them stretched (rows count from the top).
-    const auto capTop = static_cast<float>(picture.capTop);
-    const auto capBottom = static_cast<float>(picture.capBottom);
+    // The three pieces meet on whole pixel rows: a fractional seam leaves a
+    // gap through which whatever is below shows as a line.
     const int bandRows = picture.height - picture.capTop - picture.capBottom;
     const SDL_Rect topSource{0, 0, picture.width, picture.capTop};
     const SDL_Rect bandSource{0, picture.capTop, picture.width, bandRows};
     const SDL_Rect bottomSource{0, picture.height - picture.capBottom, picture.width,
                                 picture.capBottom};
-    const SDL_FRect topRect{rect.x, rect.y, rect.w, capTop};
-    const SDL_FRect bandRect{rect.x, rect.y + capTop, rect.w, rect.h - capTop - capBottom};
-    const SDL_FRect bottomRect{rect.x, rect.y + rect.h - capBottom, rect.w, capBottom};
+    const float y0 = std::round(rect.y);
+    const float y3 = std::max(y0, std::round(rect.y + rect.h));
+    const float y1 = std::min(y3, y0 + static_cast<float>(picture.capTop));
+    const float y2 = std::max(y1, y3 - static_cast<float>(picture.capBottom));
+    const SDL_FRect topRect{rect.x, y0, rect.w, y1 - y0};
+    const SDL_FRect bandRect{rect.x, y1, rect.w, y2 - y1};
+    const SDL_FRect bottomRect{rect.x, y2, rect.w, y3 - y2};
     SDL_RenderCopyF(&renderer_, picture.texture, &topSource, &topRect);
     SDL_RenderCopyF(&renderer_, picture.texture, &bandSource, &bandRect);
     SDL_RenderCopyF(&renderer_, picture.texture, &bottomSource, &bottomRect);

@@ -26,8 +26,8 @@ namespace vandor::backends::desktop {
 // node's visuals, children by sort order then child order, with the alpha of
 // the hierarchy. Camera layers go through their camera onto the letterboxed
 // viewport, canvas layers map reference units onto it. A sprite that names a
-// picture shows the picture's colours at the sprite's opacity; one without is
-// filled with its colour. Never changes the scene.
+// picture shows the picture tinted by the sprite's colour (white keeps it as
+// drawn); one without is filled with its colour. Never changes the scene.
 class Renderer {
   public:
     Renderer(SDL_Renderer& renderer, const platform::Resources& resources, std::string language);

@@ -199,6 +199,73 @@ void DrawStripes(Canvas& canvas, const ShapeLayer& layer, const Box& box, float 
     }
 }
 
+void DrawGlow(Canvas& canvas, const ShapeLayer& layer, const Box& box) {
+    const Vec2 c = box.Centre();
+    const Vec2 h = box.Half();
+    if (h.x <= 0.0f || h.y <= 0.0f) {
+        return;
+    }
+    const PixelRange range = RangeOf(box, 0.0f, canvas);
+    for (int y = range.y0; y < range.y1; ++y) {
+        for (int x = range.x0; x < range.x1; ++x) {
+            const Vec2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+            const float nx = (p.x - c.x) / h.x;
+            const float ny = (p.y - c.y) / h.y;
+            const float d = std::sqrt(nx * nx + ny * ny);
+            if (d >= 1.0f) {
+                continue;
+            }
+            const float t = std::max(0.0f, (d - layer.core) / (1.0f - layer.core));
+            const float strength = std::pow(1.0f - t * t, layer.falloff);
+            canvas.Blend(x, y, PaintAt(layer.fill, box, p), strength * layer.opacity);
+        }
+    }
+}
+
+float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
+    const float ex = b.x - a.x;
+    const float ey = b.y - a.y;
+    const float length2 = ex * ex + ey * ey;
+    const float t = length2 > 0.0f
+                        ? std::clamp(((p.x - a.x) * ex + (p.y - a.y) * ey) / length2, 0.0f, 1.0f)
+                        : 0.0f;
+    return std::hypot(p.x - (a.x + ex * t), p.y - (a.y + ey * t));
+}
+
+// Signed distance to a closed polygon (negative inside, even-odd rule).
+float PolygonDistance(Vec2 p, const std::vector<Vec2>& corners) {
+    float nearest = 1.0e9f;
+    bool inside = false;
+    for (std::size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
+        const Vec2 a = corners[j];
+        const Vec2 b = corners[i];
+        nearest = std::min(nearest, SegmentDistance(p, a, b));
+        if ((b.y > p.y) != (a.y > p.y) && p.x < a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y)) {
+            inside = !inside;
+        }
+    }
+    return inside ? -nearest : nearest;
+}
+
+void DrawPolygon(Canvas& canvas, const ShapeLayer& layer, const Box& box, float softness,
+                 float stroke) {
+    if (layer.points.size() < 3) {
+        return;
+    }
+    std::vector<Vec2> corners;
+    Box bounds{1.0e9f, 1.0e9f, -1.0e9f, -1.0e9f};
+    for (const Vec2 point : layer.points) {
+        const Vec2 corner{box.x0 + point.x * (box.x1 - box.x0),
+                          box.y0 + point.y * (box.y1 - box.y0)};
+        corners.push_back(corner);
+        bounds = {std::min(bounds.x0, corner.x), std::min(bounds.y0, corner.y),
+                  std::max(bounds.x1, corner.x), std::max(bounds.y1, corner.y)};
+    }
+    // Gradients run across the polygon itself, not the box its corners are measured in.
+    FillShape(canvas, layer, bounds, softness, stroke,
+              [&](Vec2 p) { return PolygonDistance(p, corners); });
+}
+
 void DrawLayer(Canvas& canvas, const ShapeLayer& layer, Vec2 ppu) {
     const Box box =
         LayerBox(layer, static_cast<float>(canvas.width), static_cast<float>(canvas.height), ppu);
@@ -221,6 +288,12 @@ void DrawLayer(Canvas& canvas, const ShapeLayer& layer, Vec2 ppu) {
             break;
         case ShapeLayer::Type::Stripes:
             DrawStripes(canvas, layer, box, ppuMin);
+            break;
+        case ShapeLayer::Type::Glow:
+            DrawGlow(canvas, layer, box);
+            break;
+        case ShapeLayer::Type::Polygon:
+            DrawPolygon(canvas, layer, box, softness, stroke);
             break;
     }
 }

@@ -106,6 +106,12 @@ ShapeLayer::Type LayerType(const Json& layer, const std::string& where) {
     if (type == "stripes") {
         return ShapeLayer::Type::Stripes;
     }
+    if (type == "glow") {
+        return ShapeLayer::Type::Glow;
+    }
+    if (type == "polygon") {
+        return ShapeLayer::Type::Polygon;
+    }
     Fail(where + ".type", "unknown layer type " + type);
 }
 
@@ -120,6 +126,32 @@ void ReadInset(const Json& value, ShapeLayer& layer, const std::string& where) {
     layer.insetBottom = inset[1];
     layer.insetRight = inset[2];
     layer.insetTop = inset[3];
+}
+
+void ReadGlow(const Json& value, ShapeLayer& layer, const std::string& where) {
+    layer.core = NumberOr(value, "core", 0.0f, where);
+    layer.falloff = NumberOr(value, "falloff", 2.0f, where);
+    if (layer.core < 0.0f || layer.core >= 1.0f) {
+        Fail(where + ".core", "expected a fraction from 0 up to, not including, 1");
+    }
+    if (layer.falloff <= 0.0f || layer.falloff > 16.0f) {
+        Fail(where + ".falloff", "expected a number above 0, at most 16");
+    }
+}
+
+std::vector<engine::Vec2> PointsValue(const Json& object, const std::string& where) {
+    // Every pixel of the layer visits every edge: a hostile list must stay short.
+    constexpr std::size_t kMaxPoints = 64;
+    const auto it = object.find("points");
+    if (it == object.end() || !it->is_array() || it->size() < 3 || it->size() > kMaxPoints) {
+        Fail(where, "expected 3 to " + std::to_string(kMaxPoints) + " [x, y] points");
+    }
+    std::vector<engine::Vec2> points;
+    for (std::size_t i = 0; i < it->size(); ++i) {
+        const auto point = Numbers((*it)[i], 2, where + "[" + std::to_string(i) + "]");
+        points.push_back({point[0], point[1]});
+    }
+    return points;
 }
 
 ShapeLayer LayerValue(const Json& value, const std::string& where) {
@@ -174,6 +206,12 @@ ShapeLayer LayerValue(const Json& value, const std::string& where) {
             const auto area = Numbers(*it, 4, where + ".maskArea");
             layer.maskArea = engine::Rect{area[0], area[1], area[2] - area[0], area[3] - area[1]};
         }
+    }
+    if (layer.type == ShapeLayer::Type::Glow) {
+        ReadGlow(value, layer, where);
+    }
+    if (layer.type == ShapeLayer::Type::Polygon) {
+        layer.points = PointsValue(value, where + ".points");
     }
     return layer;
 }

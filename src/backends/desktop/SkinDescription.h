@@ -23,7 +23,7 @@ struct Paint {
 // units for tiles), so a description scales with whatever shows it; `area` is
 // a fraction of the sprite's rectangle.
 struct ShapeLayer {
-    enum class Type { Rect, Ellipse, Dots, Stripes };
+    enum class Type { Rect, Ellipse, Dots, Stripes, Glow, Polygon };
     Type type = Type::Rect;
     engine::Rect area{0.0f, 0.0f, 1.0f, 1.0f};
     float insetLeft = 0.0f;
@@ -48,6 +48,13 @@ struct ShapeLayer {
     float width = 10.0f;
     bool ellipseMask = false;
     std::optional<engine::Rect> maskArea;
+    // Glow: light that fades from the centre of the area's ellipse to nothing
+    // at its edge. Inside `core` (a fraction of the radius) it is at full
+    // strength; beyond, it falls as (1 - t^2)^falloff, so it has no rim.
+    float core = 0.0f;
+    float falloff = 2.0f;
+    // Polygon: corners as fractions of the layer's box (area and inset), in order.
+    std::vector<engine::Vec2> points;
 };
 
 // A picture made of layers, drawn back to front. A shape that stretches keeps
