@@ -18,6 +18,12 @@ InfoTile::InfoTile(std::string name)
       lbSongTitle_("lbSongTitle", TextLook(64.0f, true)),
       lbHighScore_("lbHighScore", TextLook(48.0f, false)) {
     SetSize({800.0f, 240.0f});
+    // A translucent card keeps the white text readable on light and dark skins alike.
+    engine::SpriteVisual card;
+    card.size = Size();
+    card.color = engine::Color::Rgb(0x000000, 0.35f);
+    card.cornerRadius = 36.0f;
+    AddSprite(card);
     lbSongTitle_.SetParent(this);
     lbSongTitle_.SetSize({800.0f, 90.0f});
     lbSongTitle_.SetLocalPosition({0.0f, 130.0f, 0.0f});
