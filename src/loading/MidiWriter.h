@@ -26,7 +26,7 @@ struct MidiTrackSpec {
     std::optional<std::pair<int, int>> timeSignature;  // numerator, denominator exponent
 };
 
-// A type-1 file with one track per spec. Tempo and time signature sit at tick 0 of their
+// A type-1 file with one track per MidiTrackSpec. Tempo and time signature sit at tick 0 of their
 // track. At one tick, Note-Offs come before Note-Ons so a repeated key closes the old note;
 // a zero-length note's Note-Off follows its own Note-On. Note numbers and velocities keep
 // their low 7 bits, and a velocity of 0 would read back as a Note-Off, so use 1 to 127.
