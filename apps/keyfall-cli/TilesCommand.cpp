@@ -17,11 +17,11 @@
 
 #include "Commands.h"
 #include "backends/common/DiskFileSystem.h"
-#include "gameplay/KeyfallGamePlay.h"
 #include "gameplay/TileGenerator.h"
 #include "loading/LevelBuilder.h"
 #include "loading/SaveBinarySongDataSystem.h"
 #include "records/RecordJson.h"
+#include "simulation/BundleFromMidi.h"
 
 namespace vandor::cli {
 
@@ -32,9 +32,6 @@ using keyfall::NoteData;
 using keyfall::SongTileData;
 using keyfall::TileData;
 using keyfall::TileType;
-
-// The board's own tile length tolerance, so the bundle holds the tiles a match would make.
-constexpr float kTickTolerance = keyfall::KeyfallGamePlay::kDefaultTickTolerance;
 
 struct TilesOptions {
     std::string songPath;
@@ -63,11 +60,6 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path) {
 [[noreturn]] void Fail(const std::string& message) {
     std::cerr << "keyfall-cli tiles: " << message << "\n";
     throw CLI::RuntimeError(1);
-}
-
-void SortByStart(std::vector<NoteData>& notes) {
-    std::sort(notes.begin(), notes.end(),
-              [](const NoteData& a, const NoteData& b) { return a.timeAppear < b.timeAppear; });
 }
 
 float SongSeconds(const LevelDataModel& level) {
@@ -124,18 +116,6 @@ void PrintSummary(std::ostream& out, const TilesOptions& options, const LevelDat
     out << fmt::format("  song length {:.1f} s\n", SongSeconds(level));
 }
 
-SongTileData MakeBundle(const TilesOptions& options, const LevelDataModel& level,
-                        std::vector<TileData> tiles) {
-    SongTileData bundle;
-    bundle.songDataModel = level.songData;
-    bundle.songDataModel->maxBPM = options.maxBPM.value_or(level.BPM);
-    bundle.titledata = std::move(tiles);
-    bundle.BPM = level.BPM;
-    bundle.tickPerQuarterNote = level.tickPerQuarterNote;
-    bundle.denominator = level.denominator;
-    return bundle;
-}
-
 void WriteBundle(const std::string& output, const SongTileData& bundle) {
     // The same ASCII text as a cache file, so the game reads both alike.
     const std::string text =
@@ -156,33 +136,28 @@ void RunTiles(const TilesOptions& options) {
     if (!bytes) {
         Fail("cannot read " + options.songPath);
     }
-    auto song = std::make_shared<keyfall::SongDataModel>();
-    song->storeID = options.storeID.empty()
-                        ? std::filesystem::path(options.songPath).stem().string()
-                        : options.storeID;
-    song->name = options.name;
-    song->version = options.songVersion;
-    song->tickPerTile = options.tickPerTile;
-    song->speedModifier = options.speedModifier;
+    keyfall::simulation::SongSettings settings;
+    settings.storeID = options.storeID.empty()
+                           ? std::filesystem::path(options.songPath).stem().string()
+                           : options.storeID;
+    settings.name = options.name;
+    settings.version = options.songVersion;
+    settings.speedModifier = options.speedModifier;
+    settings.maxBPM = options.maxBPM.value_or(0.0f);  // 0: the file's own tempo
 
-    std::string error;
-    std::optional<LevelDataModel> level = keyfall::BuildLevel(*bytes, song, &error);
-    if (!level) {
-        Fail(options.songPath + " is not a playable song: " + error);
+    // Parsed, sorted by start as a match does, and made into tiles the way a match would.
+    keyfall::simulation::SongFromMidi song;
+    try {
+        song = keyfall::simulation::ConvertSongFile(*bytes, options.tickPerTile, settings);
+    } catch (const keyfall::simulation::BundleError& error) {
+        Fail(options.songPath + " is not a playable song: " + error.what());
     }
-    // As a match does before generating; equal starts may change order.
-    SortByStart(level->playbackData);
-    SortByStart(level->noteData);
-
-    const keyfall::TileBounds bounds =
-        keyfall::ComputeTileBounds(options.tickPerTile, kTickTolerance);
-    std::vector<TileData> tiles =
-        keyfall::TileGenerator::GenerateAll(level->noteData, level->playbackData, bounds);
 
     // With the bundle on standard output, the summary goes to standard error.
-    PrintSummary(options.output == "-" ? std::cerr : std::cout, options, *level, bounds, tiles);
+    PrintSummary(options.output == "-" ? std::cerr : std::cout, options, song.level, song.bounds,
+                 song.bundle.titledata);
     if (!options.output.empty()) {
-        WriteBundle(options.output, MakeBundle(options, *level, std::move(tiles)));
+        WriteBundle(options.output, song.bundle);
     }
 }
 

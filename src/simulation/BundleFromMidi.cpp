@@ -9,8 +9,8 @@
 
 namespace vandor::keyfall::simulation {
 
-SongTileData BundleFromMidi(std::span<const std::uint8_t> midi, int tickPerTile,
-                            const SongSettings& song) {
+SongFromMidi ConvertSongFile(std::span<const std::uint8_t> midi, int tickPerTile,
+                             const SongSettings& song) {
     if (tickPerTile < 1) {
         throw BundleError("tick-per-tile must be at least 1 (got " + std::to_string(tickPerTile) +
                           ")");
@@ -35,15 +35,21 @@ SongTileData BundleFromMidi(std::span<const std::uint8_t> midi, int tickPerTile,
     std::sort(level->noteData.begin(), level->noteData.end(), byStart);
     std::sort(level->playbackData.begin(), level->playbackData.end(), byStart);
 
-    SongTileData bundle;
-    bundle.songDataModel = record;
-    bundle.titledata = TileGenerator::GenerateAll(
-        level->noteData, level->playbackData,
-        ComputeTileBounds(tickPerTile, KeyfallGamePlay::kDefaultTickTolerance));
-    bundle.BPM = level->BPM;
-    bundle.tickPerQuarterNote = level->tickPerQuarterNote;
-    bundle.denominator = level->denominator;
-    return bundle;
+    SongFromMidi converted;
+    converted.bounds = ComputeTileBounds(tickPerTile, KeyfallGamePlay::kDefaultTickTolerance);
+    converted.bundle.songDataModel = record;
+    converted.bundle.titledata =
+        TileGenerator::GenerateAll(level->noteData, level->playbackData, converted.bounds);
+    converted.bundle.BPM = level->BPM;
+    converted.bundle.tickPerQuarterNote = level->tickPerQuarterNote;
+    converted.bundle.denominator = level->denominator;
+    converted.level = std::move(*level);
+    return converted;
+}
+
+SongTileData BundleFromMidi(std::span<const std::uint8_t> midi, int tickPerTile,
+                            const SongSettings& song) {
+    return ConvertSongFile(midi, tickPerTile, song).bundle;
 }
 
 }  // namespace vandor::keyfall::simulation

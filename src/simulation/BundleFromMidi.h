@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "gameplay/TileGenerator.h"
+#include "records/LevelDataModel.h"
 #include "records/SongTileData.h"
 
 namespace vandor::keyfall::simulation {
@@ -24,6 +26,18 @@ class BundleError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+// A song file made ready for play: its level with both tracks sorted by start
+// time, the tile-length bounds at its tick-per-tile, and its tile bundle.
+struct SongFromMidi {
+    LevelDataModel level;
+    TileBounds bounds;
+    SongTileData bundle;
+};
+
+// Throws BundleError like BundleFromMidi.
+SongFromMidi ConvertSongFile(std::span<const std::uint8_t> midi, int tickPerTile,
+                             const SongSettings& song = {});
 
 // The packaged tile bundle of a song file, as the game would ship it: the file
 // parsed, both tracks sorted by start time, tiles made at `tickPerTile`, and the
