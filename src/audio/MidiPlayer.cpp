@@ -4,6 +4,7 @@
 
 #include "audio/AudioManager.h"
 #include "engine/core/Log.h"
+#include "engine/ui/UiSystem.h"
 #include "loading/MidiParser.h"
 
 namespace vandor::keyfall {
@@ -20,7 +21,15 @@ engine::Routine DelayedPlay(engine::GameContext& context, int soundId, float wai
 
 }  // namespace
 
-MidiPlayer::MidiPlayer(engine::GameContext& context) : context_(context) {}
+MidiPlayer::MidiPlayer(engine::GameContext& context) : context_(context) {
+    // Every button click anywhere in the interface, after the button's own actions, plays
+    // the next background chord. Looked up per click, so a destroyed player is never called.
+    context_.Get<engine::UiSystem>().AddAfterClickHook([&context] {
+        if (auto* player = context.Find<MidiPlayer>()) {
+            player->PlayNextNote();
+        }
+    });
+}
 
 MidiPlayer::~MidiPlayer() = default;
 

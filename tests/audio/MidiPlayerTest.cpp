@@ -8,6 +8,7 @@
 #include "audio/AudioManager.h"
 #include "audio/AudioTestHost.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Button.h"
 #include "loading/MidiWriter.h"
 
 namespace vandor::keyfall {
@@ -227,6 +228,20 @@ TEST_F(MidiPlayerFixture, ClicksPlayTheBackgroundChordsInTurnAndLoop) {
         player.PlayNextNote();
         EXPECT_EQ(PlayedNames(host.Sound()), chord);
     }
+}
+
+TEST_F(MidiPlayerFixture, AnyButtonClickPlaysTheNextChordAfterItsOwnAction) {
+    InitializeLoaded();
+    LoadChords({{0, 240, 60, 100}, {480, 240, 62, 100}});
+    engine::Button button(host.Context().Get<engine::UiSystem>(), "anyButton");
+    std::size_t playsDuringAction = 99;
+    button.AddOnClick([&] { playsDuringAction = host.Sound().Plays().size(); });
+    button.Click();
+    EXPECT_EQ(playsDuringAction, 0u);
+    EXPECT_EQ(PlayedNames(host.Sound()), (std::vector<std::string>{"Piano/60.ogg"}));
+    button.SetInteractable(false);
+    button.Click();
+    EXPECT_EQ(host.Sound().Plays().size(), 1u);
 }
 
 TEST_F(MidiPlayerFixture, AChordSkipsAKeyThePianoDoesNotHave) {

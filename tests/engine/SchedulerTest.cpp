@@ -129,5 +129,24 @@ TEST_F(SchedulerFixture, WaitUntilIsCheckedEveryFrame) {
     EXPECT_EQ(done, 1);
 }
 
+Routine RealWait(int& done) {
+    co_await WaitRealtime{0.5f};
+    ++done;
+}
+
+TEST_F(SchedulerFixture, ARealTimeWaitCountsRealTimeNotGameTime) {
+    int done = 0;
+    scheduler.Start(RealWait(done));
+    clock.AddRealtime(0.45f);  // long work inside the frame
+    Frame();                   // real time 0.55 >= 0.5, game time only 0.1
+    EXPECT_EQ(done, 1);
+
+    done = 0;
+    scheduler.Start(RealWait(done));
+    Frame();
+    Frame();
+    EXPECT_EQ(done, 0);
+}
+
 }  // namespace
 }  // namespace vandor::engine
