@@ -9,8 +9,8 @@
 #include "audio/MidiPlayer.h"
 #include "backends/headless/HeadlessHost.h"
 #include "engine/core/Log.h"
-#include "gameplay/InGameUIController.h"
-#include "gameplay/RunSession.h"
+#include "gameplay/board/InGameUIController.h"
+#include "gameplay/run/RunSession.h"
 #include "simulation/Simulation.h"
 #include "simulation/SyntheticSong.h"
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "gameplay/TileGenerator.h"
+#include "gameplay/rules/TileGenerator.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "Commands.h"
 #include "backends/common/DiskFileSystem.h"
-#include "gameplay/TileGenerator.h"
+#include "gameplay/rules/TileGenerator.h"
 #include "loading/LevelBuilder.h"
 #include "loading/SaveBinarySongDataSystem.h"
 #include "records/RecordJson.h"

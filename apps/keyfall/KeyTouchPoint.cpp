@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "gameplay/InGameUIController.h"
-#include "gameplay/KeyfallGamePlay.h"
-#include "gameplay/TileLayout.h"
+#include "gameplay/board/InGameUIController.h"
+#include "gameplay/board/KeyfallGamePlay.h"
+#include "gameplay/rules/TileLayout.h"
 
 namespace vandor::keyfall::desktop {
 

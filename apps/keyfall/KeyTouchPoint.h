@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "backends/desktop/InputBindings.h"
+#include "backends/desktop/input/InputBindings.h"
 #include "engine/math/Vec.h"
 
 namespace vandor::keyfall {

@@ -9,7 +9,7 @@
 #include "data/DataJson.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UiSystem.h"
-#include "gameplay/InGameUIController.h"
+#include "gameplay/board/InGameUIController.h"
 #include "loading/LevelBuilder.h"
 #include "loading/SaveBinarySongDataSystem.h"
 

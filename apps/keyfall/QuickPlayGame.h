@@ -8,10 +8,10 @@
 #include "RunEndPanel.h"
 #include "SessionBestScores.h"
 #include "backends/desktop/DesktopHost.h"
-#include "gameplay/AchievementLog.h"
-#include "gameplay/AnalyticsEvents.h"
-#include "gameplay/RunSession.h"
-#include "gameplay/SkinSelection.h"
+#include "gameplay/ports/AchievementLog.h"
+#include "gameplay/ports/AnalyticsEvents.h"
+#include "gameplay/ports/SkinSelection.h"
+#include "gameplay/run/RunSession.h"
 #include "records/SongTileData.h"
 
 namespace vandor::keyfall::desktop {

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "gameplay/HighScoreSource.h"
+#include "gameplay/ports/HighScoreSource.h"
 
 namespace vandor::keyfall::desktop {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "gameplay/InGameUIController.h"
-#include "gameplay/KeyfallGamePlay.h"
-#include "gameplay/TileLayout.h"
+#include "gameplay/board/InGameUIController.h"
+#include "gameplay/board/KeyfallGamePlay.h"
+#include "gameplay/rules/TileLayout.h"
 
 namespace vandor::keyfall::simulation {
 

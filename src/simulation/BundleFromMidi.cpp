@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "gameplay/KeyfallGamePlay.h"
-#include "gameplay/TileGenerator.h"
+#include "gameplay/board/KeyfallGamePlay.h"
+#include "gameplay/rules/TileGenerator.h"
 #include "loading/LevelBuilder.h"
 
 namespace vandor::keyfall::simulation {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "gameplay/TileGenerator.h"
+#include "gameplay/rules/TileGenerator.h"
 #include "records/LevelDataModel.h"
 #include "records/SongTileData.h"
 

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "audio/MidiPlayer.h"
-#include "gameplay/InGameUIController.h"
-#include "gameplay/KeyfallGamePlay.h"
-#include "gameplay/RunSession.h"
+#include "gameplay/board/InGameUIController.h"
+#include "gameplay/board/KeyfallGamePlay.h"
+#include "gameplay/run/RunSession.h"
 
 namespace vandor::keyfall::simulation {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "backends/headless/HeadlessHost.h"
-#include "gameplay/InGameUIController.h"
-#include "gameplay/KeyfallGamePlay.h"
+#include "gameplay/board/InGameUIController.h"
+#include "gameplay/board/KeyfallGamePlay.h"
 #include "records/Counter.h"
 
 namespace vandor::keyfall::testing {

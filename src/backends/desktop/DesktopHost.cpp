@@ -6,10 +6,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include "backends/desktop/PngFile.h"
-#include "backends/desktop/SdlAudioDevice.h"
-#include "backends/desktop/SystemLanguage.h"
-#include "backends/desktop/UserDataFolder.h"
+#include "backends/desktop/audio/SdlAudioDevice.h"
+#include "backends/desktop/device/SystemLanguage.h"
+#include "backends/desktop/device/UserDataFolder.h"
+#include "backends/desktop/render/PngFile.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Stage.h"
 

@@ -1,0 +1,78 @@
+#include "backends/desktop/device/DesktopDevice.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include <SDL.h>
+
+#include "backends/desktop/device/NetworkReachability.h"
+#include "engine/core/Log.h"
+
+namespace vandor::backends::desktop {
+
+using engine::Log;
+
+DesktopDevice::DesktopDevice(const platform::Clock& clock, std::string identifier,
+                             std::string language)
+    : clock_(clock), identifier_(std::move(identifier)), language_(std::move(language)) {}
+
+bool DesktopDevice::IsNetworkReachable() const {
+    const float now = clock_.RealtimeSinceStartup();
+    if (!networkKnown_ || now - networkCheckedAt_ >= kNetworkRecheckSeconds) {
+        networkReachable_ = HasNetworkInterface();
+        networkKnown_ = true;
+        networkCheckedAt_ = now;
+    }
+    return networkReachable_;
+}
+
+void DesktopDevice::ShowToast(const std::string& text) {
+    overlays_.push_back(
+        {OverlayMessage::Kind::Toast, text, clock_.RealtimeSinceStartup(), kToastSeconds});
+}
+
+void DesktopDevice::ShareText(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+        Log::Warning("Cannot put the shared text on the clipboard: {}", SDL_GetError());
+    }
+    overlays_.push_back(
+        {OverlayMessage::Kind::Share, text, clock_.RealtimeSinceStartup(), kShareSeconds});
+}
+
+void DesktopDevice::OpenUrl(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        Log::Warning("Cannot open {}: {}", url, SDL_GetError());
+    }
+}
+
+void DesktopDevice::ExpireOverlays() {
+    const float now = clock_.RealtimeSinceStartup();
+    std::erase_if(overlays_,
+                  [now](const OverlayMessage& m) { return now - m.shownAt >= m.duration; });
+}
+
+std::string LoadOrCreateDeviceIdentifier(const std::string& dataFolder) {
+    namespace fs = std::filesystem;
+    const fs::path path = fs::path(dataFolder) / "device-id";
+    std::string identifier;
+    if (std::ifstream in(path); in >> identifier && identifier.size() == 32) {
+        return identifier;
+    }
+    std::random_device entropy;
+    std::mt19937_64 random((static_cast<std::uint64_t>(entropy()) << 32) ^ entropy());
+    constexpr char kHex[] = "0123456789abcdef";
+    identifier.assign(32, '0');
+    for (char& c : identifier) {
+        c = kHex[random() & 0xF];
+    }
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    if (std::ofstream out(path); !(out << identifier)) {
+        Log::Warning("Cannot keep the device identifier in {}", path.string());
+    }
+    return identifier;
+}
+
+}  // namespace vandor::backends::desktop

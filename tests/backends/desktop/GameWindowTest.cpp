@@ -1,0 +1,221 @@
+// The game itself in a real window under a virtual X server: what it draws
+// during a run, its frame times, and what it says without a display.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "backends/common/DiskResources.h"
+#include "backends/desktop/render/PngFile.h"
+#include "backends/desktop/render/SkinDescription.h"
+
+namespace vandor::backends::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string output;
+};
+
+Outcome RunCommand(const std::string& command) {
+    Outcome outcome;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        return outcome;
+    }
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        outcome.output += buffer;
+    }
+    const int status = ::pclose(pipe);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+bool HaveVirtualDisplay() {
+    return RunCommand("command -v xvfb-run").exitCode == 0;
+}
+
+// The game under xvfb-run on a 540x960 screen. Sanitizer reports from the X
+// and GL libraries are not ours; leaks there would fail every run.
+// Tests run in parallel: each starts its search for a free display number at
+// its own place, so two servers never race for the same one.
+std::string UnderXvfb(const std::string& arguments, const fs::path& data) {
+    const int firstDisplay = 100 + static_cast<int>(::getpid() % 800);
+    return "xvfb-run -a -n " + std::to_string(firstDisplay) +
+           " -s '-screen 0 540x960x24' env ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " +
+           std::string(KEYFALL_GAME) + " --data-dir " + data.string() + " " + arguments;
+}
+
+class GameWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!HaveVirtualDisplay()) {
+            GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+        }
+        // Named by process, so parallel runs of the suite never share a folder.
+        folder_ = fs::temp_directory_path() /
+                  ("kf-window-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    engine::Color Swatch(int skin, const std::string& picture) {
+        const auto text = resources_.LoadText("InGame/Skin" + std::to_string(skin) + "/" + picture);
+        const auto description = ParseSkinDescription(text.value_or(""));
+        return description && description->swatch ? *description->swatch : engine::Color{};
+    }
+
+    fs::path folder_;
+    DiskResources resources_{KEYFALL_ASSETS_DIR};
+};
+
+bool Near(std::uint32_t pixel, engine::Color color, int tolerance) {
+    const auto channel = [&](int shift, float value) {
+        return std::abs(static_cast<int>((pixel >> shift) & 0xFF) -
+                        static_cast<int>(value * 255.0f + 0.5f));
+    };
+    return channel(16, color.r) <= tolerance && channel(8, color.g) <= tolerance &&
+           channel(0, color.b) <= tolerance;
+}
+
+// A connected patch of tile-coloured pixels.
+struct Blob {
+    int minX = 1 << 30;
+    int maxX = -1;
+    int minY = 1 << 30;
+    int maxY = -1;
+    int pixels = 0;
+};
+
+std::vector<Blob> TileBlobs(const PixelImage& image, engine::Color tile) {
+    std::vector<int> label(image.pixels.size(), 0);
+    std::vector<Blob> blobs;
+    std::vector<int> stack;
+    for (int start = 0; start < static_cast<int>(image.pixels.size()); ++start) {
+        if (label[start] != 0 || !Near(image.pixels[start], tile, 24)) {
+            continue;
+        }
+        Blob blob;
+        label[start] = static_cast<int>(blobs.size()) + 1;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int x = at % image.width;
+            const int y = at / image.width;
+            blob.minX = std::min(blob.minX, x);
+            blob.maxX = std::max(blob.maxX, x);
+            blob.minY = std::min(blob.minY, y);
+            blob.maxY = std::max(blob.maxY, y);
+            ++blob.pixels;
+            const int neighbours[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            for (const auto& d : neighbours) {
+                const int nx = x + d[0];
+                const int ny = y + d[1];
+                if (nx < 0 || ny < 0 || nx >= image.width || ny >= image.height) {
+                    continue;
+                }
+                const int next = ny * image.width + nx;
+                if (label[next] == 0 && Near(image.pixels[next], tile, 24)) {
+                    label[next] = label[start];
+                    stack.push_back(next);
+                }
+            }
+        }
+        blobs.push_back(blob);
+    }
+    return blobs;
+}
+
+// During a run the board shows tiles of the skin's tile colour, each inside
+// one column, over the skin's background.
+TEST_F(GameWindowTest, ScreenshotDuringARunShowsTheSkinsTilesInTheirColumns) {
+    const std::string song = std::string(KEYFALL_SOURCE_DIR) + "/assets/midi/sample_ode.mid";
+    for (int skin : {0, 2}) {
+        const fs::path shot = folder_ / ("skin" + std::to_string(skin) + ".png");
+        const Outcome run = RunCommand(
+            UnderXvfb("--skin " + std::to_string(skin) + " --screenshot " + shot.string() +
+                          " --after 9 --autoplay " + song + " --tick-per-tile 480",
+                      folder_));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        std::string error;
+        const auto image = ReadPngFile(shot.string(), &error);
+        ASSERT_TRUE(image.has_value()) << error << "\n" << run.output;
+        ASSERT_EQ(image->width, 540);
+        ASSERT_EQ(image->height, 960);
+
+        const engine::Color tile = Swatch(skin, "NormalNote");
+        const float columnWidth = 540.0f / 4.0f;
+        int tilesSeen = 0;
+        std::vector<bool> columns(4, false);
+        for (const Blob& blob : TileBlobs(*image, tile)) {
+            // A tile is a tall patch about a column wide; specks of the same
+            // colour elsewhere are not tiles.
+            const int width = blob.maxX - blob.minX + 1;
+            const int height = blob.maxY - blob.minY + 1;
+            if (blob.pixels < 4000 || height < 100) {
+                continue;
+            }
+            ++tilesSeen;
+            EXPECT_GT(width, columnWidth * 0.7f) << "skin " << skin;
+            const int column = static_cast<int>((blob.minX + blob.maxX) * 0.5f / columnWidth);
+            ASSERT_GE(column, 0);
+            ASSERT_LT(column, 4);
+            // Inside its column, not across a column edge.
+            EXPECT_GE(blob.minX, static_cast<int>(column * columnWidth) - 4) << "skin " << skin;
+            EXPECT_LE(blob.maxX, static_cast<int>((column + 1) * columnWidth) + 4)
+                << "skin " << skin;
+            columns[static_cast<std::size_t>(column)] = true;
+        }
+        EXPECT_GE(tilesSeen, 2) << "skin " << skin << " shows no tiles";
+        EXPECT_GE(std::count(columns.begin(), columns.end(), true), 2) << "skin " << skin;
+
+        // The skin's background shows around them.
+        const engine::Color background = Swatch(skin, "ingame_bg");
+        std::size_t backgroundPixels = 0;
+        for (std::uint32_t pixel : image->pixels) {
+            backgroundPixels += Near(pixel, background, 40);
+        }
+        EXPECT_GT(backgroundPixels, image->pixels.size() / 20) << "skin " << skin;
+    }
+}
+
+// A figure, not a pass mark: the frame times are printed for the record.
+TEST_F(GameWindowTest, BenchmarkPrintsFrameTimePercentiles) {
+    const Outcome run = RunCommand(UnderXvfb("--bench-frames 300", folder_));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("bench: frame ms p50"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("p99"), std::string::npos) << run.output;
+    std::printf("%s", run.output.c_str());
+}
+
+TEST_F(GameWindowTest, WithoutADisplayItSaysSoInOneLineAndExitsCleanly) {
+    const Outcome run = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                                   std::string(KEYFALL_GAME) + " --data-dir " + folder_.string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("no display"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("keyfall-cli simulate"), std::string::npos) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+}
+
+TEST_F(GameWindowTest, BadCommandLinesAreRefused) {
+    for (const char* arguments :
+         {"--song /nonexistent.mid --tick-per-tile 480", "--screenshot x.png",
+          "--song " KEYFALL_SOURCE_DIR "/assets/midi/sample_ode.mid"}) {
+        const Outcome run = RunCommand(std::string(KEYFALL_GAME) + " " + arguments);
+        EXPECT_NE(run.exitCode, 0) << arguments << "\n" << run.output;
+    }
+}
+
+}  // namespace
+}  // namespace vandor::backends::desktop

@@ -1,0 +1,355 @@
+#include "backends/desktop/render/Renderer.h"
+
+#include <utility>
+
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+#include "backends/common/DiskResources.h"
+#include "backends/headless/HeadlessHost.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Stage.h"
+#include "engine/ui/Widget.h"
+
+namespace vandor::backends::desktop {
+namespace {
+
+using engine::Color;
+using engine::Node;
+
+int Red(std::uint32_t pixel) {
+    return static_cast<int>((pixel >> 16) & 0xFF);
+}
+int Green(std::uint32_t pixel) {
+    return static_cast<int>((pixel >> 8) & 0xFF);
+}
+int Blue(std::uint32_t pixel) {
+    return static_cast<int>(pixel & 0xFF);
+}
+
+// Draws stages into a memory surface through SDL's software renderer, so the
+// renderer is checked pixel by pixel without a display. The target is 400x480:
+// a 270x480 portrait viewport with 65-pixel bars each side.
+class RendererTest : public ::testing::Test {
+  protected:
+    static constexpr int kWidth = 400;
+    static constexpr int kHeight = 480;
+
+    void SetUp() override {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(surface_, nullptr);
+        sdl_ = SDL_CreateSoftwareRenderer(surface_);
+        ASSERT_NE(sdl_, nullptr);
+        renderer_ = std::make_unique<Renderer>(*sdl_, resources_, "English");
+        screen_.Resize(kWidth, kHeight);
+        // The board camera of a 9:16 screen: board x 0..1080 and y 0..1920 in view.
+        camera_.SetOrthographicSize(960.0f);
+        camera_.SetLocalPosition({540.0f, 960.0f, 0.0f});
+    }
+    void TearDown() override {
+        renderer_.reset();
+        SDL_DestroyRenderer(sdl_);
+        SDL_FreeSurface(surface_);
+    }
+
+    void Draw() { renderer_->DrawFrame(Stage(), screen_.Area(), {}, 0.0f, 1.0f / 60.0f); }
+    engine::Stage& Stage() { return host_.Context().Get<engine::Stage>(); }
+    std::uint32_t Pixel(int x, int y) const {
+        return static_cast<const std::uint32_t*>(surface_->pixels)[y * (surface_->pitch / 4) + x] &
+               0xFFFFFFu;
+    }
+    // A window pixel for a board point (the viewport shows 1080 units in 270 pixels).
+    std::uint32_t BoardPixel(float x, float y) const {
+        return Pixel(65 + static_cast<int>(x / 4.0f), kHeight - 1 - static_cast<int>(y / 4.0f));
+    }
+    static Node& Square(Node& node, Node* parent, engine::Vec3 position, float size, Color color) {
+        node.SetParent(parent);
+        node.SetLocalPosition(position);
+        engine::SpriteVisual look;
+        look.size = {size, size};
+        look.color = color;
+        node.AddSprite(look);
+        return node;
+    }
+
+    headless::HeadlessHost host_;
+    DiskResources resources_{KEYFALL_ASSETS_DIR};
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    LetterboxScreen screen_;
+    engine::Camera camera_;
+};
+
+TEST_F(RendererTest, CameraLayerPutsBoardUnitsIntoTheLetterboxedViewport) {
+    Node board("board");
+    Node tile("tile");
+    Square(tile, &board, {0.0f, 0.0f, 0.0f}, 400.0f, Color::Rgb(0xff0000));
+    Stage().AddLayer(board, &camera_, 0);
+    Draw();
+    EXPECT_EQ(BoardPixel(200.0f, 200.0f), 0xff0000u);
+    EXPECT_NE(BoardPixel(600.0f, 200.0f), 0xff0000u);
+    EXPECT_NE(BoardPixel(200.0f, 600.0f), 0xff0000u);
+    // Nothing spills into the bars.
+    EXPECT_NE(Pixel(30, kHeight - 10), 0xff0000u);
+    Stage().RemoveLayer(board);
+}
+
+TEST_F(RendererTest, MovingTheCameraScrollsTheBoard) {
+    Node board("board");
+    Node tile("tile");
+    Square(tile, &board, {0.0f, 480.0f, 0.0f}, 400.0f, Color::Rgb(0x00ff00));
+    Stage().AddLayer(board, &camera_, 0);
+    camera_.SetLocalPosition({540.0f, 960.0f + 480.0f, 0.0f});
+    Draw();
+    // The tile at board y 480 now sits at the screen's bottom edge.
+    EXPECT_EQ(Pixel(65 + 50, kHeight - 10), 0x00ff00u);
+    Stage().RemoveLayer(board);
+}
+
+TEST_F(RendererTest, SortOrderThenChildOrderAndInactiveNodesSkipped) {
+    Node board("board");
+    Node top("top");
+    Node bottom("bottom");
+    Node hidden("hidden");
+    Node hiddenChild("hiddenChild");
+    Square(top, &board, {0.0f, 0.0f, 0.0f}, 400.0f, Color::Rgb(0x0000ff));
+    Square(bottom, &board, {0.0f, 0.0f, 0.0f}, 400.0f, Color::Rgb(0xff0000));
+    top.SetSortOrder(1);  // first child, drawn last
+    Square(hidden, &board, {600.0f, 0.0f, 0.0f}, 400.0f, Color::Rgb(0xffffff));
+    Square(hiddenChild, &hidden, {0.0f, 0.0f, 0.0f}, 400.0f, Color::Rgb(0xffff00));
+    hidden.SetActive(false);
+    Stage().AddLayer(board, &camera_, 0);
+    Draw();
+    EXPECT_EQ(BoardPixel(200.0f, 200.0f), 0x0000ffu);
+    EXPECT_NE(BoardPixel(800.0f, 200.0f), 0xffffffu);
+    EXPECT_NE(BoardPixel(800.0f, 200.0f), 0xffff00u);
+    Stage().RemoveLayer(board);
+}
+
+TEST_F(RendererTest, GroupAlphaMultipliesDownTheTree) {
+    Node board("board");
+    Node backdrop("backdrop");
+    Node group("group");
+    Node child("child");
+    Square(backdrop, &board, {0.0f, 0.0f, 0.0f}, 1080.0f, Color::Rgb(0x000000));
+    group.SetParent(&board);
+    group.SetAlpha(0.5f);
+    Square(child, &group, {0.0f, 0.0f, 0.0f}, 400.0f, Color::Rgb(0xffffff));
+    Stage().AddLayer(board, &camera_, 0);
+    Draw();
+    const std::uint32_t pixel = BoardPixel(200.0f, 200.0f);
+    EXPECT_NEAR(static_cast<int>(pixel & 0xFF), 128, 3);
+    Stage().RemoveLayer(board);
+}
+
+TEST_F(RendererTest, LayersDrawInTheirOrderAndCanvasUsesReferenceUnits) {
+    Node board("board");
+    Node tile("tile");
+    Square(tile, &board, {0.0f, 0.0f, 0.0f}, 1080.0f, Color::Rgb(0xff0000));
+    engine::Widget canvas("canvas");
+    engine::Image panel("panel", engine::SpriteVisual{});
+    panel.SetParent(&canvas);
+    panel.SetSize({540.0f, 960.0f});  // the lower-left quarter of 1080 x 1920
+    panel.Sprite()->color = Color::Rgb(0x00ffff);
+    Stage().AddLayer(canvas, nullptr, 5);
+    Stage().AddLayer(board, &camera_, 0);
+    Draw();
+    EXPECT_EQ(Pixel(65 + 60, kHeight - 60), 0x00ffffu);   // canvas over the board
+    EXPECT_EQ(Pixel(65 + 200, kHeight - 60), 0xff0000u);  // right of the panel: the board
+    EXPECT_EQ(Pixel(65 + 60, 220), 0xff0000u);            // above it
+    Stage().RemoveLayer(canvas);
+    Stage().RemoveLayer(board);
+}
+
+TEST_F(RendererTest, LabelsDrawTheirTextInsideTheirRectangle) {
+    engine::Widget canvas("canvas");
+    engine::Label label("score");
+    label.SetParent(&canvas);
+    label.SetLocalPosition({0.0f, 960.0f, 0.0f});
+    label.SetSize({1080.0f, 200.0f});
+    label.SetText("8888");
+    label.Text()->fontSize = 150.0f;
+    label.Text()->bold = true;
+    label.Text()->color = Color::Rgb(0xffffff);
+    Stage().AddLayer(canvas, nullptr, 0);
+    Draw();
+    // Text pixels in the label's band (window rows 190..240), none far below it.
+    int inBand = 0;
+    int below = 0;
+    for (int x = 65; x < 335; ++x) {
+        for (int y = 190; y < 240; ++y) {
+            inBand += Pixel(x, y) == 0xffffffu;
+        }
+        for (int y = 300; y < 400; ++y) {
+            below += Pixel(x, y) == 0xffffffu;
+        }
+    }
+    EXPECT_GT(inBand, 100);
+    EXPECT_EQ(below, 0);
+    Stage().RemoveLayer(canvas);
+}
+
+TEST_F(RendererTest, SkinPicturesDrawFromTheirDescriptionAndMissingOnesFallBack) {
+    Node board("board");
+    Node tile("tile");
+    tile.SetParent(&board);
+    engine::SpriteVisual look;
+    look.image = "InGame/Skin2/NormalNote";
+    look.size = {272.0f, 480.0f};
+    tile.AddSprite(look);
+    Node missing("missing");
+    Square(missing, &board, {600.0f, 0.0f, 0.0f}, 400.0f, Color::Rgb(0x123456));
+    missing.Sprite()->image = "InGame/NoSuchPicture";
+    Stage().AddLayer(board, &camera_, 0);
+    engine::LogCapture log;
+    Draw();
+    Draw();
+    const auto swatch = renderer_->Skins().Description("InGame/Skin2/NormalNote")->swatch;
+    ASSERT_TRUE(swatch.has_value());
+    const std::uint32_t centre = BoardPixel(136.0f, 240.0f);
+    const auto near = [](std::uint32_t pixel, Color color) {
+        const auto channel = [](std::uint32_t p, int shift) {
+            return static_cast<int>((p >> shift) & 0xFF);
+        };
+        return std::abs(channel(pixel, 16) - static_cast<int>(color.r * 255)) < 40 &&
+               std::abs(channel(pixel, 8) - static_cast<int>(color.g * 255)) < 40 &&
+               std::abs(channel(pixel, 0) - static_cast<int>(color.b * 255)) < 40;
+    };
+    EXPECT_TRUE(near(centre, *swatch)) << std::hex << centre;
+    EXPECT_EQ(BoardPixel(800.0f, 200.0f), 0x123456u);
+    EXPECT_EQ(log.Count("InGame/NoSuchPicture"), 1u);  // logged once, not every frame
+    Stage().RemoveLayer(board);
+}
+
+TEST_F(RendererTest, TheSpriteColourTintsItsPicture) {
+    // The near-white board of skin 0, drawn as it is and through a red tint.
+    struct Case {
+        Color tint;
+        bool (*looks)(std::uint32_t pixel);
+    };
+    const Case cases[] = {
+        {Color{}, [](std::uint32_t p) { return Red(p) > 200 && Green(p) > 200 && Blue(p) > 200; }},
+        {Color::Rgb(0xff0000), [](std::uint32_t p) { return Red(p) > 200 && Green(p) < 20; }},
+        {Color::Rgb(0xffffff, 0.5f), [](std::uint32_t p) { return Red(p) > 100 && Red(p) < 150; }},
+    };
+    for (const Case& c : cases) {
+        Node board("board");
+        Node backdrop("backdrop");
+        Square(backdrop, &board, {}, 1080.0f, Color::Rgb(0x000000));
+        Node picture("picture");
+        picture.SetParent(&board);
+        engine::SpriteVisual look;
+        look.image = "InGame/Skin0/ingame_bg";
+        look.size = {1080.0f, 1920.0f};
+        look.color = c.tint;
+        picture.AddSprite(look);
+        Stage().AddLayer(board, &camera_, 0);
+        Draw();
+        const std::uint32_t pixel = BoardPixel(200.0f, 1000.0f);
+        EXPECT_TRUE(c.looks(pixel)) << std::hex << pixel;
+        Stage().RemoveLayer(board);
+    }
+}
+
+TEST_F(RendererTest, TheFingerGlowIsASoftLightInTheSkinsColour) {
+    // Skin 1's pink glow over black: bright in the middle, pink further out,
+    // fading into the board with no edge.
+    Node board("board");
+    Node backdrop("backdrop");
+    Square(backdrop, &board, {}, 1080.0f, Color::Rgb(0x000000));
+    Node glow("glow");
+    glow.SetParent(&board);
+    glow.SetLocalPosition({540.0f, 700.0f, 0.0f});
+    engine::SpriteVisual look;
+    look.image = "InGame/Skin1/glow";
+    look.size = {400.0f, 400.0f};
+    look.pivot = {0.5f, 0.5f};
+    glow.AddSprite(look);
+    Stage().AddLayer(board, &camera_, 0);
+    Draw();
+    const auto brightness = [](std::uint32_t p) { return Red(p) + Green(p) + Blue(p); };
+    const std::uint32_t ring = BoardPixel(540.0f + 100.0f, 700.0f);
+    EXPECT_GT(Red(ring), Green(ring) + 60) << std::hex << ring;
+    EXPECT_GT(Blue(ring), Green(ring) + 40) << std::hex << ring;
+    int previous = brightness(BoardPixel(540.0f, 700.0f));
+    EXPECT_GT(previous, 500) << "the middle is near white";
+    for (float x = 560.0f; x <= 740.0f; x += 20.0f) {
+        const int here = brightness(BoardPixel(x, 700.0f));
+        EXPECT_LE(here, previous + 6) << x;
+        previous = here;
+    }
+    EXPECT_LT(brightness(BoardPixel(735.0f, 700.0f)), 30) << "faded out at the rim";
+    EXPECT_EQ(BoardPixel(540.0f + 190.0f, 700.0f + 190.0f), 0u) << "round, not square";
+    Stage().RemoveLayer(board);
+}
+
+TEST_F(RendererTest, TheDiamondIsAGemNotASquare) {
+    engine::Widget canvas("canvas");
+    engine::Image gem("gem", engine::SpriteVisual{});
+    gem.SetParent(&canvas);
+    gem.SetSize({640.0f, 640.0f});
+    gem.Sprite()->image = "InGame/diamond";
+    Stage().AddLayer(canvas, nullptr, 0);
+    Draw();
+    // The 640-unit square is 160 pixels from (65, 479) up and to the right.
+    const auto at = [&](float u, float v) {
+        return Pixel(65 + static_cast<int>(u * 160.0f), kHeight - 1 - static_cast<int>(v * 160.0f));
+    };
+    const std::uint32_t body = at(0.5f, 0.4f);
+    EXPECT_GT(Blue(body), Red(body) + 60) << std::hex << body;
+    const std::uint32_t letterbox = Pixel(10, kHeight - 10);
+    for (const auto& [u, v] : {std::pair{0.04f, 0.04f}, std::pair{0.96f, 0.04f},
+                               std::pair{0.04f, 0.96f}, std::pair{0.96f, 0.96f}}) {
+        EXPECT_EQ(at(u, v), letterbox) << u << "," << v << ": the square's corners stay clear";
+    }
+    Stage().RemoveLayer(canvas);
+}
+
+TEST_F(RendererTest, AStretchedPictureAtAFractionalPlaceHasNoSeams) {
+    // A held tile's fill whose top edge falls between pixel rows: what is
+    // beneath must not show through where its caps meet the stretched band.
+    Node board("board");
+    Node backdrop("backdrop");
+    Square(backdrop, &board, {}, 1080.0f, Color::Rgb(0xff0000));
+    Node fill("fill");
+    fill.SetParent(&board);
+    engine::SpriteVisual look;
+    look.image = "InGame/Skin0/LongNote#fill";
+    look.size = {272.0f, 1002.0f};
+    fill.AddSprite(look);
+    Stage().AddLayer(board, &camera_, 0);
+    Draw();
+    for (float y = 40.0f; y < 960.0f; y += 4.0f) {
+        EXPECT_NE(BoardPixel(136.0f, y), 0xff0000u) << y;
+    }
+    Stage().RemoveLayer(board);
+}
+
+TEST_F(RendererTest, StretchedLongTilesKeepTheirCapsAtAnyHeight) {
+    Node board("board");
+    Node shortTile("short");
+    Node longTile("long");
+    for (Node* node : {&shortTile, &longTile}) {
+        node->SetParent(&board);
+        engine::SpriteVisual look;
+        look.image = "InGame/Skin0/LongNote";
+        look.size = {272.0f, node == &shortTile ? 700.0f : 1800.0f};
+        node->AddSprite(look);
+    }
+    longTile.SetLocalPosition({542.0f, 0.0f, 0.0f});
+    Stage().AddLayer(board, &camera_, 0);
+    Draw();
+    // The bottom cap (the start dot) and the top cap look the same on both: only
+    // the band between them stretches.
+    for (float y : {52.0f, 60.0f, 70.0f}) {
+        EXPECT_EQ(BoardPixel(136.0f, y), BoardPixel(542.0f + 136.0f, y)) << y;
+    }
+    EXPECT_EQ(BoardPixel(176.0f, 700.0f - 20.0f), BoardPixel(542.0f + 176.0f, 1800.0f - 20.0f));
+    EXPECT_NE(BoardPixel(136.0f, 60.0f), BoardPixel(542.0f + 136.0f, 1000.0f));
+    Stage().RemoveLayer(board);
+}
+
+}  // namespace
+}  // namespace vandor::backends::desktop
