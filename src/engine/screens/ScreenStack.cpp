@@ -6,6 +6,8 @@
 #include "engine/scene/Stage.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/UiSystem.h"
 
 namespace vandor::engine {
@@ -32,23 +34,47 @@ std::vector<Node*> DrawOrder(const Node& node) {
     return children;
 }
 
-// The button drawn topmost under the point: later children draw over earlier
-// ones and over their parent.
-Button* TopButtonAt(Node& node, Vec2 point) {
+// What a tap may act on: an interactable button or text field.
+bool TakesTaps(Node& node) {
+    if (auto* button = dynamic_cast<Button*>(&node)) {
+        return button->Interactable();
+    }
+    if (auto* field = dynamic_cast<InputField*>(&node)) {
+        return field->Interactable();
+    }
+    return false;
+}
+
+// The button or text field drawn topmost under the point: later children draw
+// over earlier ones and over their parent. A scroll view shows its content only
+// inside its own rectangle.
+Widget* TopTargetAt(Node& node, Vec2 point) {
     if (!node.ActiveSelf()) {
+        return nullptr;
+    }
+    auto* widget = dynamic_cast<Widget*>(&node);
+    if (dynamic_cast<ScrollView*>(&node) != nullptr && !widget->ContainsWorldPoint(point)) {
         return nullptr;
     }
     auto children = DrawOrder(node);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if (Button* hit = TopButtonAt(**it, point)) {
+        if (Widget* hit = TopTargetAt(**it, point)) {
             return hit;
         }
     }
-    auto* button = dynamic_cast<Button*>(&node);
-    if (button != nullptr && button->Interactable() && button->ContainsWorldPoint(point)) {
-        return button;
+    if (widget != nullptr && TakesTaps(node) && widget->ContainsWorldPoint(point)) {
+        return widget;
     }
     return nullptr;
+}
+
+bool IsWithin(const Node* node, const Node& ancestor) {
+    for (; node != nullptr; node = node->Parent()) {
+        if (node == &ancestor) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -313,6 +339,10 @@ void ScreenStack::FinishClose(Slot& slot) {
     // A scene closed before its first frame gets it after its next activation.
     slot.firstFrame.Stop();
     SceneController& controller = *slot.controller;
+    auto& ui = context_.Get<UiSystem>();
+    if (IsWithin(ui.Focused(), controller.root_)) {
+        ui.Focus(nullptr);
+    }
     controller.active_ = false;
     controller.OnDeactivate();
     controller.root_.SetActive(false);
@@ -367,14 +397,22 @@ bool ScreenStack::Tap(Vec2 canvasPoint) {
     } else {
         targets = {menuSlot_, current_};
     }
+    Widget* target = nullptr;
     for (Slot* slot : targets) {
-        if (slot == nullptr) {
-            continue;
+        if (slot != nullptr && target == nullptr) {
+            target = TopTargetAt(slot->controller->Root(), canvasPoint);
         }
-        if (Button* button = TopButtonAt(slot->controller->Root(), canvasPoint)) {
-            button->Click();
-            return true;
-        }
+    }
+    auto& ui = context_.Get<UiSystem>();
+    if (auto* field = dynamic_cast<InputField*>(target)) {
+        field->Focus();
+        return true;
+    }
+    // A tap anywhere else ends the typing.
+    ui.Focus(nullptr);
+    if (auto* button = dynamic_cast<Button*>(target)) {
+        button->Click();
+        return true;
     }
     // A popup is modal: the scenes below it never see the tap.
     return !popupStack_.empty();

@@ -13,6 +13,8 @@
 #include "engine/core/Log.h"
 #include "engine/screens/ClipMotion.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/ScrollView.h"
 
 namespace vandor::engine {
 namespace {
@@ -408,6 +410,77 @@ TEST_F(ScreenStackFixture, TapsGoToTheTopPopupOnlyElseToTheMenuAboveTheScreen) {
     EXPECT_EQ(Scene("Shop").clicks, 1);
     EXPECT_TRUE(stack.Back());
     EXPECT_FALSE(stack.Back()) << "one back closes one popup";
+}
+
+// A form: a text field at the top, and a 200-unit-high scroll view below it
+// whose content holds a button 300 units down (out of view until scrolled).
+struct FormLayout {
+    std::unique_ptr<InputField> field;
+    std::unique_ptr<ScrollView> scroll;
+    std::unique_ptr<Button> row;
+};
+
+FormLayout BuildFormLayout(Widget& root, UiSystem& ui) {
+    FormLayout layout;
+    layout.field = std::make_unique<InputField>(ui, "field");
+    layout.field->SetSize({500.0f, 100.0f});
+    layout.field->SetLocalPosition({0.0f, 1000.0f, 0.0f});
+    layout.field->SetParent(&root);
+    layout.scroll = std::make_unique<ScrollView>("scroll");
+    layout.scroll->SetSize({500.0f, 200.0f});
+    layout.scroll->SetLocalPosition({0.0f, 600.0f, 0.0f});
+    layout.scroll->SetParent(&root);
+    layout.scroll->SetContentSize({500.0f, 600.0f});
+    layout.row = std::make_unique<Button>(ui, "row");
+    layout.row->SetSize({500.0f, 100.0f});
+    layout.row->SetLocalPosition({0.0f, 200.0f, 0.0f});
+    layout.row->SetParent(&layout.scroll->Content());
+    return layout;
+}
+
+class FormScene : public SceneController {
+  public:
+    using SceneController::SceneController;
+    FormLayout layout;
+    int rowClicks = 0;
+
+  protected:
+    void OnCreate() override {
+        layout = BuildFormLayout(Root(), Context().Get<UiSystem>());
+        layout.row->AddOnClick([this] { ++rowClicks; });
+    }
+};
+
+TEST_F(ScreenStackFixture, TapsFocusTextFieldsAndMissRowsScrolledOutOfView) {
+    stack.Register<FormScene>("Feedback");
+    stack.OpenPopup("Feedback");
+    host.Step();
+    auto& form = *stack.FindAs<FormScene>("Feedback");
+    auto& ui = host.Context().Get<UiSystem>();
+    int ended = 0;
+    form.layout.field->EditEnded().Subscribe([&](const std::string&) { ++ended; });
+
+    EXPECT_TRUE(stack.Tap({10.0f, 1050.0f}));
+    EXPECT_TRUE(form.layout.field->IsFocused());
+    ui.TypeText("great game");
+    EXPECT_EQ(form.layout.field->GetText(), "great game");
+
+    // The row lies at canvas y 400..500 with the content at rest: below the view.
+    EXPECT_TRUE(stack.Tap({10.0f, 450.0f}));
+    EXPECT_EQ(form.rowClicks, 0) << "a row outside its scroll view takes no tap";
+    EXPECT_FALSE(form.layout.field->IsFocused()) << "a tap elsewhere ends the typing";
+    EXPECT_EQ(ended, 1);
+
+    form.layout.scroll->SetOffset({0.0f, 150.0f});  // the row now at 550..650
+    EXPECT_TRUE(stack.Tap({10.0f, 600.0f}));
+    EXPECT_EQ(form.rowClicks, 1);
+
+    stack.Tap({10.0f, 1050.0f});
+    stack.Close();
+    EXPECT_TRUE(form.layout.field->IsFocused());
+    host.Step();
+    EXPECT_FALSE(form.layout.field->IsFocused()) << "a closed scene's field loses the focus";
+    EXPECT_EQ(ended, 2);
 }
 
 TEST_F(ScreenStackFixture, TheFirstSceneHookRunsOnce) {
