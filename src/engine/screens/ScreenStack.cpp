@@ -169,7 +169,7 @@ void ScreenStack::OpenScreen(std::string_view name, SceneData data) {
     }
     current_ = slot;
     Show(*slot, Place::Screen, data);
-    RaiseFocusIfChanged();
+    RaiseFocus();
 }
 
 void ScreenStack::OpenPopup(std::string_view name, SceneData data) {
@@ -201,7 +201,7 @@ void ScreenStack::OpenPopup(std::string_view name, SceneData data) {
     }
     popupStack_.push_back(slot);
     Show(*slot, Place::Popup, data);
-    RaiseFocusIfChanged();
+    RaiseFocus();
 }
 
 void ScreenStack::Close() {
@@ -361,10 +361,14 @@ void ScreenStack::CloseAllPopups() {
 }
 
 void ScreenStack::RaiseFocusIfChanged() {
-    const std::string top = TopScene();
-    if (top == focused_) {
-        return;
+    if (TopScene() != focused_) {
+        RaiseFocus();
     }
+}
+
+void ScreenStack::RaiseFocus() {
+    // A copy: a listener may open or close scenes.
+    const std::string top = TopScene();
     focused_ = top;
     if (!top.empty()) {
         sceneFocused_.Raise(top);

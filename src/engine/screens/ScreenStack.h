@@ -109,6 +109,9 @@ class ScreenStack : public Singleton<ScreenStack> {
     void FinishClose(Slot& slot);
     void CloseAllPopups();
     void RaiseFocusIfChanged();
+    // The scene just opened became the top one, even if it was on top before
+    // its close took effect.
+    void RaiseFocus();
     Widget& LayerOf(Place place);
     Routine FirstFrame(Slot& slot);
     Routine CloseAfter(Slot& slot, float seconds);

@@ -272,6 +272,33 @@ TEST_F(ScreenStackFixture, TheFocusEventNamesEachSceneThatBecomesTheTopOne) {
     EXPECT_EQ(focused, (Journal{"Home", "Shop", "Home"})) << "when the close takes effect";
     stack.OpenScreen("Home");
     EXPECT_EQ(focused.size(), 3u) << "already the top one";
+
+    stack.OpenPopup("Shop");
+    stack.Close();
+    stack.OpenPopup("Shop");
+    host.Step();
+    EXPECT_EQ(focused, (Journal{"Home", "Shop", "Home", "Shop", "Shop"}))
+        << "reopened before its close took effect, it is the top one again";
+}
+
+TEST_F(ScreenStackFixture, AScreenOpenedFromARoutineStartsOnTheFollowingFrame) {
+    Add("Home");
+    Add("Result");
+    stack.OpenScreen("Home");
+    host.Step();
+    Take();
+    // How an animated scene change opens its screen: from a routine, after a wait.
+    auto change = [](ScreenStack& screens) -> Routine {
+        co_await WaitSeconds{0.125f};
+        screens.OpenScreen("Result", 9);
+    };
+    ScopedRoutine routine;
+    routine.Start(host.Context().Routines(), change(stack));
+    host.Step();
+    EXPECT_EQ(Take(), (Journal{"Result create", "Result activate", "Result data 9"}))
+        << "no first frame within the frame that opened it";
+    host.Step();
+    EXPECT_EQ(Take(), (Journal{"Home deactivate", "Result first frame", "Result setup"}));
 }
 
 TEST_F(ScreenStackFixture, ClosedScenesAreCachedUnlessRegisteredOtherwise) {
@@ -340,6 +367,15 @@ TEST(ClipMotion, PlaysItsClipsAndReportsTheirLengths) {
     EXPECT_FLOAT_EQ(motion.PlayHide(), 0.4f);
     host.RunFor(0.5f);
     EXPECT_FLOAT_EQ(panel.LocalScale().x, 0.5f);
+
+    motion.PlayShow();
+    host.Step();
+    motion.PlayHide();
+    const float halfShown = panel.Alpha();
+    EXPECT_GT(halfShown, 0.0f);
+    EXPECT_LT(halfShown, 1.0f);
+    host.RunFor(0.5f);
+    EXPECT_FLOAT_EQ(panel.Alpha(), halfShown) << "hiding stops the show clip";
 
     ClipMotion popup(tweens, MotionClip::Fade(panel, 0.0f, 1.0f, 0.25f), std::nullopt,
                      ClipMotion::ShowWait::None);
