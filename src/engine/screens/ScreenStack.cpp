@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
 
 namespace vandor::engine {
@@ -34,7 +35,7 @@ std::vector<Node*> DrawOrder(const Node& node) {
     return children;
 }
 
-// What a tap may act on: an interactable button or text field.
+// What a tap may act on: an interactable button, text field or toggle.
 bool TakesTaps(Node& node) {
     if (auto* button = dynamic_cast<Button*>(&node)) {
         return button->Interactable();
@@ -42,10 +43,13 @@ bool TakesTaps(Node& node) {
     if (auto* field = dynamic_cast<InputField*>(&node)) {
         return field->Interactable();
     }
+    if (auto* toggle = dynamic_cast<Toggle*>(&node)) {
+        return toggle->Interactable();
+    }
     return false;
 }
 
-// The button or text field drawn topmost under the point: later children draw
+// The button, text field or toggle drawn topmost under the point: later children draw
 // over earlier ones and over their parent. A scroll view shows its content only
 // inside its own rectangle.
 Widget* TopTargetAt(Node& node, Vec2 point) {
@@ -416,6 +420,10 @@ bool ScreenStack::Tap(Vec2 canvasPoint) {
     ui.Focus(nullptr);
     if (auto* button = dynamic_cast<Button*>(target)) {
         button->Click();
+        return true;
+    }
+    if (auto* toggle = dynamic_cast<Toggle*>(target)) {
+        toggle->Tap();
         return true;
     }
     // A popup is modal: the scenes below it never see the tap.

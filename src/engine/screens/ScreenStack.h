@@ -65,8 +65,9 @@ class ScreenStack : public Singleton<ScreenStack> {
     // scene change holds the input. True when a scene received it.
     bool Back();
     // A tap in canvas units on the interface: the topmost button under it in the
-    // top popup, else in the menu layer or the current screen, is clicked (a text
-    // field takes the keyboard focus; a tap elsewhere ends the typing). True
+    // top popup, else in the menu layer or the current screen, is clicked (a toggle
+    // is tapped, a text field takes the keyboard focus; a tap elsewhere ends the
+    // typing). True
     // when the interface took the tap (a popup or the overlay takes every tap).
     bool Tap(Vec2 canvasPoint);
 

@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Toggle.h"
 
 namespace vandor::engine {
 namespace {
@@ -448,12 +449,13 @@ TEST_F(ScreenStackFixture, TapsGoToTheTopPopupOnlyElseToTheMenuAboveTheScreen) {
     EXPECT_FALSE(stack.Back()) << "one back closes one popup";
 }
 
-// A form: a text field at the top, and a 200-unit-high scroll view below it
+// A form: a text field and a check box at the top, and a 200-unit-high scroll view below it
 // whose content holds a button 300 units down (out of view until scrolled).
 struct FormLayout {
     std::unique_ptr<InputField> field;
     std::unique_ptr<ScrollView> scroll;
     std::unique_ptr<Button> row;
+    std::unique_ptr<Toggle> tick;
 };
 
 FormLayout BuildFormLayout(Widget& root, UiSystem& ui) {
@@ -471,6 +473,10 @@ FormLayout BuildFormLayout(Widget& root, UiSystem& ui) {
     layout.row->SetSize({500.0f, 100.0f});
     layout.row->SetLocalPosition({0.0f, 200.0f, 0.0f});
     layout.row->SetParent(&layout.scroll->Content());
+    layout.tick = std::make_unique<Toggle>("tick");
+    layout.tick->SetSize({100.0f, 100.0f});
+    layout.tick->SetLocalPosition({600.0f, 1000.0f, 0.0f});
+    layout.tick->SetParent(&root);
     return layout;
 }
 
@@ -487,7 +493,7 @@ class FormScene : public SceneController {
     }
 };
 
-TEST_F(ScreenStackFixture, TapsFocusTextFieldsAndMissRowsScrolledOutOfView) {
+TEST_F(ScreenStackFixture, TapsReachFieldsAndTogglesAndMissRowsScrolledOutOfView) {
     stack.Register<FormScene>("Feedback");
     stack.OpenPopup("Feedback");
     host.Step();
@@ -510,6 +516,8 @@ TEST_F(ScreenStackFixture, TapsFocusTextFieldsAndMissRowsScrolledOutOfView) {
     form.layout.scroll->SetOffset({0.0f, 150.0f});  // the row now at 550..650
     EXPECT_TRUE(stack.Tap({10.0f, 600.0f}));
     EXPECT_EQ(form.rowClicks, 1);
+    EXPECT_TRUE(stack.Tap({650.0f, 1050.0f}));
+    EXPECT_TRUE(form.layout.tick->IsOn());
 
     stack.Tap({10.0f, 1050.0f});
     stack.Close();
