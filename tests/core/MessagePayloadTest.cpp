@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -113,6 +115,18 @@ TEST(MessagePayload, ARefusedPayloadLeavesThePreviousOneAndNamesBothTypes) {
 TEST(MessagePayload, KindNamesForLogLines) {
     EXPECT_EQ(MessageBusTypeName(MessageBusType::Evt_Room_Chat), "Evt_Room_Chat");
     EXPECT_EQ(MessageBusTypeName(static_cast<MessageBusType>(19)), "MessageBusType(19)");
+
+    // A log line must say which kind failed: every kind has a name of its own.
+    std::set<std::string> names;
+    std::int32_t previous = -1;
+    for (const MessageBusType kind : kAllMessageBusTypes) {
+        const auto number = static_cast<std::int32_t>(kind);
+        const std::string name = MessageBusTypeName(kind);
+        EXPECT_GT(number, previous) << name << " is listed twice or out of order";
+        EXPECT_NE(name.rfind("MessageBusType(", 0), 0u) << number << " has no name";
+        EXPECT_TRUE(names.insert(name).second) << name << " names two kinds";
+        previous = number;
+    }
 }
 
 struct PayloadDeliveryFixture : ::testing::Test {
