@@ -56,10 +56,4 @@ void UiSystem::Unregister(Button& button) {
     buttons_.erase(std::remove(buttons_.begin(), buttons_.end(), &button), buttons_.end());
 }
 
-void UiSystem::AfterClick() {
-    for (auto& hook : afterClick_) {
-        hook();
-    }
-}
-
 }  // namespace vandor::engine

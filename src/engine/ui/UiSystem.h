@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/GameContext.h"
 #include "engine/math/Vec.h"
 
@@ -20,7 +21,11 @@ class UiSystem : public Singleton<UiSystem> {
 
     // Clicks the topmost interactable button under the point; true when one was hit.
     bool Tap(Vec2 canvasPoint);
-    void AddAfterClickHook(std::function<void()> hook) { afterClick_.push_back(std::move(hook)); }
+    // Runs after every button click, after the button's own actions.
+    EventToken AddAfterClickHook(std::function<void()> hook) {
+        return afterClick_.Subscribe(std::move(hook));
+    }
+    void RemoveAfterClickHook(EventToken token) { afterClick_.Unsubscribe(token); }
 
     InputField* Focused() const { return focused_; }
     // Moves the keyboard focus (nullptr: none); the field that loses it raises
@@ -35,11 +40,11 @@ class UiSystem : public Singleton<UiSystem> {
     friend class InputField;
     void Register(Button& button) { buttons_.push_back(&button); }
     void Unregister(Button& button);
-    void AfterClick();
+    void AfterClick() { afterClick_.Raise(); }
     InputField* Typing();
 
     std::vector<Button*> buttons_;
-    std::vector<std::function<void()>> afterClick_;
+    Event<> afterClick_;
     InputField* focused_ = nullptr;
 };
 
