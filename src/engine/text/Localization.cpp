@@ -24,17 +24,12 @@ std::string Trimmed(std::string_view text) {
 }  // namespace
 
 bool Localization::Load(const std::vector<Row>& rows) {
-    const std::string previous = CurrentLanguage();
-    languages_.clear();
-    texts_.clear();
-    reportedMissing_.clear();
-    current_ = 0;
     if (rows.empty()) {
-        Log::Warning("Localization table is empty");
+        Log::Warning("Localization table is empty; the texts shown stay as they were");
         return false;
     }
-
     // Column of each language in the rows; columns without a name are skipped.
+    std::vector<std::string> languages;
     std::vector<std::size_t> columns;
     const Row& header = rows.front();
     for (std::size_t column = 1; column < header.size(); ++column) {
@@ -42,19 +37,23 @@ bool Localization::Load(const std::vector<Row>& rows) {
         if (language.empty()) {
             continue;
         }
-        if (HasLanguage(language)) {
+        if (std::find(languages.begin(), languages.end(), language) != languages.end()) {
             Log::Warning("Localization language {} appears twice; its first column is used",
                          language);
             continue;
         }
-        languages_.push_back(std::move(language));
+        languages.push_back(std::move(language));
         columns.push_back(column);
     }
-    if (languages_.empty()) {
-        Log::Warning("Localization table names no language");
+    if (languages.empty()) {
+        Log::Warning("Localization table names no language; the texts shown stay as they were");
         return false;
     }
 
+    const std::string previous = CurrentLanguage();
+    languages_ = std::move(languages);
+    texts_.clear();
+    reportedMissing_.clear();
     for (std::size_t r = 1; r < rows.size(); ++r) {
         const Row& row = rows[r];
         std::string key = row.empty() ? std::string{} : Trimmed(row.front());
@@ -76,7 +75,7 @@ bool Localization::Load(const std::vector<Row>& rows) {
     const auto kept = std::find(languages_.begin(), languages_.end(), previous);
     current_ = kept != languages_.end() ? static_cast<std::size_t>(kept - languages_.begin()) : 0;
     if (CurrentLanguage() != previous) {
-        languageChanged_.Raise(CurrentLanguage());
+        AnnounceLanguage();
     }
     return true;
 }
@@ -100,9 +99,15 @@ bool Localization::SetLanguage(std::string_view language) {
     const auto index = static_cast<std::size_t>(found - languages_.begin());
     if (index != current_) {
         current_ = index;
-        languageChanged_.Raise(CurrentLanguage());
+        AnnounceLanguage();
     }
     return true;
+}
+
+void Localization::AnnounceLanguage() {
+    // A copy: a listener may load another table.
+    const std::string language = CurrentLanguage();
+    languageChanged_.Raise(language);
 }
 
 bool Localization::HasKey(std::string_view key) const {

@@ -23,9 +23,9 @@ class Localization : public Singleton<Localization> {
 
     // Replaces the whole table. The first row names the languages after a key
     // column; every later row is a key and its texts in the same order. Rows are
-    // already split into cells. False when the header names no language (the
-    // table is then empty). The current language is kept when the new table has
-    // it, else it becomes the table's first.
+    // already split into cells. A table whose header names no language is
+    // refused (false, logged) and the loaded one stays. The current language is
+    // kept when the new table has it, else it becomes the table's first.
     bool Load(const std::vector<Row>& rows);
     bool IsLoaded() const { return !languages_.empty(); }
 
@@ -48,6 +48,8 @@ class Localization : public Singleton<Localization> {
     std::string Format(std::string_view key, std::initializer_list<std::string_view> args) const;
 
   private:
+    void AnnounceLanguage();
+
     std::vector<std::string> languages_;
     std::size_t current_ = 0;
     std::map<std::string, std::vector<std::string>, std::less<>> texts_;

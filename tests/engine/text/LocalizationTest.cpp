@@ -90,13 +90,24 @@ TEST_F(LocalizationFixture, ANewTableReplacesTheOldAndKeepsTheLanguageWhenItCan)
     EXPECT_EQ(texts.Get("k"), "again");
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "language English appears twice"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "key k appears twice"));
+}
 
-    for (const Rows& bad : {Rows{}, Rows{{"Key"}}, Rows{{"Key", " "}, {"k", "v"}}}) {
-        EXPECT_FALSE(texts.Load(bad));
+TEST_F(LocalizationFixture, ATableWithoutLanguagesIsRefusedAndTheLoadedOneStays) {
+    const std::vector<Rows> bad = {Rows{}, Rows{{"Key"}}, Rows{{"Key", " "}, {"k", "v"}}};
+    for (const Rows& rows : bad) {
+        EXPECT_FALSE(texts.Load(rows));
         EXPECT_FALSE(texts.IsLoaded());
         EXPECT_EQ(texts.CurrentLanguage(), "");
-        EXPECT_EQ(texts.Get("k"), "k");
     }
+    texts.Load(kTable);
+    texts.SetLanguage("French");
+    LogCapture log;
+    for (const Rows& rows : bad) {
+        EXPECT_FALSE(texts.Load(rows));
+        EXPECT_EQ(texts.CurrentLanguage(), "French");
+        EXPECT_EQ(texts.Get("pu_exit_btn_yes"), "Oui");
+    }
+    EXPECT_EQ(log.Count("the texts shown stay as they were"), bad.size());
 }
 
 TEST_F(LocalizationFixture, FormatFillsNumberedPlaceholders) {
