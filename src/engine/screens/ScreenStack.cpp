@@ -72,6 +72,24 @@ Widget* TopTargetAt(Node& node, Vec2 point) {
     return nullptr;
 }
 
+// The innermost scroll view under the point, drawn topmost.
+ScrollView* TopScrollViewAt(Node& node, Vec2 point) {
+    if (!node.ActiveSelf()) {
+        return nullptr;
+    }
+    auto* view = dynamic_cast<ScrollView*>(&node);
+    if (view != nullptr && !view->ContainsWorldPoint(point)) {
+        return nullptr;
+    }
+    auto children = DrawOrder(node);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (ScrollView* inner = TopScrollViewAt(**it, point)) {
+            return inner;
+        }
+    }
+    return view;
+}
+
 bool IsWithin(const Node* node, const Node& ancestor) {
     for (; node != nullptr; node = node->Parent()) {
         if (node == &ancestor) {
@@ -399,14 +417,8 @@ bool ScreenStack::Tap(Vec2 canvasPoint) {
         // Half-shown scenes take no taps, and neither does what lies below them.
         return true;
     }
-    std::vector<Slot*> targets;
-    if (!popupStack_.empty()) {
-        targets.push_back(popupStack_.back());
-    } else {
-        targets = {menuSlot_, current_};
-    }
     Widget* target = nullptr;
-    for (Slot* slot : targets) {
+    for (Slot* slot : InputTargets()) {
         if (slot != nullptr && target == nullptr) {
             target = TopTargetAt(slot->controller->Root(), canvasPoint);
         }
@@ -428,6 +440,30 @@ bool ScreenStack::Tap(Vec2 canvasPoint) {
     }
     // A popup is modal: the scenes below it never see the tap.
     return !popupStack_.empty();
+}
+
+bool ScreenStack::Scroll(Vec2 canvasPoint, Vec2 delta) {
+    if (overlay_.IsVisible() || IsChanging()) {
+        return false;
+    }
+    for (Slot* slot : InputTargets()) {
+        if (slot == nullptr) {
+            continue;
+        }
+        if (ScrollView* view = TopScrollViewAt(slot->controller->Root(), canvasPoint)) {
+            view->Drag(delta);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<ScreenStack::Slot*> ScreenStack::InputTargets() const {
+    // A popup is modal; else the menu bars lie over the screen.
+    if (!popupStack_.empty()) {
+        return {popupStack_.back()};
+    }
+    return {menuSlot_, current_};
 }
 
 void ScreenStack::LoadFirstScene() {

@@ -71,6 +71,10 @@ class ScreenStack : public Singleton<ScreenStack> {
     // when the interface took the tap (a popup or the overlay takes every tap).
     bool Tap(Vec2 canvasPoint);
 
+    // A finger or wheel moved by delta (canvas units, y up) over the point: the
+    // innermost scroll view there follows it. True when one did.
+    bool Scroll(Vec2 canvasPoint, Vec2 delta);
+
     // Raised with the scene's name whenever a scene becomes the top one.
     Event<const std::string&>& SceneFocused() { return sceneFocused_; }
 
@@ -109,6 +113,8 @@ class ScreenStack : public Singleton<ScreenStack> {
     void BeginClose(Slot& slot);
     void FinishClose(Slot& slot);
     void CloseAllPopups();
+    // The scenes that take input, topmost first (entries may be null).
+    std::vector<Slot*> InputTargets() const;
     void RaiseFocusIfChanged();
     // The scene just opened became the top one, even if it was on top before
     // its close took effect.

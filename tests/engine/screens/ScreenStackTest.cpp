@@ -493,7 +493,7 @@ class FormScene : public SceneController {
     }
 };
 
-TEST_F(ScreenStackFixture, TapsReachFieldsAndTogglesAndMissRowsScrolledOutOfView) {
+TEST_F(ScreenStackFixture, TapsAndScrollsReachFieldsTogglesAndScrollViewsButNotRowsOutOfView) {
     stack.Register<FormScene>("Feedback");
     stack.OpenPopup("Feedback");
     host.Step();
@@ -513,7 +513,9 @@ TEST_F(ScreenStackFixture, TapsReachFieldsAndTogglesAndMissRowsScrolledOutOfView
     EXPECT_FALSE(form.layout.field->IsFocused()) << "a tap elsewhere ends the typing";
     EXPECT_EQ(ended, 1);
 
-    form.layout.scroll->SetOffset({0.0f, 150.0f});  // the row now at 550..650
+    EXPECT_FALSE(stack.Scroll({10.0f, 900.0f}, {0.0f, 150.0f})) << "no scroll view there";
+    EXPECT_TRUE(stack.Scroll({10.0f, 700.0f}, {0.0f, 150.0f}));  // the row now at 550..650
+    EXPECT_EQ(form.layout.scroll->Offset().y, 150.0f);
     EXPECT_TRUE(stack.Tap({10.0f, 600.0f}));
     EXPECT_EQ(form.rowClicks, 1);
     EXPECT_TRUE(stack.Tap({650.0f, 1050.0f}));
