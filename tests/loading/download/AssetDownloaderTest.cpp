@@ -80,7 +80,9 @@ class AssetDownloaderTest : public ::testing::Test {
 
 TEST_F(AssetDownloaderTest, StoresTheFileThenServesTheSameVersionFromIt) {
     Web().Script(kUrl, ScriptedResponse::Body("first body", 0.5f));
+    LogCapture log;
     const DownloadRecorder first = Cached(kUrl, 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "AssetDownloader.cs: False"));
     ASSERT_EQ(first.body, "first body");
     EXPECT_EQ(first.finishedUrl, kUrl);
     EXPECT_EQ(ReadFile(InFolder("a.mid")), "first body");
@@ -96,12 +98,12 @@ TEST_F(AssetDownloaderTest, StoresTheFileThenServesTheSameVersionFromIt) {
     Web().Script(kUrl, ScriptedResponse::Body("changed on the server"));
     const sys_seconds stored = utcNow_;
     utcNow_ += hours{24};
-    LogCapture log;
+    log.Clear();
     const DownloadRecorder second = Cached(kUrl, 1);
     EXPECT_EQ(second.body, "first body");
     EXPECT_EQ(Web().RequestedUrls().back(), platform::FileUrlFromPath(InFolder("a.mid")));
     EXPECT_EQ(Entry(kUrl)->dateCreated, stored);
-    EXPECT_TRUE(log.Contains(LogLevel::Info, "AssetDownloader.cs: False"));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "AssetDownloader.cs: True"));  // read at once
     EXPECT_EQ(Web().OpenRequests(), 0);
 }
 

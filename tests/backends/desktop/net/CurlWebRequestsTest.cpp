@@ -5,12 +5,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 
+#include "backends/desktop/net/LoopbackHttpServer.h"
 #include "backends/headless/HeadlessHost.h"
 #include "loading/download/AssetDownloader.h"
-#include "net/LoopbackHttpServer.h"
 
 namespace vandor::backends::desktop {
 namespace {
@@ -144,6 +145,10 @@ struct FailureCase {
     const char* path;
     const char* error;  // a part of the failure text
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name << " {" << c.path << " fails with \"" << c.error << "\"}";
+}
 
 class CurlFailures : public CurlDownloadTest, public ::testing::WithParamInterface<FailureCase> {
   protected:
