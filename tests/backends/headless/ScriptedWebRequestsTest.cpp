@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "backends/headless/ManualClock.h"
 
@@ -53,7 +56,8 @@ TEST(ScriptedWebRequests, StallsFailuresAndUnscriptedUrls) {
 }
 
 TEST(ScriptedWebRequests, FileUrlsReadTheFileTheyName) {
-    const auto path = std::filesystem::temp_directory_path() / "keyfall scripted 100%.bin";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("keyfall scripted " + std::to_string(::getpid()) + " 100%.bin");
     std::ofstream(path, std::ios::binary) << "stored";
     ManualClock clock;
     ScriptedWebRequests web(clock);

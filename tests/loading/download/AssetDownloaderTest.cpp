@@ -15,9 +15,9 @@
 #include "backends/headless/HeadlessHost.h"
 #include "data/files/FileStoreSettings.h"
 #include "data/files/FileUtilities.h"
-#include "loading/download/DownloadRecorder.h"
 #include "engine/core/Log.h"
 #include "loading/download/AssetDownloaderSettings.h"
+#include "loading/download/DownloadRecorder.h"
 #include "loading/download/StoredAssetName.h"
 
 namespace vandor::keyfall {

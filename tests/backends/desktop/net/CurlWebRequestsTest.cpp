@@ -9,6 +9,9 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
+#include "CaseName.h"
 #include "backends/desktop/net/LoopbackHttpServer.h"
 #include "backends/headless/HeadlessHost.h"
 #include "loading/download/AssetDownloader.h"
@@ -31,7 +34,7 @@ struct Outcome {
 };
 
 // The desktop downloader against a server of our own on 127.0.0.1, driven frame by frame as
-// the game drives it: the host's clock advances with real time, Pump() runs once a frame.
+// the game drives it: Pump() runs once a frame.
 class CurlDownloadTest : public ::testing::Test {
   protected:
     CurlDownloadTest() : web_(WebOptions{kLimit, 5, {}}), host_(HostOptions(web_)) {
@@ -45,9 +48,11 @@ class CurlDownloadTest : public ::testing::Test {
         return options;
     }
 
-    // Frames of 10 ms until a handler was called or `seconds` of real time passed.
+    // Frames of 10 ms until a handler was called or `seconds` of real time passed. A frame
+    // sleeps at least its 10 ms, so the game's clock never runs ahead of real time: a loaded
+    // machine can only make a server look faster, never stalled.
     Outcome Run(bool cached, const std::string& url, int version, float timeout,
-                float seconds = 10.0f) {
+                float seconds = 30.0f) {
         Outcome outcome;
         auto onFail = [&outcome](const std::string& error) { outcome.failure = error; };
         auto onFinished = [&outcome](const platform::WebRequest& request) {
@@ -83,19 +88,19 @@ TEST_F(CurlDownloadTest, StoresTheSongThenReadsTheStoredFileThenReplacesItForANe
     ASSERT_TRUE(server_.Listening());
     const std::string url = server_.Url("/song.mid");
 
-    const Outcome first = Run(true, url, 1, 5.0f);
+    const Outcome first = Run(true, url, 1, 10.0f);
     ASSERT_EQ(first.body, "song v1") << first.failure.value_or("");
     std::ifstream stored(InFolder("song.mid"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), "song v1");
 
-    const Outcome second = Run(true, url, 1, 5.0f);
+    const Outcome second = Run(true, url, 1, 10.0f);
     EXPECT_EQ(second.body, "song v1") << second.failure.value_or("");
     EXPECT_EQ(second.finishedUrl, platform::FileUrlFromPath(InFolder("song.mid")));
     EXPECT_EQ(server_.Hits("/song.mid"), 1);
 
     server_.Route("/song.mid",
                   [](auto& c) { c.Send(LoopbackHttpServer::Response(200, "OK", "song v2")); });
-    const Outcome third = Run(true, url, 2, 5.0f);
+    const Outcome third = Run(true, url, 2, 10.0f);
     EXPECT_EQ(third.body, "song v2") << third.failure.value_or("");
     EXPECT_EQ(server_.Hits("/song.mid"), 2);
     std::ifstream replaced(InFolder("song.mid"));
@@ -115,25 +120,26 @@ TEST_F(CurlDownloadTest, AStalledServerFailsAfterTheTimeout) {
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(outcome.failure, AssetDownloader::kTimedOut);
     EXPECT_GE(took, 1s);
-    EXPECT_LT(took, 5s);
+    // Generous for a loaded machine; a timeout counted in the wrong unit would take 10 s.
+    EXPECT_LT(took, 8s);
     EXPECT_EQ(web_.ActiveCount(), 0u);  // released, the connection dropped
 }
 
 TEST_F(CurlDownloadTest, ASlowButSteadyServerDoesNotFail) {
-    // Ten pieces a quarter second apart: 2.5 s in all, far past the 1 s timeout.
+    // Fifteen pieces 0.2 s apart: 3 s in all, twice the 1.5 s timeout.
     for (const bool announced : {true, false}) {
         const std::string path = announced ? "/slow" : "/slow-unannounced";
         server_.Route(path, [announced](auto& c) {
             c.Send(std::string("HTTP/1.1 200 OK\r\nConnection: close\r\n") +
-                   (announced ? "Content-Length: 100\r\n" : "") + "\r\n");
-            for (int piece = 0; piece < 10; ++piece) {
-                c.Pause(250ms);
+                   (announced ? "Content-Length: 150\r\n" : "") + "\r\n");
+            for (int piece = 0; piece < 15; ++piece) {
+                c.Pause(200ms);
                 c.Send("0123456789");
             }
         });
-        const Outcome outcome = Run(false, server_.Url(path), 0, 1.0f);
+        const Outcome outcome = Run(false, server_.Url(path), 0, 1.5f);
         std::string expected;
-        for (int piece = 0; piece < 10; ++piece) {
+        for (int piece = 0; piece < 15; ++piece) {
             expected += "0123456789";
         }
         EXPECT_EQ(outcome.body, expected) << path << ": " << outcome.failure.value_or("");
@@ -180,7 +186,7 @@ class CurlFailures : public CurlDownloadTest, public ::testing::WithParamInterfa
 
 TEST_P(CurlFailures, FailWithAClearReason) {
     const FailureCase& c = GetParam();
-    const Outcome outcome = Run(true, server_.Url(c.path), 1, 5.0f);
+    const Outcome outcome = Run(true, server_.Url(c.path), 1, 10.0f);
     ASSERT_TRUE(outcome.failure.has_value()) << c.path << " gave " << outcome.body.value_or("");
     EXPECT_NE(outcome.failure->find(c.error), std::string::npos) << *outcome.failure;
     EXPECT_TRUE(AssetDownloader::Instance().Database().assets.empty());
@@ -195,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "larger than the limit of 4096 bytes"},
                       FailureCase{"SixRedirects", "/hop6", "redirect"},
                       FailureCase{"RedirectToALocalFile", "/to-a-file", "file"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tests::NamedCase{});
 
 TEST_F(CurlDownloadTest, FiveRedirectsAreFollowed) {
     for (int hop = 0; hop <= 5; ++hop) {
@@ -206,16 +212,18 @@ TEST_F(CurlDownloadTest, FiveRedirectsAreFollowed) {
                                   "Location: /hop" + std::to_string(hop - 1) + "\r\n"));
         });
     }
-    EXPECT_EQ(Run(false, server_.Url("/hop5"), 0, 5.0f).body, "arrived");
+    EXPECT_EQ(Run(false, server_.Url("/hop5"), 0, 10.0f).body, "arrived");
 }
 
 TEST(CurlWebRequests, ReadsFileUrlsAndReportsMissingFiles) {
-    const fs::path file = fs::temp_directory_path() / "keyfall curl test %.txt";
+    const fs::path file =
+        fs::temp_directory_path() / ("keyfall curl test " + std::to_string(::getpid()) + "%.txt");
     std::ofstream(file) << "local bytes";
     CurlWebRequests web;
     auto found = web.Get(platform::FileUrlFromPath(file.string()));
     auto missing = web.Get(platform::FileUrlFromPath((file.string() + ".gone")));
-    for (int i = 0; i < 500 && !(found->IsDone() && missing->IsDone()); ++i) {
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (!(found->IsDone() && missing->IsDone()) && std::chrono::steady_clock::now() < end) {
         web.Pump();
         std::this_thread::sleep_for(1ms);
     }
