@@ -13,6 +13,7 @@
 
 #include "CaseName.h"
 #include "backends/desktop/net/LoopbackHttpServer.h"
+#include "backends/desktop/net/LoopbackTlsServer.h"
 #include "backends/headless/HeadlessHost.h"
 #include "loading/download/AssetDownloader.h"
 
@@ -251,6 +252,55 @@ TEST(CurlWebRequests, ReleasingARunningRequestCancelsIt) {
     request.reset();
     EXPECT_EQ(web.ActiveCount(), 0u);
 }
+
+struct TlsCase {
+    const char* name;
+    const char* subjectAltName;  // whom the server's certificate is for
+    bool trusted;                // its certificate is in the client's bundle
+    const char* error;           // nullptr: the body arrives
+};
+
+void PrintTo(const TlsCase& c, std::ostream* out) {
+    *out << c.name << " {" << c.subjectAltName << (c.trusted ? ", trusted" : ", unknown") << "}";
+}
+
+class CurlTls : public ::testing::TestWithParam<TlsCase> {};
+
+// Peers are verified: a certificate nobody vouches for, or one made out to another host, ends
+// the download before any request is sent.
+TEST_P(CurlTls, OnlyAVerifiedPeerIsRead) {
+    const TlsCase& c = GetParam();
+    tests::LoopbackTlsServer server(c.subjectAltName, "secure bytes");
+    ASSERT_TRUE(server.Listening());
+    WebOptions options;
+    if (c.trusted) {
+        options.caBundle = server.CertificateFile();
+    }
+    CurlWebRequests web(options);
+    auto request = web.Get(server.Url());
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (!request->IsDone() && std::chrono::steady_clock::now() < end) {
+        web.Pump();
+        std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_TRUE(request->IsDone());
+    if (c.error == nullptr) {
+        EXPECT_FALSE(request->HasError()) << request->Error();
+        EXPECT_EQ(request->Text(), "secure bytes");
+        EXPECT_EQ(server.Served(), 1);
+    } else {
+        EXPECT_NE(request->Error().find(c.error), std::string::npos) << request->Error();
+        EXPECT_TRUE(request->Bytes().empty());
+        EXPECT_EQ(server.Served(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CurlTls,
+    ::testing::Values(TlsCase{"trusted certificate", "IP:127.0.0.1", true, nullptr},
+                      TlsCase{"unknown issuer", "IP:127.0.0.1", false, "certificate problem"},
+                      TlsCase{"made out to another host", "IP:127.0.0.2", true, "subject name"}),
+    tests::NamedCase{});
 
 TEST(CurlWebRequests, DescribesLimits) {
     EXPECT_EQ(DescribeByteLimit(std::size_t{64} * 1024 * 1024), "64 MiB");
