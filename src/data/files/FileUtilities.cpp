@@ -63,6 +63,25 @@ bool IsForbiddenInFileName(char c) {
     return byte < 0x20 || std::string_view("\"<>|:*?\\/").find(c) != std::string_view::npos;
 }
 
+// A name as a log line shows it: control characters escaped, so a hostile name cannot start a
+// line of its own.
+std::string Shown(std::string_view name) {
+    std::string shown;
+    shown.reserve(name.size());
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            constexpr char kHex[] = "0123456789abcdef";
+            shown += "\\x";
+            shown.push_back(kHex[byte >> 4]);
+            shown.push_back(kHex[byte & 0xF]);
+        } else {
+            shown.push_back(c);
+        }
+    }
+    return shown;
+}
+
 std::span<const std::uint8_t> AsBytes(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -72,7 +91,7 @@ std::string Unprotect(std::string_view stored, const FilePassword& password,
                       std::string_view name) {
     const auto cipher = Base64::Decode(stored);
     if (!cipher) {
-        Log::Warning("Protected file {} is not Base64 text", name);
+        Log::Warning("Protected file {} is not Base64 text", Shown(name));
         return {};
     }
     return EncryptionHelper::Decrypt(*cipher, password.password, password.salt);
@@ -94,12 +113,13 @@ std::optional<std::string> FileUtilities::ResolvePath(const platform::FileSystem
         return std::string(name);
     }
     if (LooksAbsolute(name) || HasParentPart(name) || name.find('\0') != std::string_view::npos) {
-        Log::Warning("File name \"{}\" refused: it must stay inside the writable folder", name);
+        Log::Warning("File name \"{}\" refused: it must stay inside the writable folder",
+                     Shown(name));
         return std::nullopt;
     }
     std::string path = GetWritablePath(files, name);
     if (!ResolvesInside(files.PersistentDataPath(), path)) {
-        Log::Warning("File name \"{}\" refused: it leads outside the writable folder", name);
+        Log::Warning("File name \"{}\" refused: it leads outside the writable folder", Shown(name));
         return std::nullopt;
     }
     return path;
@@ -179,7 +199,7 @@ std::optional<std::string> FileUtilities::SaveFileWithPassword(platform::FileSys
     }
     const auto cipher = EncryptionHelper::Encrypt(content, password.password, password.salt);
     if (!cipher) {
-        Log::Error("Protected file {} not saved", name);
+        Log::Error("Protected file {} not saved", Shown(name));
         return std::nullopt;
     }
     return SaveFile(files, AsBytes(Base64::Encode(*cipher)), name, isAbsolutePath);
@@ -191,7 +211,7 @@ std::optional<std::string> FileUtilities::LoadRecordText(const platform::FileSys
                                                          bool isAbsolutePath) {
     const auto bytes = LoadFile(files, name, isAbsolutePath);
     if (!bytes) {
-        Log::Info("{} not exist, returning null", name);
+        Log::Info("{} not exist, returning null", Shown(name));
         return std::nullopt;
     }
     std::string text = TextEncoding::FromUtf8Bytes(*bytes);
@@ -200,7 +220,7 @@ std::optional<std::string> FileUtilities::LoadRecordText(const platform::FileSys
     }
     std::string content = Unprotect(text, password, name);
     if (content.empty()) {
-        Log::Warning("Can't decrypt file {}", name);
+        Log::Warning("Can't decrypt file {}", Shown(name));
         return std::nullopt;
     }
     return content;

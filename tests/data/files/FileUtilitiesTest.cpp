@@ -179,6 +179,12 @@ TEST_F(FileStore, NamesThatLeaveTheWritableFolderAreRefused) {
     }
     EXPECT_EQ(ReadBytes(outside), "precious");
     EXPECT_EQ(EntriesIn(scratch / "other"), 0u);
+
+    log.Clear();
+    FileUtilities::SaveFile(files, bytes, "../x\n[info] forged", false);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].text.find('\n'), std::string::npos) << "one line, not two";
+    EXPECT_NE(log.Lines()[0].text.find("x\\x0a[info] forged"), std::string::npos);
     // A name that only looks like a parent part is fine.
     EXPECT_TRUE(FileUtilities::SaveFile(files, bytes, "a..b/c..", false).has_value());
 }
