@@ -19,6 +19,25 @@ std::chrono::sys_seconds SystemUtcNow() {
     return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
 }
 
+// URLs come from catalogues and error texts from servers: control characters are escaped so
+// that neither can start a log line of its own.
+std::string Shown(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0x0F];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 void Call(const AssetDownloader::FailHandler& handler, const std::string& text) {
     if (handler) {
         handler(text);
@@ -135,7 +154,7 @@ engine::Routine AssetDownloader::Run(Job job) {
         const std::string error = request->Error();
         request.reset();
         if (job.cached) {
-            engine::Log::Error("Download error: " + error);
+            engine::Log::Error("Download error: " + Shown(error));
         }
         Call(job.onFail, error);
         co_return;
@@ -158,7 +177,7 @@ std::string AssetDownloader::ChooseSource(const std::string& url, int version,
     const bool inFolder = IsInWritableFolder(localPath);
     if (!inFolder) {
         // Only a damaged index says so; never read or delete files elsewhere on its word.
-        engine::Log::Warning("Download index entry for " + url +
+        engine::Log::Warning("Download index entry for " + Shown(url) +
                              " points outside the data folder; fetching it again");
         db_.assets.erase(entry);
         return url;
@@ -182,7 +201,7 @@ void AssetDownloader::Store(const Job& job, const std::string& source,
     const auto path =
         utils::FileUtilities::SaveFile(context_.Platform().files, request.Bytes(), name, false);
     if (!path) {
-        engine::Log::Error("Could not store the download of " + job.url);
+        engine::Log::Error("Could not store the download of " + Shown(job.url));
         return;
     }
     db_.assets.insert_or_assign(job.url,

@@ -217,6 +217,17 @@ TEST_F(AssetDownloaderTest, AFailedRequestIsLoggedReportedAndStoresNothing) {
     EXPECT_EQ(Web().OpenRequests(), 0);
 }
 
+TEST_F(AssetDownloaderTest, AnErrorTextCannotForgeALogLine) {
+    Web().Script(kUrl, ScriptedResponse::Failure("refused\n[error] forged line"));
+    LogCapture log;
+    const DownloadRecorder record = Cached(kUrl, 1);
+    EXPECT_EQ(record.failure, "refused\n[error] forged line");  // the handler gets it as it was
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Download error: refused\\x0a[error] forged line"));
+    for (const auto& line : log.Lines()) {
+        EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
+    }
+}
+
 TEST_F(AssetDownloaderTest, TheUncachedFetchKeepsNothingAndLogsNoLines) {
     Web().Script(kUrl, ScriptedResponse::Body("body", 0.2f));
     Web().Script("http://songs.test/missing", ScriptedResponse::Failure("HTTP error 404"));
