@@ -1,0 +1,61 @@
+#pragma once
+
+// The player's file, which must never be lost. A save replaces the file in one step and first
+// keeps the file it replaces as "<name>.bak" when that file still reads as a record. A load
+// takes the main file, or, when that is unreadable, the backup with a warning. An unreadable
+// file that is present is copied aside to "<name>.unreadable" before anything can overwrite
+// it, so a later save of a new player never destroys it.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/files/FilePassword.h"
+#include "platform/FileSystem.h"
+
+namespace vandor::keyfall {
+
+class PlayerFile {
+  public:
+    // Whether a text is a usable record (for the player, ReadUserData succeeds).
+    using Check = std::function<bool(std::string_view text)>;
+
+    enum class Source {
+        Missing,     // neither file is there: a new player
+        Main,        // the main file
+        Backup,      // the main file was unreadable or missing; the backup stood in
+        Unreadable,  // both unreadable; the text is the main file's (or the backup's)
+    };
+
+    struct Loaded {
+        Source source = Source::Missing;
+        // What to hand to the profile: empty for Missing.
+        std::string text;
+    };
+
+    // `name` is relative to the writable folder. The files are read and written through the
+    // file store, with `password`.
+    PlayerFile(platform::FileSystem& files, std::string name, utils::FilePassword password,
+               Check isRecord);
+
+    Loaded Load();
+    // False, logged, when the write failed; the old file then stays.
+    bool Save(std::string_view text);
+
+    const std::string& Name() const { return name_; }
+    std::string BackupName() const { return name_ + ".bak"; }
+    std::string SetAsideName() const { return name_ + ".unreadable"; }
+
+  private:
+    // The text of the file when it is present, whether readable or not.
+    std::optional<std::string> ReadText(const std::string& name) const;
+    void SetAside(const std::string& name) const;
+
+    platform::FileSystem& files_;
+    std::string name_;
+    utils::FilePassword password_;
+    Check isRecord_;
+};
+
+}  // namespace vandor::keyfall

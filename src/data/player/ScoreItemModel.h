@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace vandor::keyfall {
+
+// Which best result of a song: its score or its star count.
+enum class ScoreType { Score = 0, Star = 1 };
+
+// The best results of one finished song, kept in the player's record.
+struct ScoreItemModel {
+    int highestScore = 0;
+    int highestStar = 0;
+    int highestCrown = 0;  // carried; nothing sets it
+    std::string itemName;  // the song's storeID
+
+    bool operator==(const ScoreItemModel&) const = default;
+};
+
+}  // namespace vandor::keyfall
