@@ -45,9 +45,12 @@ class HighScoreManager : public engine::Singleton<HighScoreManager> {
 
   private:
     void OnUserPlayRecordChanged() {}
+    // The profile's list while the manager holds it; none otherwise.
+    std::vector<ScoreItemModel>* List() const;
 
     engine::GameContext& context_;
-    std::vector<ScoreItemModel>* listHighscore_ = nullptr;
+    // The profile's list was taken (it is fetched again on each use).
+    bool attached_ = false;
     bool isInit_ = false;
     int totalStar_ = 0;
     int oldNumStar_ = 0;

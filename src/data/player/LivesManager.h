@@ -54,6 +54,7 @@ class LivesManager : public engine::Singleton<LivesManager> {
     engine::Scheduler& Timing() { return timingInstance_->Get(); }
 
   private:
+    void StopCounting();
     void UpdateMinuteTick();
     engine::Routine CountDown();
     int SecondsPerLife();
@@ -61,7 +62,6 @@ class LivesManager : public engine::Singleton<LivesManager> {
     ProfileHelper& Profile() const;
 
     engine::GameContext& context_;
-    std::unique_ptr<engine::SchedulerInstance> timingInstance_;
     bool isCountingDown_ = false;
     int secondsRemaining_ = 0;
     TypedMessage<MessageBusType::TimeLifeCountDown> timeCountDownMessage_;
@@ -71,6 +71,8 @@ class LivesManager : public engine::Singleton<LivesManager> {
     std::function<TimeHelper::DateTime()> utcNow_ = &TimeHelper::UtcNow;
     engine::RoutineId countdownId_ = engine::kNoRoutine;
     engine::UpdateId minuteTick_ = 0;
+    // Last: the countdown routine ends before the state it reads goes.
+    std::unique_ptr<engine::SchedulerInstance> timingInstance_;
 };
 
 }  // namespace vandor::keyfall

@@ -6,10 +6,12 @@
 // file that is present is copied aside to "<name>.unreadable" before anything can overwrite
 // it, so a later save of a new player never destroys it.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/files/FilePassword.h"
 #include "platform/FileSystem.h"
@@ -25,12 +27,12 @@ class PlayerFile {
         Missing,     // neither file is there: a new player
         Main,        // the main file
         Backup,      // the main file was unreadable or missing; the backup stood in
-        Unreadable,  // both unreadable; the text is the main file's (or the backup's)
+        Unreadable,  // a file is there but neither reads: a new player, with an error line
     };
 
     struct Loaded {
         Source source = Source::Missing;
-        // What to hand to the profile: empty for Missing.
+        // The record's text for Main and Backup, else empty.
         std::string text;
     };
 
@@ -48,9 +50,15 @@ class PlayerFile {
     std::string SetAsideName() const { return name_ + ".unreadable"; }
 
   private:
-    // The text of the file when it is present, whether readable or not.
-    std::optional<std::string> ReadText(const std::string& name) const;
-    void SetAside(const std::string& name) const;
+    struct Contents {
+        bool present = false;
+        std::vector<std::uint8_t> bytes;
+        // The decrypted text when it reads as a record.
+        std::optional<std::string> record;
+    };
+    Contents Read(const std::string& name) const;
+    // Copies the bytes to the first free set-aside name, unless an equal copy is there.
+    void SetAside(const Contents& contents) const;
 
     platform::FileSystem& files_;
     std::string name_;

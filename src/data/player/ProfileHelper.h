@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/TypedMessage.h"
+#include "data/player/PlayerFile.h"
 #include "data/player/ProfileHost.h"
 #include "data/player/UserDataModel.h"
 #include "engine/core/GameContext.h"
@@ -28,6 +29,8 @@ class ProfileHelper : public engine::Singleton<ProfileHelper> {
 
     // The game data manager; must outlive the profile's use of it. Set before Initialize.
     void SetHost(ProfileHost& host) { host_ = &host; }
+    // None before SetHost.
+    ProfileHost* Host() const { return host_; }
 
     // Takes the device identifier and listens for achievement changes; calls back with true.
     void Initialize(const std::function<void(bool)>& onInitializeCompleted = {});
@@ -37,6 +40,9 @@ class ProfileHelper : public engine::Singleton<ProfileHelper> {
     // Empty text: a new player. Text that is no record: the error line, and a new player
     // (the player file has kept the unreadable text aside, see PlayerFile).
     void DeserializeUserData(std::string_view json);
+    // The same for what the player file loaded: a file that is there but unreadable, with
+    // no readable backup, gives the error line and a new player.
+    void DeserializeUserData(const PlayerFile::Loaded& loaded);
     std::string SerializedUserData() const;
     static std::string GetJSONString(const UserDataModel& record);
     // Empty text gives a record with nothing but an empty high-score list; nothing when the
@@ -96,7 +102,6 @@ class ProfileHelper : public engine::Singleton<ProfileHelper> {
 
   private:
     void OnAchivementDataChanged();
-    ProfileHost& Host() const;
 
     engine::GameContext& context_;
     ProfileHost* host_ = nullptr;

@@ -16,5 +16,7 @@ namespace vandor::keyfall {
 std::string WriteUserData(const UserDataModel& record);
 // Nothing, with the reason in `error` when given, when the text is not a JSON object.
 std::optional<UserDataModel> ReadUserData(std::string_view text, std::string* error = nullptr);
+// The player file's check of what it reads and keeps as a backup.
+bool IsUserDataText(std::string_view text);
 
 }  // namespace vandor::keyfall
