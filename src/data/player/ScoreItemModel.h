@@ -2,10 +2,9 @@
 
 #include <string>
 
-namespace vandor::keyfall {
+#include "records/Enums.h"
 
-// Which best result of a song: its score or its star count.
-enum class ScoreType { Score = 0, Star = 1 };
+namespace vandor::keyfall {
 
 // The best results of one finished song, kept in the player's record.
 struct ScoreItemModel {

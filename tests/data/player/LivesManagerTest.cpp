@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,14 @@ namespace {
 using test_support::ProfileFixture;
 
 constexpr double kNow = 1766500000.25;
+const TimeHelper::DateTime kNowTime =
+    TimeHelper::Epoch() + std::chrono::seconds(1766500000) + std::chrono::milliseconds(250);
 
 struct LivesFixture : ProfileFixture {
     LivesManager& lives = context.Get<LivesManager>();
 
     LivesFixture() {
-        lives.SetUtcClock([] { return TimeHelper::UnixTimeStampToDateTime(kNow); });
+        lives.SetUtcClock([] { return kNowTime; });
     }
 
     void StartWith(int life, double stampAge) {
@@ -57,13 +60,13 @@ TEST_P(Recharge, TheElapsedPeriodsRefillAndTheRestIsCountedDown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Recharge,
-    ::testing::Values(RechargeCase{"two of five 700 s ago", 300, 2, 5, 700.0, 4, true, 200},
-                      RechargeCase{"four of five 1000 s ago", 300, 4, 5, 1000.0, 5, false, 0},
-                      RechargeCase{"fractions are cut off", 300, 2, 5, 700.9, 4, true, 200},
-                      RechargeCase{"a stamp in the future", 300, 2, 5, -50.0, 2, true, 300},
-                      RechargeCase{"no seconds per life", 0, 1, 5, 650.0, 3, true, 250},
-                      RechargeCase{"above the maximum stays", 300, 7, 5, 900.0, 7, false, 0},
-                      RechargeCase{"decades ago", 300, 0, 5, 2.0e9, 5, false, 0}),
+    ::testing::Values(RechargeCase{"two of five 700 s ago", 300, 2, 700.0, 4, true, 200},
+                      RechargeCase{"four of five 1000 s ago", 300, 4, 1000.0, 5, false, 0},
+                      RechargeCase{"fractions are cut off", 300, 2, 700.9, 4, true, 200},
+                      RechargeCase{"a stamp in the future", 300, 2, -50.0, 2, true, 300},
+                      RechargeCase{"no seconds per life", 0, 1, 650.0, 3, true, 250},
+                      RechargeCase{"above the maximum stays", 300, 7, 900.0, 7, false, 0},
+                      RechargeCase{"decades ago", 300, 0, 2.0e9, 5, false, 0}),
     tests::NamedCase{});
 
 TEST_F(LivesFixture, AFreshPeriodStampsNowAndTheCountdownAddsALife) {
@@ -129,6 +132,11 @@ TEST_F(LivesFixture, TheMinuteTickAnnouncesWholeMinutesAtMostOncePerFrame) {
 
 TEST(TimeHelper, UnixSecondsAndTimesConvertBothWays) {
     EXPECT_EQ(TimeHelper::DateTimeToUnixTimeStamp(TimeHelper::Epoch()), 0.0);
+    EXPECT_EQ(TimeHelper::DateTimeToUnixTimeStamp(kNowTime), kNow);
+    EXPECT_EQ(TimeHelper::UnixTimeStampToDateTime(kNow), kNowTime);
+    EXPECT_EQ(
+        TimeHelper::DateTimeToUnixTimeStamp(TimeHelper::Epoch() - std::chrono::milliseconds(1500)),
+        -1.5);
     const double stamp = 1766500000.5;
     EXPECT_EQ(TimeHelper::DateTimeToUnixTimeStamp(TimeHelper::UnixTimeStampToDateTime(stamp)),
               stamp);
