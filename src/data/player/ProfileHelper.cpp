@@ -38,36 +38,36 @@ void ProfileHelper::InitializeUserData(const std::function<void(bool)>& onInitia
         Log::Warning("The player profile has no game data manager; starting a new player");
         DeserializeUserData(std::string_view());
     }
+    if (!rawUserData_) {
+        Log::Error(kUnreadableUserData);
+        SetRawUserData(PrepareNewUserData());
+    }
     isInit_ = true;
     if (onInitializeCompleted) {
         onInitializeCompleted(true);
     }
 }
 
-void ProfileHelper::DeserializeUserData(std::string_view json) {
+bool ProfileHelper::DeserializeUserData(std::string_view json) {
     if (json.empty()) {
         SetRawUserData(PrepareNewUserData());
-        return;
+        return true;
     }
     std::optional<UserDataModel> parsed = ParseUserDataModel(json);
     if (!parsed) {
-        // The player file keeps the unreadable text aside, so a new player may save freely.
-        Log::Error(kUnreadableUserData);
-        SetRawUserData(PrepareNewUserData());
-        return;
+        return false;
     }
     // The stored form carries no missions; the missions screen needs a record to fill.
     parsed->dailyMissionData = std::make_shared<DailyMissionData>();
     SetRawUserData(std::move(parsed));
+    return true;
 }
 
-void ProfileHelper::DeserializeUserData(const PlayerFile::Loaded& loaded) {
+bool ProfileHelper::DeserializeUserData(const PlayerFile::Loaded& loaded) {
     if (loaded.source == PlayerFile::Source::Unreadable) {
-        Log::Error(kUnreadableUserData);
-        SetRawUserData(PrepareNewUserData());
-        return;
+        return false;
     }
-    DeserializeUserData(loaded.text);
+    return DeserializeUserData(loaded.text);
 }
 
 std::string ProfileHelper::SerializedUserData() const {

@@ -35,14 +35,16 @@ class ProfileHelper : public engine::Singleton<ProfileHelper> {
     // Takes the device identifier and listens for achievement changes; calls back with true.
     void Initialize(const std::function<void(bool)>& onInitializeCompleted = {});
     // Has the host load the user data file, then marks the profile loaded; calls back with true.
+    // When the host handed over nothing readable, the error line and a new player: the player
+    // file keeps the unreadable files aside, so the new player's saves destroy nothing.
     void InitializeUserData(const std::function<void(bool)>& onInitializeCompleted = {});
 
-    // Empty text: a new player. Text that is no record: the error line, and a new player
-    // (the player file has kept the unreadable text aside, see PlayerFile).
-    void DeserializeUserData(std::string_view json);
-    // The same for what the player file loaded: a file that is there but unreadable, with
-    // no readable backup, gives the error line and a new player.
-    void DeserializeUserData(const PlayerFile::Loaded& loaded);
+    // Empty text: a new player. False, with a warning and the profile unchanged, for text that
+    // is no record, so the caller can try the backup. InitializeUserData then starts a new
+    // player with the error line if nothing readable was handed over.
+    bool DeserializeUserData(std::string_view json);
+    // The same for what the player file loaded (which has tried the backup already).
+    bool DeserializeUserData(const PlayerFile::Loaded& loaded);
     std::string SerializedUserData() const;
     static std::string GetJSONString(const UserDataModel& record);
     // Empty text gives a record with nothing but an empty high-score list; nothing when the

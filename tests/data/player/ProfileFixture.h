@@ -39,7 +39,7 @@ class RecordingProfileHost : public ProfileHost {
     bool boardShowing = false;
     int saves = 0;
 
-  private:
+  protected:
     ProfileHelper& profile_;
 };
 

@@ -194,13 +194,32 @@ TEST_F(ProfileTest, AchievementChangesMarkTheRecordChanged) {
     EXPECT_TRUE(profile.IsUserDataChanged());
 }
 
-TEST_F(ProfileTest, TextThatIsNoRecordLogsTheErrorAndStartsANewPlayer) {
+TEST_F(ProfileTest, TextThatIsNoRecordLeavesTheProfileAsItWas) {
+    StartProfile();
+    profile.SetCurrentDiamond(60);
     LogCapture capture;
-    profile.Initialize();
-    profile.DeserializeUserData(std::string_view("{\"life\": 3,"));
+    EXPECT_FALSE(profile.DeserializeUserData(std::string_view("{\"life\": 3,")));
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "could not be read"));
+    EXPECT_EQ(profile.CurrentDiamond(), 60);
+}
+
+// The host hands over text that is no record and has no backup to try.
+TEST_F(ProfileTest, NothingReadableAtStartLogsTheErrorAndStartsANewPlayer) {
+    struct BrokenFile : test_support::RecordingProfileHost {
+        using RecordingProfileHost::RecordingProfileHost;
+        void LoadLocalUserData() override { loadedOk = profile_.DeserializeUserData("[1]"); }
+        bool loadedOk = true;
+    };
+    BrokenFile broken(game.Files(), profile);
+    broken.configs = host.configs;
+    profile.SetHost(broken);
+    LogCapture capture;
+    StartProfile();
+    EXPECT_FALSE(broken.loadedOk);
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "Could not de-serialize user data..."));
     ASSERT_TRUE(profile.IsUserDataInitialized());
-    EXPECT_EQ(profile.RawUserData()->diamond, 35);
+    EXPECT_EQ(profile.CurrentLife(), 20);
+    EXPECT_EQ(profile.CurrentDiamond(), 35);
 }
 
 }  // namespace
