@@ -231,7 +231,7 @@ void QuickPlayGame::ShowEnd() {
     summary.songName = song ? song->name : std::string{};
     summary.score = result.score;
     summary.stars = result.stars;
-    if (gameplay.isListenThisSong) {
+    if (gameplay.State().isListenThisSong) {
         summary.ending = RunSummary::Ending::Listened;
     } else {
         summary.ending =

@@ -21,10 +21,6 @@ bool Contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
-engine::Vec2 Flat(engine::Vec3 point) {
-    return {point.x, point.y};
-}
-
 }  // namespace
 
 InGameUIController::InGameUIController(engine::GameContext& context)
@@ -47,10 +43,6 @@ const BoardLayout& InGameUIController::Board() const {
     return gameplay_->Screen().board;
 }
 
-BoardCoordinates InGameUIController::Coordinates() const {
-    return BoardCoordinates(context_.Platform().screen, Board());
-}
-
 engine::Node& InGameUIController::LineRoot() {
     return *Board().lineRoot;
 }
@@ -71,13 +63,14 @@ void InGameUIController::Setup(KeyfallGamePlay& gameplay) {
     gameplay_ = &gameplay;
     BoardLayout& board = Board();
     scale_ = board.scale;
+    coordinates_.emplace(context_.Platform().screen, board);
     EnsureTouchEffects();
-    tiles_ = std::make_unique<BoardTiles>(*this, *board.poolRoot, skin_);
+    tiles_ = std::make_unique<BoardTiles>(*this, *board.poolRoot, skin_.Resources());
     LoadSkin(gameplay.Services().skins.SelectedSkinGame());
     tiles_->Pool().Fill(maxCacheDefault);
 
     startObj_ = std::make_unique<NoteStart>(*this);
-    ApplyTileSkin(*startObj_, skin_);
+    ApplyTileSkin(*startObj_, skin_.Resources());
     std::uniform_int_distribution<int> anyColumn(0, INT_MAX);
     startColumn_ = anyColumn(gameplay.Random()) % tile_layout::kColumns;
     SetupNodeStart(startColumn_);
@@ -91,6 +84,7 @@ void InGameUIController::Teardown() {
     touchEffect_.reset();
     startObj_.reset();
     tiles_.reset();
+    coordinates_.reset();
     gameStarted = false;
     gameplay_ = nullptr;
 }
@@ -102,25 +96,12 @@ void InGameUIController::EnsureTouchEffects() {
     touchEffect_ = std::make_unique<NoteTouchEffect>(context_, "TouchEffect");
     touchEffect_->SetParent(Board().effectsRoot.get());
     noteTouchEffect_ = std::make_unique<NoteTouchEffectManagement>(NoteCamera(), *touchEffect_);
-    noteTouchEffect_->SetGlowImage(skin_.glow);
+    noteTouchEffect_->SetGlowImage(skin_.Resources().glow);
 }
 
 void InGameUIController::LoadSkin(int skin) {
-    const platform::Resources& resources = context_.Platform().resources;
-    skin_ = LoadSkinResources(resources, skin);
-    // The skin's picture shows as drawn (a white tint); without one the layout's
-    // dark fill stays.
-    engine::SpriteVisual& backdrop = *Board().background->Sprite();
-    backdrop.image = skin_.background;
-    backdrop.color =
-        resources.Exists(skin_.background) ? engine::Color{} : BoardLayout::kBackdropFill;
-    if (noteTouchEffect_) {
-        noteTouchEffect_->SetGlowImage(skin_.glow);
-    }
-    tiles_->Pool().ApplySkin();
-    if (startObj_) {
-        ApplyTileSkin(*startObj_, skin_);
-    }
+    skin_.Wear(context_.Platform().resources, skin, *Board().background, noteTouchEffect_.get(),
+               tiles_.get() != nullptr ? &tiles_->Pool() : nullptr, startObj_.get());
 }
 
 void InGameUIController::SetupNodeStart(int column) {
@@ -149,28 +130,6 @@ void InGameUIController::ResetForNewGame(bool tryUseSkin) {
     frame_ = 0;
 }
 
-NoteSimple& InGameUIController::PopSimple(const std::string& name) {
-    return tiles_->Pool().PopSimple(name);
-}
-
-NoteMulti& InGameUIController::PopMulti(const std::string& name) {
-    return tiles_->Pool().PopMulti(name);
-}
-
-void InGameUIController::PushToPool(NoteSimple& note) {
-    tiles_->Pool().Push(note);
-}
-
-NoteBonus& InGameUIController::CreateBonusTile(BonusType bonusType) {
-    return tiles_->CreateBonus(bonusType);
-}
-
-NoteSimple& InGameUIController::CreateNewNote(const TileData& data, engine::Vec3 spawnPos,
-                                              int tileIndex, int column, int height,
-                                              bool withBonusTile, BonusType bonusType) {
-    return tiles_->Create(data, spawnPos, tileIndex, column, height, withBonusTile, bonusType);
-}
-
 NoteSimple* InGameUIController::GetLastNoteGenerate() {
     if (ListNoteActive().empty()) {
         engine::Log::Warning("Could return last generated note, returning null");
@@ -187,34 +146,6 @@ const std::vector<NoteSimple*>& InGameUIController::ListNoteActive() const {
 const std::vector<std::unique_ptr<NoteBonus>>& InGameUIController::ListBonusTiles() const {
     static const std::vector<std::unique_ptr<NoteBonus>> kNone;
     return tiles_ ? tiles_->Bonuses() : kNone;
-}
-
-engine::Vec3 InGameUIController::ScreenToWorld(engine::Vec2 pixel) const {
-    return Coordinates().ScreenToWorld(pixel);
-}
-
-engine::Vec3 InGameUIController::ScreenToWorld(const TouchCover& touch) const {
-    return ScreenToWorld(Flat(touch.position));
-}
-
-engine::Vec3 InGameUIController::ScreenToBoard(engine::Vec2 pixel) const {
-    return Coordinates().ScreenToBoard(pixel);
-}
-
-engine::Vec2 InGameUIController::BoardToScreen(engine::Vec2 board) const {
-    return Coordinates().BoardToScreen(board);
-}
-
-engine::Vec3 InGameUIController::GetBottomPosition() const {
-    return Coordinates().BottomRight();
-}
-
-engine::Vec3 InGameUIController::GetRootPositionHit(const TouchCover& touch) const {
-    return ScreenToBoard(Flat(touch.position));
-}
-
-std::vector<TileSpan> InGameUIController::Spans() const {
-    return tiles_ ? tiles_->Spans() : std::vector<TileSpan>{};
 }
 
 std::vector<TileSpan> InGameUIController::SpansAfterPendingTouches() const {
@@ -365,8 +296,8 @@ bool InGameUIController::CanTouchNote(const NoteSimple& note) const {
 
 bool InGameUIController::CheckGameOver(const TouchCover& touch) const {
     const engine::Vec3 t = GetRootPositionHit(touch);
-    return touch_judge::JudgeBackgroundTap(Spans(), Flat(t), startObj_->BoardY()).kind ==
-           Judgement::Kind::WrongTap;
+    return touch_judge::JudgeBackgroundTap(Spans(), engine::Vec2{t.x, t.y}, startObj_->BoardY())
+               .kind == Judgement::Kind::WrongTap;
 }
 
 void InGameUIController::GameOverByPressWrong(const TouchCover& touch) {

@@ -11,6 +11,7 @@
 #include "engine/scene/Camera.h"
 #include "gameplay/board/BoardCoordinates.h"
 #include "gameplay/board/BoardScroll.h"
+#include "gameplay/board/BoardSkin.h"
 #include "gameplay/board/FingerTracker.h"
 #include "gameplay/board/GameOverSequence.h"
 #include "gameplay/board/SkinResources.h"
@@ -58,12 +59,14 @@ class InGameUIController : public engine::Singleton<InGameUIController> {
 
     void ResetForNewGame(bool tryUseSkin);
     NoteSimple& CreateNewNote(const TileData& data, engine::Vec3 spawnPos, int tileIndex,
-                              int column, int height, bool withBonusTile, BonusType bonusType);
+                              int column, int height, bool withBonusTile, BonusType bonusType) {
+        return tiles_->Create(data, spawnPos, tileIndex, column, height, withBonusTile, bonusType);
+    }
     NoteSimple* GetLastNoteGenerate();
-    NoteSimple& PopSimple(const std::string& name);
-    NoteMulti& PopMulti(const std::string& name);
-    void PushToPool(NoteSimple& note);
-    NoteBonus& CreateBonusTile(BonusType bonusType);
+    NoteSimple& PopSimple(const std::string& name) { return tiles_->Pool().PopSimple(name); }
+    NoteMulti& PopMulti(const std::string& name) { return tiles_->Pool().PopMulti(name); }
+    void PushToPool(NoteSimple& note) { tiles_->Pool().Push(note); }
+    NoteBonus& CreateBonusTile(BonusType bonusType) { return tiles_->CreateBonus(bonusType); }
 
     void OnProcessInputControl();
     void ProcessControlTouch(TouchCover& touch);
@@ -74,8 +77,10 @@ class InGameUIController : public engine::Singleton<InGameUIController> {
     void RemoveExpiredRedTiles();
 
     // The screen's bottom-right corner, and a touch, in board units.
-    engine::Vec3 GetBottomPosition() const;
-    engine::Vec3 GetRootPositionHit(const TouchCover& touch) const;
+    engine::Vec3 GetBottomPosition() const { return coordinates_->BottomRight(); }
+    engine::Vec3 GetRootPositionHit(const TouchCover& touch) const {
+        return ScreenToBoard({touch.position.x, touch.position.y});
+    }
     bool CanTouchNote(const NoteSimple& note) const;
     // Whether a tap that hit no tile is a wrong tap.
     bool CheckGameOver(const TouchCover& touch) const;
@@ -93,14 +98,24 @@ class InGameUIController : public engine::Singleton<InGameUIController> {
     void MoveCameraDown(float worldDistance);
 
     // A touch's screen position in world units, through the board camera.
-    engine::Vec3 ScreenToWorld(const TouchCover& touch) const;
-    engine::Vec3 ScreenToWorld(engine::Vec2 pixel) const;
-    engine::Vec3 ScreenToBoard(engine::Vec2 pixel) const;
+    engine::Vec3 ScreenToWorld(const TouchCover& touch) const {
+        return ScreenToWorld({touch.position.x, touch.position.y});
+    }
+    engine::Vec3 ScreenToWorld(engine::Vec2 pixel) const {
+        return coordinates_->ScreenToWorld(pixel);
+    }
+    engine::Vec3 ScreenToBoard(engine::Vec2 pixel) const {
+        return coordinates_->ScreenToBoard(pixel);
+    }
     // A board position as screen pixels (what a player's finger would touch).
-    engine::Vec2 BoardToScreen(engine::Vec2 board) const;
+    engine::Vec2 BoardToScreen(engine::Vec2 board) const {
+        return coordinates_->BoardToScreen(board);
+    }
 
     // The active tiles as the judge sees them, in the order of ListNoteActive.
-    std::vector<TileSpan> Spans() const;
+    std::vector<TileSpan> Spans() const {
+        return tiles_ ? tiles_->Spans() : std::vector<TileSpan>{};
+    }
     // The same once the touches that began this frame and wait in the input are
     // judged in their order: what a touch added now is judged against.
     std::vector<TileSpan> SpansAfterPendingTouches() const;
@@ -116,7 +131,7 @@ class InGameUIController : public engine::Singleton<InGameUIController> {
     float Scale() const { return scale_; }
     NoteTouchEffectManagement& TouchEffects() { return *noteTouchEffect_; }
     NoteTouchEffect& TouchEffectTemplate() { return *touchEffect_; }
-    const SkinResources& Skin() const { return skin_; }
+    const SkinResources& Skin() const { return skin_.Resources(); }
 
     const std::vector<NoteSimple*>& ListNoteActive() const;
     const std::vector<std::unique_ptr<NoteBonus>>& ListBonusTiles() const;
@@ -144,12 +159,12 @@ class InGameUIController : public engine::Singleton<InGameUIController> {
     void Record(const Judgement& judgement);
     BoardLayout& Board();
     const BoardLayout& Board() const;
-    BoardCoordinates Coordinates() const;
 
     engine::GameContext& context_;
     KeyfallGamePlay* gameplay_ = nullptr;
     float scale_ = 1.0f;
-    SkinResources skin_;
+    BoardSkin skin_;
+    std::optional<BoardCoordinates> coordinates_;
     int startColumn_ = 0;
     std::unique_ptr<BoardTiles> tiles_;
     std::unique_ptr<NoteStart> startObj_;
