@@ -66,6 +66,78 @@ TEST(BoardRun, TwoFingersOnOneTileScoreOnce) {
     EXPECT_EQ(run.Score(), 1);
 }
 
+// Two fingers on the two lowest tiles in one frame: each touch is judged
+// against the board the one before it left, so the order decides what plays.
+class OneFrameOrder : public ::testing::TestWithParam<bool> {};
+
+TEST_P(OneFrameOrder, TwoFingersOnTwoRowsAreJudgedInTheirOrder) {
+    const bool lowerFirst = GetParam();
+    BoardHarness run(Singles(20));
+    run.StartRun();
+    NoteSimple& lower = run.Active(0);
+    NoteSimple& upper = run.Active(1);
+    const auto a = run.Board().BoardToScreen(BoardHarness::Inside(lowerFirst ? lower : upper));
+    const auto b = run.Board().BoardToScreen(BoardHarness::Inside(lowerFirst ? upper : lower));
+    run.Frame(
+        {{1, platform::TouchPhase::Began, a.x, a.y}, {2, platform::TouchPhase::Began, b.x, b.y}});
+    EXPECT_EQ(run.gameplay.CurrentGameStage(), GameState::Playing);
+    EXPECT_TRUE(lower.GetFinish());
+    EXPECT_EQ(upper.GetFinish(), lowerFirst) << "the upper tile waited for the lower one";
+    EXPECT_EQ(run.Score(), lowerFirst ? 2 : 1);
+    const auto& entries = run.Board().Judgements().Entries();
+    ASSERT_EQ(entries.size(), lowerFirst ? 2u : 1u);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].kind, Judgement::Kind::Played);
+        EXPECT_EQ(entries[i].tile, static_cast<int>(i));
+        EXPECT_EQ(entries[i].frame, entries[0].frame);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, OneFrameOrder, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& order) {
+                             return std::string(order.param ? "LowerFirst" : "UpperFirst");
+                         });
+
+// Questions about the board (where a touch lands, whether a tap is wrong,
+// which tiles the waiting touches leave) leave every node where it was.
+TEST(BoardRun, AskingTheBoardMovesNothing) {
+    BoardHarness run(Singles(20));
+    run.StartRun();
+    run.Frame();
+    std::vector<const engine::Node*> nodes{run.gameplay.Screen().board.root.get()};
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        nodes.insert(nodes.end(), nodes[i]->Children().begin(), nodes[i]->Children().end());
+    }
+    const auto positions = [&] {
+        std::vector<engine::Vec3> all;
+        for (const engine::Node* node : nodes) {
+            all.push_back(node->LocalPosition());
+        }
+        return all;
+    };
+    const auto before = positions();
+
+    const InGameUIController& board = run.Board();
+    TouchCover beside(3);
+    const float besideX = run.Active(0).indexColumn == 3 ? 100.0f : 900.0f;
+    const auto besidePixel = board.BoardToScreen({besideX, run.Active(0).BoardY() + 100.0f});
+    beside.position = {besidePixel.x, besidePixel.y, 0.0f};
+    const auto pixel = board.BoardToScreen(BoardHarness::Inside(run.Active(0)));
+    run.host.Input().Set({{1, platform::TouchPhase::Began, pixel.x, pixel.y}});
+    EXPECT_GT(board.GetBottomPosition().y, 0.0f);
+    EXPECT_NEAR(board.GetRootPositionHit(beside).x, besideX, 0.5f);
+    EXPECT_TRUE(board.CheckGameOver(beside));
+    EXPECT_TRUE(board.CanTouchNote(run.Active(0)));
+    EXPECT_TRUE(board.SpansAfterPendingTouches().front().finished);
+    EXPECT_FALSE(board.Spans().front().finished);
+    run.host.Input().Clear();
+
+    const auto after = positions();
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        EXPECT_EQ(after[i], before[i]) << nodes[i]->Name();
+    }
+}
+
 class DualOrder : public ::testing::TestWithParam<bool> {};
 
 TEST_P(DualOrder, BothHalvesCanBePlayedInEitherOrder) {
