@@ -127,6 +127,7 @@ void InGameUIController::ResetForNewGame(bool tryUseSkin) {
     fingers_.Reset();
     noteTouchEffect_->OnGameReset();
     judgements_.Clear();
+    touchesRead_.clear();
     frame_ = 0;
 }
 
@@ -176,10 +177,15 @@ void InGameUIController::OnProcessInputControl() {
         return;
     }
     ++frame_;
+    const platform::Input& input = context_.Platform().input;
+    for (int i = 0; i < input.TouchCount(); ++i) {
+        const platform::Touch touch = input.GetTouch(i);
+        const engine::Vec3 board = ScreenToBoard({touch.x, touch.y});
+        touchesRead_.push_back({frame_, touch.fingerId, touch.phase, {board.x, board.y}});
+    }
     if (!canTouch) {
         return;
     }
-    const platform::Input& input = context_.Platform().input;
     if (input.TouchCount() == 0) {
         fingers_.KeepListenFinger();
         return;

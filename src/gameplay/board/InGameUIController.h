@@ -17,6 +17,7 @@
 #include "gameplay/board/SkinResources.h"
 #include "gameplay/rules/TouchJudge.h"
 #include "gameplay/run/JudgementLog.h"
+#include "gameplay/run/Replay.h"
 #include "gameplay/tiles/BoardTiles.h"
 #include "gameplay/tiles/NoteBonus.h"
 #include "gameplay/tiles/NoteDie.h"
@@ -121,6 +122,10 @@ class InGameUIController : public engine::Singleton<InGameUIController> {
     std::vector<TileSpan> SpansAfterPendingTouches() const;
     // Every judgement of the run so far.
     const JudgementLog& Judgements() const { return judgements_; }
+    // Every touch read since the run was prepared, in board units: what a replay holds.
+    const std::vector<ReplayTouch>& TouchesRead() const { return touchesRead_; }
+    // Frames read since the run was prepared; the next one read is Frame() + 1.
+    int Frame() const { return frame_; }
 
     engine::GameContext& Context() { return context_; }
     KeyfallGamePlay& Gameplay() { return *gameplay_; }
@@ -174,6 +179,7 @@ class InGameUIController : public engine::Singleton<InGameUIController> {
     BoardScroll scroll_;
     GameOverSequence gameOver_;
     JudgementLog judgements_;
+    std::vector<ReplayTouch> touchesRead_;
     int frame_ = 0;
     std::string lowerName_;
 };

@@ -100,6 +100,8 @@ class KeyfallGamePlay {
     GameplayServices& Services() { return services_; }
     GameScreenLayout& Screen() { return layout_; }
     std::mt19937& Random() { return random_; }
+    // Seeds the random choices again: a replayed run that followed others in its session.
+    void ReseedRandom(std::uint32_t seed) { random_.seed(seed); }
     NoteStart& StartTile();
 
     RunEvent OnGameOver;
