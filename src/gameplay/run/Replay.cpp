@@ -178,7 +178,7 @@ std::string TilesDigest(const std::vector<TileData>& tiles) {
         digest.Add(tile.startTimeInTicks);
         digest.Add(tile.durationInTicks);
         digest.Add(tile.duration);
-        digest.Add(tile.score);
+        // Not the score: placing a tile on the board sets it.
         digest.Add(static_cast<int>(tile.notes.size()));
         for (const NoteData& note : tile.notes) {
             digest.Add(note.timeAppear);
