@@ -74,6 +74,7 @@ QuickPlayGame::QuickPlayGame(backends::desktop::DesktopHost& host, const QuickPl
                                             sessionSeed_)),
       banner_(std::make_unique<StatusBanner>(context_)),
       panel_(std::make_unique<RunEndPanel>(context_, [this] { PlayAgain(); })) {
+    session_->Board().KeepTouchesRead(!options.record.empty());
     host_.SetKeyTarget([this](KeyAction action) -> std::optional<engine::Vec2> {
         if (phase_ != Phase::Playing) {
             return std::nullopt;

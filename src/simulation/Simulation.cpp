@@ -107,6 +107,7 @@ SimulationResult RunSimulation(backends::headless::HeadlessHost& host, const Son
     if (options.runSeed) {
         session.Gameplay().ReseedRandom(*options.runSeed);
     }
+    session.Board().KeepTouchesRead(options.writeReplay != nullptr);
     if (options.listen) {
         session.StartListenRun();
     } else {

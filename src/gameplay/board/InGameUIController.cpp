@@ -151,6 +151,9 @@ const std::vector<std::unique_ptr<NoteBonus>>& InGameUIController::ListBonusTile
 
 std::vector<TileSpan> InGameUIController::SpansAfterPendingTouches() const {
     std::vector<TileSpan> spans = Spans();
+    if (!tiles_) {
+        return spans;
+    }
     const platform::Input& input = context_.Platform().input;
     const auto& hits = context_.Get<engine::HitTester>();
     for (int i = 0; i < input.TouchCount(); ++i) {
@@ -178,7 +181,7 @@ void InGameUIController::OnProcessInputControl() {
     }
     ++frame_;
     const platform::Input& input = context_.Platform().input;
-    for (int i = 0; i < input.TouchCount(); ++i) {
+    for (int i = 0; keepTouches_ && i < input.TouchCount(); ++i) {
         const platform::Touch touch = input.GetTouch(i);
         const engine::Vec3 board = ScreenToBoard({touch.x, touch.y});
         touchesRead_.push_back({frame_, touch.fingerId, touch.phase, {board.x, board.y}});

@@ -123,7 +123,9 @@ class InGameUIController : public engine::Singleton<InGameUIController> {
     // Every judgement of the run so far.
     const JudgementLog& Judgements() const { return judgements_; }
     // Every touch read since the run was prepared, in board units: what a replay holds.
+    // Kept only when asked for (a run being recorded).
     const std::vector<ReplayTouch>& TouchesRead() const { return touchesRead_; }
+    void KeepTouchesRead(bool keep) { keepTouches_ = keep; }
     // Frames read since the run was prepared; the next one read is Frame() + 1.
     int Frame() const { return frame_; }
 
@@ -180,6 +182,7 @@ class InGameUIController : public engine::Singleton<InGameUIController> {
     GameOverSequence gameOver_;
     JudgementLog judgements_;
     std::vector<ReplayTouch> touchesRead_;
+    bool keepTouches_ = false;
     int frame_ = 0;
     std::string lowerName_;
 };
