@@ -105,6 +105,38 @@ INSTANTIATE_TEST_SUITE_P(
                                  8, std::nullopt, false, 720, 1280, 144.0f}),
     tests::NamedCase());
 
+// A desktop run may be paused (the window went away): the pause is part of the run.
+TEST(ReplayRun, PausesArePlayedAgainAtTheirFrames) {
+    const SongTileData song = SyntheticSong(120, 130.0f, 5);
+    SimulationOptions options;
+    options.bot = BotKind::Perfect;
+    Replay recorded;
+    options.writeReplay = &recorded;
+    SimulationResult plain;
+    {
+        HeadlessHost host;
+        plain = RunSimulation(host, song, options);
+    }
+    Replay paused = recorded;
+    paused.pauses = {{400, true}, {460, false}};
+    SimulationOptions withPause = ReplayOptions(paused);
+    Replay rewritten;
+    withPause.writeReplay = &rewritten;
+    SimulationResult first;
+    {
+        HeadlessHost host;
+        first = RunSimulation(host, song, withPause);
+    }
+    EXPECT_NE(first.judgements, plain.judgements) << "the pause changed nothing";
+    EXPECT_EQ(rewritten.pauses, paused.pauses);
+    std::string error;
+    const auto text = ReplayFromJson(ReplayToJson(rewritten), &error);
+    ASSERT_TRUE(text.has_value()) << error;
+    HeadlessHost fresh;
+    const SimulationResult again = RunSimulation(fresh, song, ReplayOptions(*text));
+    EXPECT_EQ(again.judgements, first.judgements);
+}
+
 TEST(ReplayRun, TheRunSeedDecidesTheColumns) {
     const SongTileData song = SyntheticSong(60, 120.0f, 5);
     const auto tapsAcross = [&](std::optional<std::uint32_t> runSeed) {
