@@ -9,8 +9,8 @@
 #include "gameplay/hud/DiamondEffectController.h"
 #include "gameplay/rules/RunSpeed.h"
 #include "gameplay/rules/TileGenerator.h"
+#include "gameplay/run/Counter.h"
 #include "loading/SaveBinarySongDataSystem.h"
-#include "records/Counter.h"
 
 namespace vandor::keyfall {
 
