@@ -1,10 +1,40 @@
 #include "records/JsonNumber.h"
 
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 namespace vandor::keyfall {
+
+namespace {
+
+// Whether the text the record writer gives `candidate` reads as `value`.
+bool ReadsAs(float candidate, double value) {
+    char text[64];
+    const char* end = nlohmann::detail::to_chars(text, text + sizeof text, candidate);
+    double read = 0.0;
+    std::from_chars(text, end, read);
+    return read == value;
+}
+
+// The text was rounded to a double first, so a float's own shortest form can land exactly
+// halfway between two floats (7.038531e-26 does), where rounding again would pick the wrong
+// one. Halfway, the float whose shortest form reads as this double is the one the text
+// named; otherwise the tie goes to even as usual.
+float NearestFloat(double value) {
+    const float nearest = static_cast<float>(value);
+    if (static_cast<double>(nearest) == value) {
+        return nearest;
+    }
+    const float other = std::nextafter(nearest, value > nearest ? INFINITY : -INFINITY);
+    const bool halfway = (static_cast<double>(nearest) + static_cast<double>(other)) / 2 == value;
+    return halfway && !ReadsAs(nearest, value) && ReadsAs(other, value) ? other : nearest;
+}
+
+}  // namespace
 
 void StoreNumber(const JsonNumber& number, std::int64_t& out) {
     if (number.kind == JsonNumber::Kind::Signed) {
@@ -54,7 +84,7 @@ void StoreNumber(const JsonNumber& number, float& out) {
     constexpr double beyondFloat = 0x1.ffffffp127;
     const double magnitude = std::fabs(number.real);
     if (magnitude <= static_cast<double>(FLT_MAX)) {
-        out = static_cast<float>(number.real);
+        out = NearestFloat(number.real);
     } else if (magnitude < beyondFloat) {
         out = number.real < 0.0 ? -FLT_MAX : FLT_MAX;
     }

@@ -18,7 +18,8 @@ struct JsonNumber {
 
 // Each sets `out` when the number is one of the field's values and leaves it alone otherwise:
 // an integer field takes integers in its range; a float field takes any number within float
-// range (rounded from the double); a double field takes any number.
+// range, rounded from the double so that every float reads back from the text the record
+// writer gives it; a double field takes any number.
 void StoreNumber(const JsonNumber& number, int& out);
 void StoreNumber(const JsonNumber& number, std::int64_t& out);
 void StoreNumber(const JsonNumber& number, float& out);

@@ -116,6 +116,12 @@ TEST(RecordNumbers, EachFieldTakesTheNumbersOfItsWidth) {
         {R"({"wide":1.7976931348623157e308})", Number(0.0f, DBL_MAX)},
         {R"({"wide":-0.0,"single":-0.0})", Number(-0.0f, -0.0)},
         {R"({"single":16777217})", Number(16777216.0f)},
+        // As a double this float's written form lies exactly halfway to the next float.
+        {R"({"single":7.038531e-26,"wide":7.038531e-26})",
+         Number(std::bit_cast<float>(0x15ae43fdu), 0x1.5c87fbp-84)},
+        {R"({"single":-7.038531e-26})", Number(-std::bit_cast<float>(0x15ae43fdu))},
+        // Halfway, but written by no float: the tie goes to the even one.
+        {R"({"single":0.10000000521540642})", Number(std::bit_cast<float>(0x3dccccceu))},
         {R"({"single":3.40282356e38})", Number(FLT_MAX)},
         {R"({"single":-3.4028235e38})", Number(-FLT_MAX)},
         {R"({"single":3.4028236e38})", Number()},
