@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "records/RecordFields.h"
 #include "records/RecordObject.h"
@@ -36,6 +37,13 @@ std::optional<Record> ReadRecord(std::string_view text, std::string* error = nul
         return std::nullopt;
     }
     return record;
+}
+
+// ReadRecord for generic code that finds it beside the record's type (the file store).
+template <ListedRecord Record>
+std::optional<Record> ReadRecord(std::string_view text, std::type_identity<Record> /*record*/,
+                                 std::string* error) {
+    return ReadRecord<Record>(text, error);
 }
 
 }  // namespace vandor::keyfall
