@@ -18,11 +18,20 @@ elseif(KEYFALL_SANITIZE)
   target_link_options(keyfall_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# keyfall_library(NAME DIR [DEPS ...]): one static library per source folder,
-# built from every .cpp under it.
+# keyfall_library(NAME DIR [EXCLUDE SUBDIR ...] [DEPS ...]): one static library per source
+# folder, built from every .cpp under it except those in EXCLUDE (libraries of their own).
 function(keyfall_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  foreach(excluded ${ARG_EXCLUDE})
+    set(prefix ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${excluded}/)
+    foreach(source ${sources})
+      string(FIND "${source}" "${prefix}" at)
+      if(at EQUAL 0)
+        list(REMOVE_ITEM sources ${source})
+      endif()
+    endforeach()
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
