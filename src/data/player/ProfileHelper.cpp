@@ -75,7 +75,7 @@ std::string ProfileHelper::SerializedUserData() const {
 }
 
 std::string ProfileHelper::GetJSONString(const UserDataModel& record) {
-    return WriteUserData(record);
+    return WriteRecord(record);
 }
 
 std::optional<UserDataModel> ProfileHelper::ParseUserDataModel(std::string_view json) {
@@ -85,7 +85,7 @@ std::optional<UserDataModel> ProfileHelper::ParseUserDataModel(std::string_view 
         return empty;
     }
     std::string error;
-    std::optional<UserDataModel> record = ReadUserData(json, &error);
+    std::optional<UserDataModel> record = ReadRecord<UserDataModel>(json, &error);
     if (!record) {
         Log::Warning("The player's record could not be read: {}", error);
     }

@@ -22,7 +22,7 @@ struct HighScoreFixture : ProfileFixture {
     void StartWith(std::vector<ScoreItemModel> list) {
         UserDataModel saved;
         saved.listHighscore = std::move(list);
-        ASSERT_TRUE(host.file.Save(WriteUserData(saved)));
+        ASSERT_TRUE(host.file.Save(WriteRecord(saved)));
         StartProfile();
         scores.Initialize();
     }

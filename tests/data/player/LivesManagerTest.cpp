@@ -30,7 +30,7 @@ struct LivesFixture : ProfileFixture {
         UserDataModel saved;
         saved.life = life;
         saved.timeStartCountdown = kNow - stampAge;
-        ASSERT_TRUE(host.file.Save(WriteUserData(saved)));
+        ASSERT_TRUE(host.file.Save(WriteRecord(saved)));
         StartProfile();
     }
 };

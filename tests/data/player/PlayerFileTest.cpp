@@ -38,7 +38,7 @@ struct PlayerFileFixture : ProfileFixture {
     std::string Record(int diamond) {
         UserDataModel record;
         record.diamond = diamond;
-        return WriteUserData(record);
+        return WriteRecord(record);
     }
 };
 
@@ -70,8 +70,8 @@ TEST_F(PlayerFileFixture, ATruncatedPlayerFileIsRecoveredFromItsBackup) {
     // the good backup.
     EXPECT_EQ(ReadBytes(aside), truncated);
     profile.SetCurrentDiamond(75);
-    EXPECT_EQ(ReadUserData(ReadBytes(main))->diamond, 75);
-    EXPECT_EQ(ReadUserData(ReadBytes(backup))->diamond, 70);
+    EXPECT_EQ(ReadRecord<UserDataModel>(ReadBytes(main))->diamond, 75);
+    EXPECT_EQ(ReadRecord<UserDataModel>(ReadBytes(backup))->diamond, 70);
     EXPECT_EQ(ReadBytes(aside), truncated);
 }
 
@@ -96,7 +96,7 @@ TEST_F(PlayerFileFixture, WhenBothAreUnreadableANewPlayerStartsAndBothAreKeptAsi
     EXPECT_TRUE(fs::exists(folder / "lkh4569.unreadable.1"));
 
     profile.PushUserData();
-    EXPECT_EQ(ReadUserData(ReadBytes(main))->dataVersion, 1);
+    EXPECT_EQ(ReadRecord<UserDataModel>(ReadBytes(main))->dataVersion, 1);
     EXPECT_EQ(ReadBytes(aside), "{\"life\":");
 }
 

@@ -43,7 +43,7 @@ TEST_F(ProfileTest, FirstStartMakesANewPlayerWhoseFirstSaveIsVersionOne) {
     EXPECT_EQ(host.saves, 0);
 
     profile.PushUserData(true);
-    const std::optional<UserDataModel> stored = ReadUserData(ReadFile(UserFilePath()));
+    const std::optional<UserDataModel> stored = ReadRecord<UserDataModel>(ReadFile(UserFilePath()));
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->dataVersion, 1);
     EXPECT_EQ(stored->life, 20);
@@ -84,7 +84,7 @@ TEST_F(ProfileTest, ARecordFromTheFileGetsEmptyMissionsAndKeepsItsValues) {
     saved.diamond = 120;
     saved.dataVersion = 7;
     saved.listBoughtSongs = {"song-a"};
-    ASSERT_TRUE(host.file.Save(WriteUserData(saved)));
+    ASSERT_TRUE(host.file.Save(WriteRecord(saved)));
     StartProfile();
     EXPECT_EQ(profile.CurrentLife(), 3);
     EXPECT_EQ(profile.CurrentDiamond(), 120);
@@ -117,7 +117,7 @@ TEST_P(DiamondSetter, SavesOnlyOffTheBoardAndAnnouncesOnlyAChange) {
     game.Step();
     EXPECT_EQ(delivered.size(), c.announces ? 1u : 0u);
     if (c.saves) {
-        EXPECT_EQ(ReadUserData(ReadFile(UserFilePath()))->diamond, c.newValue);
+        EXPECT_EQ(ReadRecord<UserDataModel>(ReadFile(UserFilePath()))->diamond, c.newValue);
     }
 }
 

@@ -19,9 +19,9 @@ TEST(UserDataJson, UnixSecondsAreTheSameDoubleAfterASaveAndALoad) {
     for (const double stamp : stamps) {
         UserDataModel record;
         record.timeStartCountdown = stamp;
-        const std::optional<UserDataModel> back = ReadUserData(WriteUserData(record));
+        const std::optional<UserDataModel> back = ReadRecord<UserDataModel>(WriteRecord(record));
         ASSERT_TRUE(back.has_value());
-        EXPECT_EQ(back->timeStartCountdown, stamp) << WriteUserData(record);
+        EXPECT_EQ(back->timeStartCountdown, stamp) << WriteRecord(record);
     }
 }
 
@@ -45,13 +45,13 @@ TEST(UserDataJson, EveryStoredFieldSurvivesAndTheMissionsAreNotWritten) {
     record.dailyMissionData = std::make_shared<DailyMissionData>();
     record.dailyMissionData->totalArchivedStars = 5;
 
-    const std::string text = WriteUserData(record);
+    const std::string text = WriteRecord(record);
     EXPECT_EQ(text.find("dailyMission"), std::string::npos);
-    std::optional<UserDataModel> back = ReadUserData(text);
+    std::optional<UserDataModel> back = ReadRecord<UserDataModel>(text);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->dailyMissionData, nullptr);
     back->dailyMissionData = record.dailyMissionData;
-    EXPECT_EQ(WriteUserData(*back), text);
+    EXPECT_EQ(WriteRecord(*back), text);
     EXPECT_EQ(back->listHighscore, record.listHighscore);
     EXPECT_EQ(back->userPlayedSongs, record.userPlayedSongs);
     EXPECT_EQ(back->timeToResumeAds, record.timeToResumeAds);
@@ -59,7 +59,7 @@ TEST(UserDataJson, EveryStoredFieldSurvivesAndTheMissionsAreNotWritten) {
 }
 
 TEST(UserDataJson, MissingWrongAndUnknownKeysKeepTheNewRecordsValues) {
-    const std::optional<UserDataModel> back = ReadUserData(
+    const std::optional<UserDataModel> back = ReadRecord<UserDataModel>(
         R"({"life":"three","diamond":7,"dataVersion":1e20,"unlockedSkinGames":{},"extra":[1]})");
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->life, 0);
@@ -71,7 +71,7 @@ TEST(UserDataJson, MissingWrongAndUnknownKeysKeepTheNewRecordsValues) {
 TEST(UserDataJson, TextThatIsNotAnObjectIsNoRecord) {
     for (const char* text : {"", "[1,2]", "{\"life\":3", "\x01garbage", "null"}) {
         std::string error;
-        EXPECT_FALSE(ReadUserData(text, &error).has_value()) << text;
+        EXPECT_FALSE(ReadRecord<UserDataModel>(text, &error).has_value()) << text;
         EXPECT_FALSE(error.empty()) << text;
         EXPECT_FALSE(IsUserDataText(text)) << text;
     }
