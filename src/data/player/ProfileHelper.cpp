@@ -278,6 +278,12 @@ DailyMissionData* ProfileHelper::DailyMissionProgressData() {
     return rawUserData_ ? rawUserData_->dailyMissionData.get() : nullptr;
 }
 
+void ProfileHelper::SetDailyMissionProgressData(std::shared_ptr<DailyMissionData> missions) {
+    if (rawUserData_) {
+        rawUserData_->dailyMissionData = std::move(missions);
+    }
+}
+
 int ProfileHelper::TotalStars() const {
     return context_.Get<HighScoreManager>().TotalStars();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,6 +94,7 @@ class ProfileHelper : public engine::Singleton<ProfileHelper> {
     int SelectedSkinGame() const;
     void SetSelectedSkinGame(int value);
     DailyMissionData* DailyMissionProgressData();
+    void SetDailyMissionProgressData(std::shared_ptr<DailyMissionData> missions);
 
     int TotalStars() const;
     bool HasConnectedFacebook() const;
