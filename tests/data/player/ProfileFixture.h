@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,12 @@ class RecordingProfileHost : public ProfileHost {
         ++saves;
     }
     bool IsGameBoardShowing() const override { return boardShowing; }
+    std::optional<AchievementDumps> DumpAchievements() override { return dumps; }
 
     PlayerFile file;
     GameConfigModel configs;
     bool boardShowing = false;
+    std::optional<AchievementDumps> dumps;
     int saves = 0;
 
   protected:

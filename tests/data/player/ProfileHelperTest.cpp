@@ -187,6 +187,20 @@ TEST_F(ProfileTest, PushingWithoutARecordWarnsAndWritesNothing) {
     EXPECT_EQ(host.saves, 0);
 }
 
+TEST_F(ProfileTest, ASaveCarriesTheAchievementDumpsWhenAnEngineGivesThem) {
+    StartProfile();
+    profile.SetAchievementPropertiesCSV("kept");
+    profile.PushUserData();
+    EXPECT_EQ(ReadRecord<UserDataModel>(ReadFile(UserFilePath()))->achievementPropertiesValueCSV,
+              "kept");
+    host.dumps = AchievementDumps{"plays,4", "first-song,1"};
+    profile.PushUserData();
+    const std::optional<UserDataModel> stored = ReadRecord<UserDataModel>(ReadFile(UserFilePath()));
+    EXPECT_EQ(stored->achievementPropertiesValueCSV, "plays,4");
+    EXPECT_EQ(stored->achievementUnlockedAndClaimedCSV, "first-song,1");
+    EXPECT_EQ(stored->dataVersion, 2);
+}
+
 TEST_F(ProfileTest, AchievementChangesMarkTheRecordChanged) {
     StartProfile();
     MessageBus::Annouce<MessageBusType::AchievementDataChanged>();
