@@ -7,6 +7,7 @@
 #include "data/GameConfigModel.h"
 #include "data/player/ProfileHelper.h"
 #include "engine/core/Log.h"
+#include "engine/screens/ScreenStack.h"
 
 namespace vandor::keyfall {
 
@@ -38,6 +39,10 @@ bool LivesManager::IncreaseLife(int value, bool /*limitbreak*/) {
 
 void LivesManager::SetLife(int value) {
     Profile().SetCurrentLife(value);
+}
+
+void LivesManager::SuggestRechargeLives() {
+    context_.Get<engine::ScreenStack>().OpenPopup(kLivesPopup);
 }
 
 void LivesManager::SetupCountdown() {

@@ -22,6 +22,7 @@ class LivesManager : public engine::Singleton<LivesManager> {
   public:
     static constexpr int kFallbackSecondsPerLife = 300;
     static constexpr int kRechargeAllLives = 20;
+    static constexpr const char* kLivesPopup = "LivesPopup";
 
     explicit LivesManager(engine::GameContext& context);
     ~LivesManager();
@@ -40,6 +41,8 @@ class LivesManager : public engine::Singleton<LivesManager> {
     bool AddLife() { return IncreaseLife(1, false); }
     void SetLife(int value);
     bool CanPlaySong() const { return CurrentLife() > 0; }
+    // Opens the lives popup, which offers lives for diamonds or a video.
+    void SuggestRechargeLives();
     void OnUserChoseToRechargeLife() { IncreaseLife(kRechargeAllLives, false); }
     void OnUserRefuseToRechargeLife() {}
 

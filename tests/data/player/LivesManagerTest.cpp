@@ -9,6 +9,7 @@
 #include "CaseName.h"
 #include "data/player/ProfileFixture.h"
 #include "data/player/TimeHelper.h"
+#include "engine/screens/ScreenStack.h"
 
 namespace vandor::keyfall {
 namespace {
@@ -112,6 +113,13 @@ TEST_F(LivesFixture, LifeChangesHaveNoBoundsAndALifeChangeStartsTheCountdown) {
     lives.OnUserLifeChanged();
     EXPECT_TRUE(lives.IsCountingDown());
     EXPECT_EQ(lives.SecondsRemaining(), 300);
+}
+
+TEST_F(LivesFixture, SuggestingARechargeOpensTheLivesPopup) {
+    auto& stack = context.Get<engine::ScreenStack>();
+    stack.Register<engine::SceneController>(LivesManager::kLivesPopup);
+    lives.SuggestRechargeLives();
+    EXPECT_TRUE(stack.IsOpen(LivesManager::kLivesPopup));
 }
 
 TEST_F(LivesFixture, TheMinuteTickAnnouncesWholeMinutesAtMostOncePerFrame) {
