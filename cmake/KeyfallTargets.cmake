@@ -13,9 +13,11 @@ if(KEYFALL_FUZZ)
   target_compile_options(keyfall_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   target_link_options(keyfall_options INTERFACE -fsanitize=address,undefined)
 elseif(KEYFALL_SANITIZE)
-  target_compile_options(keyfall_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                                   -fno-sanitize-recover=undefined)
-  target_link_options(keyfall_options INTERFACE -fsanitize=address,undefined)
+  # float-cast-overflow is not part of "undefined" but is just as undefined.
+  target_compile_options(keyfall_options INTERFACE -fsanitize=address,undefined,float-cast-overflow
+                                                   -fno-omit-frame-pointer
+                                                   -fno-sanitize-recover=undefined,float-cast-overflow)
+  target_link_options(keyfall_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # keyfall_library(NAME DIR [DEPS ...]): one static library per source folder,
