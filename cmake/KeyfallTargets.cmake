@@ -48,5 +48,6 @@ function(keyfall_test name dir)
   target_link_libraries(${name} PRIVATE keyfall_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE KEYFALL_ASSETS_DIR="${KEYFALL_ASSETS_DIR}"
                                              KEYFALL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "KEYFALL_ASSETS_DIR=${KEYFALL_ASSETS_DIR}")
+  # The case name alone in CTest; a failure still prints the case's fields.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "KEYFALL_ASSETS_DIR=${KEYFALL_ASSETS_DIR}")
 endfunction()

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "CaseName.h"
+#include "engine/core/Log.h"
 #include "gameplay/rules/RunSpeed.h"
 #include "simulation/BundleFromMidi.h"
 #include "simulation/SyntheticSong.h"
@@ -95,11 +96,13 @@ TEST(Simulation, ListenModePlaysTheWholeSongAndScoresNothing) {
     SimulationOptions options;
     options.listen = true;
     options.bot = BotKind::Random;
+    const engine::LogCapture log;
     const SimulationResult result = RunSimulation(host, MixedSong(100, 120.0f), options);
     EXPECT_TRUE(result.won);
     EXPECT_EQ(result.score, 0);
     EXPECT_EQ(result.stars, 0);
     EXPECT_EQ(result.tilesPlayed, 100);
+    EXPECT_EQ(log.Count("FULL TILES"), 1u) << "the board asks again every update after the last";
 }
 
 TEST(Simulation, ASloppyRunReplayedFromItsTouchesEndsTheSame) {

@@ -112,8 +112,11 @@ void KeyfallGamePlay::GenerateNextTile() {
         return;
     }
     if (numTileGenerated >= totalTilesToReach5Star) {
+        // Asked again on every later board update: the line goes out once.
+        if (!isFinishAllTiles) {
+            engine::Log::Info("FULL TILES");
+        }
         isFinishAllTiles = true;
-        engine::Log::Info("FULL TILES");
         return;
     }
     const int index = numTileGenerated % count;
