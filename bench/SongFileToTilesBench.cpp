@@ -57,7 +57,8 @@ std::vector<std::uint8_t> GeneratedSong(int totalNotes, double jumpAt) {
             accompaniment.notes.push_back(
                 {tick + beat + 240, 200, 55 + static_cast<int>(random() % 12), 60});
             accompaniment.notes.push_back(
-                {tick + beat + 240 + random() % 6, 200, 59 + static_cast<int>(random() % 12), 60});
+                {tick + beat + 240 + static_cast<std::uint32_t>(random() % 6), 200,
+                 59 + static_cast<int>(random() % 12), 60});
             notes += 3;
         }
         tick += length;
