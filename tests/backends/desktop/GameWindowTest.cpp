@@ -217,5 +217,15 @@ TEST_F(GameWindowTest, BadCommandLinesAreRefused) {
     }
 }
 
+TEST_F(GameWindowTest, AnUnknownRendererIsRefusedBeforeAWindowOpens) {
+    // The windowing library would ignore the name and pick its own driver.
+    const Outcome run = RunCommand(std::string(KEYFALL_GAME) + " --renderer no-such-driver");
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("keyfall: unknown --renderer 'no-such-driver' (this build has: "),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("software"), std::string::npos) << run.output;
+}
+
 }  // namespace
 }  // namespace vandor::backends::desktop
