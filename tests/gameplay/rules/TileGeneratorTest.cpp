@@ -345,8 +345,8 @@ TEST(TileGeneratorSteps, FirstStepStartsTheBudget) {
     EXPECT_EQ(generator.Tiles().size(), 5u);
 }
 
-// Random songs: chords of one to four notes, lengths around a tile, accompaniment in the
-// song's own order (sorted by time with an unstable sort, as a match does).
+// Random songs: chords of one to four notes, lengths around a tile, accompaniment sorted by
+// time or shuffled out of any order.
 struct RandomSong {
     std::vector<NoteData> notes;
     std::vector<NoteData> accompaniment;
@@ -386,7 +386,7 @@ RandomSong MakeRandomSong(std::mt19937& random, bool scrambleAccompaniment) {
 TEST(TileGeneratorReference, FastPathAndStepsMatchThePlainLoop) {
     std::mt19937 random(20240611);
     for (int round = 0; round < 300; ++round) {
-        const bool scramble = round % 5 == 4;  // not in tick order: the plain scan is used
+        const bool scramble = round % 5 == 4;  // not in tick order: windows found by search
         const RandomSong song = MakeRandomSong(random, scramble);
         const TileBounds bounds = ComputeTileBounds(480, round % 3 == 0 ? 0.5f : 0.125f);
         const auto reference = GenerateTilesReference(song.notes, song.accompaniment, bounds);
