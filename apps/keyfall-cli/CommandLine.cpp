@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "backends/common/WholeFile.h"
+#include "data/DataJson.h"
+#include "data/PackagedConfig.h"
 
 namespace vandor::cli {
 
@@ -23,6 +25,21 @@ std::vector<std::uint8_t> ReadInput(std::string_view command, const std::string&
         Fail(command, file.error);
     }
     return std::move(file.bytes);
+}
+
+keyfall::GameConfigModel LoadConfig(std::string_view command, const std::string& path,
+                                    const platform::Resources& packaged) {
+    if (path.empty()) {
+        return keyfall::LoadPackagedConfig(packaged);
+    }
+    const auto bytes = ReadInput(command, path);
+    std::string error;
+    auto config = keyfall::ReadRecord<keyfall::GameConfigModel>(
+        std::string(bytes.begin(), bytes.end()), &error);
+    if (!config) {
+        Fail(command, path + " is not a configuration document: " + error);
+    }
+    return std::move(*config);
 }
 
 void PrepareOutput(std::string_view command, const std::string& path) {

@@ -10,6 +10,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "data/GameConfigModel.h"
+#include "platform/Resources.h"
+
 namespace vandor::cli {
 
 // The same kind of mistake ends every command with the same code.
@@ -22,6 +25,11 @@ inline constexpr int kExitUsage = 2;        // the command line itself is wrong
 
 // The whole of an input file, or the command fails with the reader's reason.
 std::vector<std::uint8_t> ReadInput(std::string_view command, const std::string& path);
+
+// The configuration document at `path`, or the packaged one when `path` is empty. A named
+// document that is missing or damaged fails the command; the packaged one falls back.
+keyfall::GameConfigModel LoadConfig(std::string_view command, const std::string& path,
+                                    const platform::Resources& packaged);
 
 // Makes ready to write `path`: creates its missing folders, and fails the command when the
 // target exists but is not a regular file (a folder, a device, a pipe), so nothing is

@@ -15,8 +15,6 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "backends/headless/HeadlessHost.h"
-#include "data/DataJson.h"
-#include "data/PackagedConfig.h"
 #include "engine/audio/AudioFormat.h"
 #include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
@@ -42,21 +40,6 @@ struct RenderOptions {
 };
 
 constexpr std::string_view kCommand = "render";
-
-keyfall::GameConfigModel LoadConfig(const RenderOptions& options,
-                                    backends::headless::HeadlessHost& host) {
-    if (options.configPath.empty()) {
-        return keyfall::LoadPackagedConfig(host.Resources());
-    }
-    const auto bytes = ReadInput(kCommand, options.configPath);
-    std::string error;
-    auto config = keyfall::ReadRecord<keyfall::GameConfigModel>(
-        std::string(bytes.begin(), bytes.end()), &error);
-    if (!config) {
-        Fail(kCommand, options.configPath + " is not a configuration document: " + error);
-    }
-    return std::move(*config);
-}
 
 // Game times of the frames in which a finger came down.
 class TapWatch {
@@ -110,7 +93,7 @@ void RunRender(const RenderOptions& options) {
     sim::SimulationOptions run;
     run.bot = sim::BotKind::Perfect;
     run.fps = options.fps;
-    run.config = LoadConfig(options, host);
+    run.config = LoadConfig(kCommand, options.configPath, host.Resources());
     run.withPiano = true;
     const sim::SimulationResult result = sim::RunSimulation(host, bundle, run);
     if (!result.error.empty()) {

@@ -15,8 +15,6 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "backends/headless/HeadlessHost.h"
-#include "data/DataJson.h"
-#include "data/PackagedConfig.h"
 #include "engine/core/Log.h"
 #include "gameplay/rules/RunSpeed.h"
 #include "loading/SaveBinarySongDataSystem.h"
@@ -78,22 +76,6 @@ keyfall::SongTileData LoadSong(const SimulateOptions& options) {
     } catch (const sim::BundleError& error) {
         Fail(options.songPath + " is not a playable song: " + error.what());
     }
-}
-
-// The shipped configuration unless another document is named.
-keyfall::GameConfigModel LoadConfig(const SimulateOptions& options,
-                                    backends::headless::HeadlessHost& host) {
-    if (options.configPath.empty()) {
-        return keyfall::LoadPackagedConfig(host.Resources());
-    }
-    const auto bytes = ReadFile(options.configPath);
-    std::string error;
-    auto config = keyfall::ReadRecord<keyfall::GameConfigModel>(
-        std::string(bytes.begin(), bytes.end()), &error);
-    if (!config) {
-        Fail(options.configPath + " is not a configuration document: " + error);
-    }
-    return std::move(*config);
 }
 
 const char* ResultName(const sim::SimulationResult& result) {
@@ -160,7 +142,7 @@ void RunSimulate(const SimulateOptions& options) {
     run.seed = options.seed;
     run.fps = options.fps;
     run.listen = options.listen;
-    run.config = LoadConfig(options, host);
+    run.config = LoadConfig(kCommand, options.configPath, host.Resources());
     run.maxSeconds = options.maxSeconds;
     run.useContinues = options.continues;
     run.minutesPlayed = options.minutesPlayed;

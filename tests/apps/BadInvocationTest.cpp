@@ -159,6 +159,26 @@ TEST_F(Scratch, AnOutputThatIsNotARegularFileIsRefusedAndLeftAlone) {
     }
 }
 
+TEST_F(Scratch, ANamedConfigurationThatCannotBeUsedFailsInOneLine) {
+    struct Case {
+        const char* config;
+        const char* why;
+    };
+    for (const std::string command : {"simulate", "render"}) {
+        const std::string output = command == "render" ? " -o {}out.wav" : "";
+        for (const Case& c : {Case{"absent.json", "cannot read .*absent\\.json: no such file"},
+                              Case{"pipe", "cannot read .*pipe: not a regular file"},
+                              Case{"notes.txt", "notes\\.txt is not a configuration document: "}}) {
+            const ToolRun run = RunCli(
+                command + " " +
+                InFolder("{}song.mid --tick-per-tile 480" + output + " --config {}" + c.config));
+            EXPECT_EQ(run.exitCode, kFileProblem) << command << " " << c.config << ": " << run.err;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            EXPECT_TRUE(std::regex_search(run.err, std::regex(c.why))) << run.err;
+        }
+    }
+}
+
 TEST_F(Scratch, HelpIsNoMistake) {
     for (const std::string command : {"tiles", "simulate", "render"}) {
         const ToolRun run = RunCli(command + " --help");
