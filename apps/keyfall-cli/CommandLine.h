@@ -33,7 +33,7 @@ keyfall::GameConfigModel LoadConfig(std::string_view command, const std::string&
 
 // Makes ready to write `path`: creates its missing folders, and fails the command when the
 // target exists but is not a regular file (a folder, a device, a pipe), so nothing is
-// replaced that is not a file. Call before the work, so a bad target fails at once.
+// replaced that is not a file. Call once the inputs are good and before the long work.
 void PrepareOutput(std::string_view command, const std::string& path);
 
 // A whole number from 1 to 2^31 - 1, said so in one line when it is not.

@@ -73,7 +73,6 @@ void RunRender(const RenderOptions& options) {
     if (options.songPath.empty()) {
         Fail(kCommand, "no song file given", kExitUsage);
     }
-    PrepareOutput(kCommand, options.outputPath);
     const auto bytes = ReadInput(kCommand, options.songPath);
     keyfall::SongTileData bundle;
     try {
@@ -84,6 +83,8 @@ void RunRender(const RenderOptions& options) {
     } catch (const sim::BundleError& error) {
         Fail(kCommand, options.songPath + " is not a playable song: " + error.what());
     }
+    // Before the run, so a bad target fails at once; after the song, so a mistake makes nothing.
+    PrepareOutput(kCommand, options.outputPath);
 
     backends::headless::HeadlessHost::Options hostOptions;
     hostOptions.fps = options.fps;

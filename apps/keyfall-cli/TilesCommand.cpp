@@ -122,9 +122,6 @@ void RunTiles(const TilesOptions& options) {
     if (options.songPath.empty()) {
         Fail(kCommand, "no song file given", kExitUsage);
     }
-    if (!options.output.empty() && options.output != "-") {
-        PrepareOutput(kCommand, options.output);
-    }
     const auto bytes = ReadInput(kCommand, options.songPath);
     keyfall::SongFileSettings settings;
     settings.storeID = options.storeID.empty()
@@ -142,6 +139,9 @@ void RunTiles(const TilesOptions& options) {
         song = keyfall::simulation::ConvertSongFile(bytes, settings);
     } catch (const keyfall::simulation::BundleError& error) {
         Fail(kCommand, options.songPath + " is not a playable song: " + error.what());
+    }
+    if (!options.output.empty() && options.output != "-") {
+        PrepareOutput(kCommand, options.output);
     }
 
     // With the bundle on standard output, the summary goes to standard error.

@@ -104,7 +104,7 @@ std::vector<CommandMistake> EveryCommand() {
     for (const std::string command : {"tiles", "simulate", "render"}) {
         for (Mistake mistake : Mistakes()) {
             if (command == "render") {
-                mistake.arguments += " -o {}out.wav";
+                mistake.arguments += " -o {}made/out.wav";
             }
             cases.push_back({command, mistake});
         }
@@ -124,7 +124,7 @@ TEST_P(BadInvocation, SaysWhatIsWrongInOneLineWithTheKindsExitCode) {
     EXPECT_EQ(line.rfind("keyfall-cli " + c.command + ": ", 0), 0u) << line;
     EXPECT_TRUE(std::regex_search(line, std::regex(c.mistake.message)))
         << "/" << c.mistake.message << "/ does not match: " << line;
-    EXPECT_FALSE(fs::exists(folder / "out.wav")) << "nothing written on a mistake";
+    EXPECT_FALSE(fs::exists(folder / "made")) << "nothing made on a mistake";
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, BadInvocation, ::testing::ValuesIn(EveryCommand()),
