@@ -145,10 +145,12 @@ TEST_F(Scratch, AnOutputIntoMissingFoldersMakesThem) {
 }
 
 TEST_F(Scratch, AnOutputThatIsNotARegularFileIsRefusedAndLeftAlone) {
+    // A device node is never replaced by a regular file.
+    const fs::path device = "/dev/null";
     for (const std::string command : {"tiles", "render"}) {
-        for (const std::string target : {"pipe", ""}) {
-            const ToolRun run =
-                RunCli(command + " " + InFolder("{}song.mid --tick-per-tile 480 -o {}" + target));
+        for (const fs::path& target : {folder / "pipe", folder, device}) {
+            const ToolRun run = RunCli(
+                command + " " + InFolder("{}song.mid --tick-per-tile 480 -o ") + Quoted(target));
             EXPECT_EQ(run.exitCode, kFileProblem) << command << " -o " << target;
             EXPECT_TRUE(std::regex_search(
                 run.err, std::regex("^keyfall-cli " + command + ": cannot write .*\n$")))
@@ -156,6 +158,7 @@ TEST_F(Scratch, AnOutputThatIsNotARegularFileIsRefusedAndLeftAlone) {
         }
         EXPECT_TRUE(fs::is_fifo(folder / "pipe")) << command << " replaced the pipe";
         EXPECT_TRUE(fs::is_directory(folder)) << command;
+        EXPECT_TRUE(fs::is_character_file(device)) << command << " replaced " << device;
     }
 }
 
