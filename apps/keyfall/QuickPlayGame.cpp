@@ -43,10 +43,11 @@ QuickPlayGame::QuickPlayGame(backends::desktop::DesktopHost& host, const QuickPl
       options_(options),
       skins_(options.skin, options.skin),
       sessionSeed_(RunSeed()),
-      session_(std::make_unique<RunSession>(context_,
-                                            GameplayServices{achievements_, analytics_, bestScores_,
-                                                             skins_, LoadPackagedConfig(host.Resources())},
-                                            sessionSeed_)),
+      session_(std::make_unique<RunSession>(
+          context_,
+          GameplayServices{achievements_, analytics_, bestScores_, skins_,
+                           LoadPackagedConfig(host.Resources())},
+          sessionSeed_)),
       banner_(std::make_unique<StatusBanner>(context_)),
       panel_(std::make_unique<RunEndPanel>(context_, [this] { PlayAgain(); })) {
     session_->Board().KeepTouchesRead(!options.record.empty());
