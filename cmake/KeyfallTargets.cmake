@@ -13,9 +13,11 @@ if(KEYFALL_FUZZ)
   target_compile_options(keyfall_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   target_link_options(keyfall_options INTERFACE -fsanitize=address,undefined)
 elseif(KEYFALL_SANITIZE)
-  target_compile_options(keyfall_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                                   -fno-sanitize-recover=undefined)
-  target_link_options(keyfall_options INTERFACE -fsanitize=address,undefined)
+  # float-cast-overflow is not part of "undefined" but is just as undefined.
+  target_compile_options(keyfall_options INTERFACE -fsanitize=address,undefined,float-cast-overflow
+                                                   -fno-omit-frame-pointer
+                                                   -fno-sanitize-recover=undefined,float-cast-overflow)
+  target_link_options(keyfall_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # keyfall_library(NAME DIR [EXCLUDE SUBDIR ...] [DEPS ...]): one static library per source
@@ -55,5 +57,6 @@ function(keyfall_test name dir)
   target_link_libraries(${name} PRIVATE keyfall_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE KEYFALL_ASSETS_DIR="${KEYFALL_ASSETS_DIR}"
                                              KEYFALL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "KEYFALL_ASSETS_DIR=${KEYFALL_ASSETS_DIR}")
+  # The case name alone in CTest; a failure still prints the case's fields.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "KEYFALL_ASSETS_DIR=${KEYFALL_ASSETS_DIR}")
 endfunction()

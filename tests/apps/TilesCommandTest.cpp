@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "CliTestSupport.h"
+#include "gameplay/rules/RunSpeed.h"
 #include "loading/MidiWriter.h"
 #include "records/RecordJson.h"
 
@@ -141,8 +142,8 @@ TEST_P(BundleOnStandardOutput, ReadsBackWithEveryFieldAsGiven) {
 INSTANTIATE_TEST_SUITE_P(
     Options, BundleOnStandardOutput,
     ::testing::Values(
-        // The file name is the storeID, and the tempo the file's own.
-        BundleCase{"Defaults", "", "ode", 1, 1.0f, 200.0f},
+        // The file name is the storeID; stars may raise the file's tempo as far as in the game.
+        BundleCase{"Defaults", "", "ode", 1, 1.0f, 200.0f * keyfall::kTopSpeedFactor},
         BundleCase{"AllGiven",
                    "--store-id ode_v2 --song-version 7 --speed-modifier 1.25 --max-bpm 150",
                    "ode_v2", 7, 1.25f, 150.0f},

@@ -128,7 +128,7 @@ struct Event {
 };
 
 struct Expected {
-    int tickAppear;
+    std::int64_t tickAppear;
     int durationInTick;
     int note;
     int velocity;
@@ -268,7 +268,7 @@ TEST(MidiParserPairing, OtherChannelEventsLeaveOpenNotesAlone) {
     EXPECT_FLOAT_EQ(notes[1].volume, 50.0f / 127.0f);
 }
 
-TEST(MidiParserPairing, TicksPastTheIntRangeAreCutAndSaturated) {
+TEST(MidiParserPairing, StartTicksPastTheIntRangeStayWholeAndLengthsSaturate) {
     MidiTrackWriter track;
     for (int i = 0; i < 17; ++i) {
         track.Channel(0x0FFFFFFF, 0xB0, 1, 0);  // move time on
@@ -281,7 +281,7 @@ TEST(MidiParserPairing, TicksPastTheIntRangeAreCutAndSaturated) {
     const MidiData data = Parse(FileOf({track}));
     const NoteData& note = data.notesData.at(0).at(0);
     const std::uint64_t on = 17ull * 0x0FFFFFFF;
-    EXPECT_EQ(note.tickAppear, static_cast<int>(on - (1ull << 32)));
+    EXPECT_EQ(note.tickAppear, static_cast<std::int64_t>(on));
     EXPECT_EQ(note.durationInTick, INT_MAX);
     EXPECT_GT(note.duration, 0.0f);
     EXPECT_FLOAT_EQ(note.timeAppear, static_cast<float>(on) * (0.5f / 480.0f));
@@ -305,7 +305,7 @@ TEST(MidiParserPairing, GeneratedSongsRoundTrip) {
     const MidiData data = Parse(WriteMidiFile(tracks, 480));
     ASSERT_EQ(data.notesData.size(), 2u);
     for (int t = 0; t < 2; ++t) {
-        using Key = std::tuple<int, int, int, int>;
+        using Key = std::tuple<std::int64_t, int, int, int>;
         std::vector<Key> want;
         for (const MidiNoteEvent& n : tracks[t].notes) {
             want.emplace_back(static_cast<int>(n.tick), static_cast<int>(n.length), n.note,

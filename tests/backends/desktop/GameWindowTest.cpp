@@ -219,10 +219,11 @@ TEST_F(GameWindowTest, ItsLastRunIsAReplayTheSimulatorPlaysAgain) {
 
     const auto bytes = resources_.LoadBytes("midi/sample_ode");
     ASSERT_TRUE(bytes.has_value());
-    keyfall::simulation::SongSettings settings;
-    settings.name = settings.storeID = "own_song";
+    keyfall::SongFileSettings settings;
+    settings.name = "own_song";
+    settings.tickPerTile = 480;
     settings.maxBPM = replay->song.maxBpm;
-    const auto bundle = keyfall::simulation::BundleFromMidi(*bytes, 480, settings);
+    const auto bundle = keyfall::simulation::BundleFromMidi(*bytes, settings);
     EXPECT_EQ(keyfall::ReplayMismatch(*replay, bundle), std::nullopt);
     headless::HeadlessHost::Options screen;
     screen.screenWidth = replay->settings.screenWidth;
@@ -259,6 +260,16 @@ TEST_F(GameWindowTest, BadCommandLinesAreRefused) {
         const Outcome run = RunCommand(std::string(KEYFALL_GAME) + " " + arguments);
         EXPECT_NE(run.exitCode, 0) << arguments << "\n" << run.output;
     }
+}
+
+TEST_F(GameWindowTest, AnUnknownRendererIsRefusedBeforeAWindowOpens) {
+    // The windowing library would ignore the name and pick its own driver.
+    const Outcome run = RunCommand(std::string(KEYFALL_GAME) + " --renderer no-such-driver");
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("keyfall: unknown --renderer 'no-such-driver' (this build has: "),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("software"), std::string::npos) << run.output;
 }
 
 }  // namespace

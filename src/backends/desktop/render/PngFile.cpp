@@ -7,6 +7,7 @@
 
 #include <png.h>
 
+#include "backends/common/WholeFile.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 
@@ -170,16 +171,14 @@ bool WritePngFile(const std::string& path, const PixelImage& image) {
 }
 
 std::optional<PixelImage> ReadPngFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const WholeFile file = ReadWholeFile(path);
+    if (!file.Ok()) {
         if (error != nullptr) {
-            *error = "cannot open " + path;
+            *error = file.error;
         }
         return std::nullopt;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    return DecodePng(bytes, error);
+    return DecodePng(file.bytes, error);
 }
 
 }  // namespace vandor::backends::desktop
