@@ -1,10 +1,11 @@
 # Two commands do all set-up on a fresh Debian machine: `make play` and `make test`.
 BUILD ?= build
 DEV_BUILD ?= build-dev
+TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps play test build dev bench format clean
+.PHONY: deps play test tsan build dev bench format clean
 
 deps:
 	./scripts/install-deps
@@ -28,6 +29,16 @@ dev: deps $(DEV_BUILD)/build.ninja
 test: dev
 	cd $(DEV_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The tests where two threads meet (the mixer's hand-over) under ThreadSanitizer,
+# in a build folder of their own that builds nothing else.
+$(TSAN_BUILD)/build.ninja: | deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKEYFALL_TSAN=ON -DKEYFALL_WERROR=ON \
+	      -DKEYFALL_DESKTOP=OFF -DKEYFALL_BENCH=OFF $(CMAKE_FLAGS)
+
+tsan: deps $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target engine_audio_tests
+	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
 bench: build
 	./scripts/run-benchmarks $(BUILD)
 
@@ -35,4 +46,4 @@ format:
 	find src apps tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(DEV_BUILD)
+	rm -rf $(BUILD) $(DEV_BUILD) $(TSAN_BUILD)

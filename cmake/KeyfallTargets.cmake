@@ -1,7 +1,8 @@
 # Shared compile settings and small helpers so each folder's CMakeLists stays short.
 
 add_library(keyfall_options INTERFACE)
-target_compile_options(keyfall_options INTERFACE -Wall -Wextra)
+target_compile_options(keyfall_options INTERFACE -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
+                                                 -Wimplicit-fallthrough -Wpedantic -Wsign-conversion)
 if(KEYFALL_WERROR)
   target_compile_options(keyfall_options INTERFACE -Werror)
 endif()
@@ -12,24 +13,57 @@ if(KEYFALL_FUZZ)
   # Coverage and sanitizers in every library, so the fuzzer sees inside the code under test.
   target_compile_options(keyfall_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   target_link_options(keyfall_options INTERFACE -fsanitize=address,undefined)
+elseif(KEYFALL_TSAN)
+  if(KEYFALL_SANITIZE)
+    message(FATAL_ERROR "KEYFALL_TSAN and KEYFALL_SANITIZE exclude each other: use two build folders")
+  endif()
+  target_compile_options(keyfall_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(keyfall_options INTERFACE -fsanitize=thread)
 elseif(KEYFALL_SANITIZE)
   target_compile_options(keyfall_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                    -fno-sanitize-recover=undefined)
   target_link_options(keyfall_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# keyfall_library(NAME DIR [DEPS ...]): one static library per source folder,
-# built from every .cpp under it.
+# keyfall_library(NAME DIR [SKIP SUBDIR ...] [DEPS ...]): one static library per source
+# folder, built from every .cpp under it except in the SKIP subfolders (libraries of
+# their own, like data/files).
+#
+# Includes keep their paths from src/ ("engine/core/Log.h"), but a library shows the
+# compiler only its own folder and, through DEPS, those of what it uses: its include
+# folder is a view under the build tree holding a link to each entry of its source
+# folder, skipped subfolders left out. src/LAYERS says which folder may use which; the
+# layers_check test holds every include to it.
 function(keyfall_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "SKIP;DEPS" ${ARGN})
+  set(root ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${root})
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${root}/*.cpp)
+  set(sources)
+  foreach(source ${found})
+    file(RELATIVE_PATH inside ${root} ${source})
+    string(REGEX MATCH "^[^/]+" top ${inside})
+    if(NOT top IN_LIST ARG_SKIP)
+      list(APPEND sources ${source})
+    endif()
+  endforeach()
+
+  set(view ${CMAKE_BINARY_DIR}/include/${name})
+  file(MAKE_DIRECTORY ${view}/${folder})
+  file(GLOB entries CONFIGURE_DEPENDS LIST_DIRECTORIES true RELATIVE ${root} ${root}/*)
+  foreach(entry ${entries})
+    if(NOT entry IN_LIST ARG_SKIP)
+      file(CREATE_LINK ${root}/${entry} ${view}/${folder}/${entry} SYMBOLIC)
+    endif()
+  endforeach()
+
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${name} PUBLIC ${view})
     target_link_libraries(${name} PUBLIC keyfall_options ${ARG_DEPS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${name} INTERFACE ${view})
     target_link_libraries(${name} INTERFACE keyfall_options ${ARG_DEPS})
   endif()
 endfunction()

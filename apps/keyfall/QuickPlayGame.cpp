@@ -4,8 +4,8 @@
 #include <fstream>
 #include <random>
 
-#include "KeyTouchPoint.h"
 #include "audio/MidiPlayer.h"
+#include "backends/desktop/input/KeyTouchPoint.h"
 #include "data/DataJson.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UiSystem.h"
@@ -76,7 +76,7 @@ QuickPlayGame::QuickPlayGame(backends::desktop::DesktopHost& host, const QuickPl
         if (phase_ != Phase::Playing) {
             return std::nullopt;
         }
-        return KeyTouchPoint(context_.Get<InGameUIController>(), action);
+        return backends::desktop::KeyTouchPoint(context_.Get<InGameUIController>(), action);
     });
     host_.SetKeyHandler([this](KeyAction action) { OnKey(action); });
     host_.SetBackgroundHandler([this](bool background) { OnBackground(background); });

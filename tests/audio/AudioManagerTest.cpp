@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Values, SoundSwitchTest,
                                            SwitchCase{"Zero", true, 0, false},
                                            SwitchCase{"Two", true, 2, false},
                                            SwitchCase{"MinusOne", true, -1, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(AudioManagerFixture, WritingTheSwitchStoresAndSavesAtOnce) {
     audio.SetSoundActive(false);

@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"TileItemsOfWrongType", R"({"titledata":[null,3,"tile",[]]})"},
         DocumentCase{"TileFieldsWrong",
                      R"({"titledata":[{"notes":"none","type":"7","startTime":[],"score":{}}]})"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(RecordJson, UnknownKeysAreIgnoredAndKnownOnesStillRead) {
     const auto read = ReadRecord<NoteData>(R"({"extra":{"deep":[1,2]},"nodeID":64,"volume":1})");

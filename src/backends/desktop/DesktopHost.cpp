@@ -362,7 +362,7 @@ bool DesktopHost::SaveScreenshot(const std::string& path) {
     PixelImage image;
     image.width = width;
     image.height = height;
-    image.pixels.resize(static_cast<std::size_t>(width) * height);
+    image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     if (width <= 0 || height <= 0 ||
         SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, image.pixels.data(),
                              width * 4) != 0) {

@@ -15,7 +15,8 @@ using engine::audio::kSampleRate;
 // The first frame whose level passes `threshold`, or -1.
 long FirstSound(const std::vector<float>& mix, float threshold = 1e-3f, long from = 0) {
     for (long i = from; i < static_cast<long>(mix.size() / 2); ++i) {
-        if (std::fabs(mix[2 * i]) > threshold || std::fabs(mix[2 * i + 1]) > threshold) {
+        if (std::fabs(mix[static_cast<std::size_t>(2 * i)]) > threshold ||
+            std::fabs(mix[static_cast<std::size_t>(2 * i + 1)]) > threshold) {
             return i;
         }
     }
@@ -25,7 +26,8 @@ long FirstSound(const std::vector<float>& mix, float threshold = 1e-3f, long fro
 float Peak(const std::vector<float>& mix, long fromFrame, long toFrame) {
     float peak = 0.0f;
     for (long i = fromFrame; i < toFrame && i < static_cast<long>(mix.size() / 2); ++i) {
-        peak = std::max({peak, std::fabs(mix[2 * i]), std::fabs(mix[2 * i + 1])});
+        peak = std::max({peak, std::fabs(mix[static_cast<std::size_t>(2 * i)]),
+                         std::fabs(mix[static_cast<std::size_t>(2 * i + 1)])});
     }
     return peak;
 }

@@ -85,8 +85,8 @@ TEST_P(DualOrder, BothHalvesCanBePlayedInEitherOrder) {
     EXPECT_EQ(run.gameplay.CurrentGameStage(), GameState::Playing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, DualOrder, ::testing::Values(false, true), [](const auto& info) {
-    return std::string(info.param ? "RightFirst" : "LeftFirst");
+INSTANTIATE_TEST_SUITE_P(Orders, DualOrder, ::testing::Values(false, true), [](const auto& test) {
+    return std::string(test.param ? "RightFirst" : "LeftFirst");
 });
 
 TEST(BoardRun, AWrongTapInALowerRowEndsTheRunWithTheRedTileOnThe272Grid) {
@@ -619,9 +619,9 @@ TEST(BoardRun, TheStartTapWinsWhereTheFirstTilesHitAreaReachesDownOverTheStartTi
 
 // A long tile of three rows, pressed near its bottom edge and held with `finger`.
 struct HeldLongTile {
-    explicit HeldLongTile(int finger)
+    explicit HeldLongTile(int holdingFinger)
         : run({Tap(0.0f), Long(1.0f, 1440), Tap(4.0f), Tap(5.0f), Tap(6.0f), Tap(7.0f)}),
-          finger(finger) {
+          finger(holdingFinger) {
         run.StartRun();
         run.Touch(BoardHarness::Inside(run.Active(0)));
         tile = &static_cast<NoteMulti&>(run.Active(1));
