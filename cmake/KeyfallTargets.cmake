@@ -11,8 +11,11 @@ if(KEYFALL_FUZZ)
     message(FATAL_ERROR "KEYFALL_FUZZ needs clang: -DCMAKE_CXX_COMPILER=clang++")
   endif()
   # Coverage and sanitizers in every library, so the fuzzer sees inside the code under test.
-  target_compile_options(keyfall_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  target_link_options(keyfall_options INTERFACE -fsanitize=address,undefined)
+  # Without the function check: clang 14 cannot emit its data for coroutine frames
+  # ("Cannot represent a difference across sections").
+  target_compile_options(keyfall_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                   -fno-sanitize=function -fno-omit-frame-pointer)
+  target_link_options(keyfall_options INTERFACE -fsanitize=address,undefined -fno-sanitize=function)
 elseif(KEYFALL_TSAN)
   if(KEYFALL_SANITIZE)
     message(FATAL_ERROR "KEYFALL_TSAN and KEYFALL_SANITIZE exclude each other: use two build folders")
@@ -79,6 +82,7 @@ function(keyfall_test name dir)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE keyfall_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE KEYFALL_ASSETS_DIR="${KEYFALL_ASSETS_DIR}"
-                                             KEYFALL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+                                             KEYFALL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                             KEYFALL_PIANO_SAMPLES_BUILT=$<BOOL:${KEYFALL_PIANO_SAMPLES_BUILT}>)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "KEYFALL_ASSETS_DIR=${KEYFALL_ASSETS_DIR}")
 endfunction()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "PianoSamples.h"
 #include "audio/MidiPlayer.h"
 #include "backends/common/DiskResources.h"
 #include "engine/audio/SampleDecoder.h"
@@ -81,6 +82,7 @@ KeyFacts Measure(int key, const Sample& sample) {
 // The 88 rendered keys, decoded once for the whole suite.
 class PianoSamplesTest : public ::testing::Test {
   protected:
+    void SetUp() override { KEYFALL_SKIP_WITHOUT_PIANO_SAMPLES(); }
     static void SetUpTestSuite() {
         backends::DiskResources resources(backends::DefaultAssetsDirectory());
         for (int key = MidiPlayer::kFirstKey; key <= MidiPlayer::kLastKey; ++key) {

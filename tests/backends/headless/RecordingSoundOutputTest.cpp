@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "PianoSamples.h"
 #include "backends/headless/HeadlessHost.h"
 #include "engine/audio/AudioFormat.h"
 
@@ -66,6 +67,7 @@ TEST_F(RecordingFixture, RecordsEveryPlayWithItsGameTimeAndVolumes) {
 }
 
 TEST_F(RecordingFixture, TheOfflineMixSoundsEachPlayAtItsTime) {
+    KEYFALL_SKIP_WITHOUT_PIANO_SAMPLES();
     sound.MakePool(5);
     const int id = sound.Load("Piano/60.ogg", 1);
     host.RunFor(0.5f);
@@ -87,6 +89,7 @@ TEST_F(RecordingFixture, TheOfflineMixSoundsEachPlayAtItsTime) {
 }
 
 TEST_F(RecordingFixture, EngineVoicePlaysAndStopsAreMixedToo) {
+    KEYFALL_SKIP_WITHOUT_PIANO_SAMPLES();
     sound.CreateVoices(5);
     const int clip = sound.LoadClip("Piano/48");
     host.RunFor(0.25f);
@@ -107,6 +110,7 @@ TEST_F(RecordingFixture, EngineVoicePlaysAndStopsAreMixedToo) {
 }
 
 TEST_F(RecordingFixture, VoicePositionsFollowTheRealClipLengths) {
+    KEYFALL_SKIP_WITHOUT_PIANO_SAMPLES();
     sound.CreateVoices(1);
     const int clip = sound.LoadClip("Piano/60");
     sound.PlayOnVoice(0, clip, 1.0f);

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "CaseName.h"
+#include "PianoSamples.h"
 #include "audio/MidiPlayer.h"
 #include "engine/core/Log.h"
 #include "gameplay/BoardTestSupport.h"
@@ -736,9 +737,7 @@ bool Sounded(const backends::headless::RecordingSoundOutput& sound, const std::s
 
 TEST(BoardRun, ATapSoundsItsNotesAndAGameOverSoundsTheLowC) {
     BoardHarness run({Tap(0.0f), Tap(1.0f), Tap(2.0f)});
-    if (!run.host.Resources().Exists("Piano/60")) {
-        GTEST_SKIP() << "the piano samples are not built";
-    }
+    KEYFALL_SKIP_WITHOUT_PIANO_SAMPLES();
     auto& piano = run.host.Context().Get<MidiPlayer>();
     piano.Initialize();
     while (!piano.IsInitialized()) {
