@@ -28,17 +28,17 @@ elseif(KEYFALL_SANITIZE)
   target_link_options(keyfall_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# keyfall_library(NAME DIR [SKIP SUBDIR ...] [DEPS ...]): one static library per source
-# folder, built from every .cpp under it except in the SKIP subfolders (libraries of
+# keyfall_library(NAME DIR [EXCLUDE SUBDIR ...] [DEPS ...]): one static library per source
+# folder, built from every .cpp under it except in the EXCLUDE subfolders (libraries of
 # their own, like data/files).
 #
 # Includes keep their paths from src/ ("engine/core/Log.h"), but a library shows the
 # compiler only its own folder and, through DEPS, those of what it uses: its include
 # folder is a view under the build tree holding a link to each entry of its source
-# folder, skipped subfolders left out. src/LAYERS says which folder may use which; the
+# folder, excluded subfolders left out. src/LAYERS says which folder may use which; the
 # layers_check test holds every include to it.
 function(keyfall_library name dir)
-  cmake_parse_arguments(ARG "" "" "SKIP;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;DEPS" ${ARGN})
   set(root ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${root})
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${root}/*.cpp)
@@ -46,7 +46,7 @@ function(keyfall_library name dir)
   foreach(source ${found})
     file(RELATIVE_PATH inside ${root} ${source})
     string(REGEX MATCH "^[^/]+" top ${inside})
-    if(NOT top IN_LIST ARG_SKIP)
+    if(NOT top IN_LIST ARG_EXCLUDE)
       list(APPEND sources ${source})
     endif()
   endforeach()
@@ -55,7 +55,7 @@ function(keyfall_library name dir)
   file(MAKE_DIRECTORY ${view}/${folder})
   file(GLOB entries CONFIGURE_DEPENDS LIST_DIRECTORIES true RELATIVE ${root} ${root}/*)
   foreach(entry ${entries})
-    if(NOT entry IN_LIST ARG_SKIP)
+    if(NOT entry IN_LIST ARG_EXCLUDE)
       file(CREATE_LINK ${root}/${entry} ${view}/${folder}/${entry} SYMBOLIC)
     endif()
   endforeach()

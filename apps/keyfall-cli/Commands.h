@@ -8,5 +8,6 @@ namespace vandor::cli {
 void AddTilesCommand(CLI::App& app);
 void AddSimulateCommand(CLI::App& app);
 void AddRenderCommand(CLI::App& app);
+void AddDataCommand(CLI::App& app);
 
 }  // namespace vandor::cli

@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
     vandor::cli::AddTilesCommand(app);
     vandor::cli::AddSimulateCommand(app);
     vandor::cli::AddRenderCommand(app);
+    vandor::cli::AddDataCommand(app);
     CLI11_PARSE(app, argc, argv);
     return 0;
 }

@@ -10,9 +10,13 @@
 #include <fstream>
 #include <functional>
 #include <numbers>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include <sndfile.h>
+
+#include "engine/core/AtomicFile.h"
 
 namespace vandor::samples {
 
@@ -89,17 +93,24 @@ bool WriteOgg(const std::string& path, const std::vector<float>& frames, int rat
     info.samplerate = rate;
     info.channels = kChannels;
     info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    // A build stopped halfway must not leave a sample that looks finished.
+    std::string error;
+    std::optional<vandor::engine::AtomicFile> out = vandor::engine::AtomicFile::Begin(path, &error);
+    SNDFILE* file = out ? sf_open_fd(out->Descriptor(), SFM_WRITE, &info, SF_FALSE) : nullptr;
     if (file == nullptr) {
         std::fprintf(stderr, "keyfall-samples: cannot write %s: %s\n", path.c_str(),
-                     sf_strerror(nullptr));
+                     out ? sf_strerror(nullptr) : error.c_str());
         return false;
     }
     sf_command(file, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof(quality));
     const auto count = static_cast<sf_count_t>(frames.size() / kChannels);
     const bool ok = sf_writef_float(file, frames.data(), count) == count;
-    sf_close(file);
-    return ok;
+    const bool closed = sf_close(file) == 0;
+    if (ok && closed && !out->Commit(&error)) {
+        std::fprintf(stderr, "keyfall-samples: cannot write %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    return ok && closed;
 }
 
 float Peak(const std::vector<float>& frames) {

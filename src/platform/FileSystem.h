@@ -19,8 +19,8 @@ class FileSystem {
     virtual bool Exists(const std::string& path) const = 0;
     // Nothing when the file is missing or unreadable.
     virtual std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path) const = 0;
-    // Writes to a temporary file, flushes it and renames it over the target, so a
-    // crash mid-write never leaves half a file. Creates missing folders.
+    // Replaces the file in one step (a temporary of its own beside it, synced, renamed over
+    // it), so a crash or a second writer never leaves half a file. Creates missing folders.
     virtual bool WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) = 0;
     virtual bool Delete(const std::string& path) = 0;
 };

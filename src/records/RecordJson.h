@@ -75,6 +75,13 @@ std::optional<Record> ReadRecord(std::string_view text, std::string* error = nul
     return record;
 }
 
+// ReadRecord for generic code that finds it beside the record's type (the file store).
+template <typename Record>
+std::optional<Record> ReadRecord(std::string_view text, std::type_identity<Record> /*record*/,
+                                 std::string* error) {
+    return ReadRecord<Record>(text, error);
+}
+
 // The song, level, tile and catalogue records read and write their text directly, without
 // building the object form first (a long song's bundle is a megabyte, read while the loading
 // screen waits). Same text and same results as the object forms above.

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 
 namespace vandor::backends {
@@ -42,26 +44,9 @@ bool DiskFileSystem::WriteAll(const std::string& path, const std::vector<std::ui
     if (target.has_parent_path()) {
         fs::create_directories(target.parent_path(), error);
     }
-    const fs::path temporary = target.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            engine::Log::Error("Cannot open {} for writing", temporary.string());
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            engine::Log::Error("Cannot write {}", temporary.string());
-            fs::remove(temporary, error);
-            return false;
-        }
-    }
-    fs::rename(temporary, target, error);
-    if (error) {
-        engine::Log::Error("Cannot replace {}: {}", path, error.message());
-        fs::remove(temporary, error);
+    std::string reason;
+    if (!engine::AtomicFile::WriteAll(path, bytes, &reason)) {
+        engine::Log::Error("Cannot write {}: {}", path, reason);
         return false;
     }
     return true;

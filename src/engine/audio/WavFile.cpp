@@ -1,18 +1,26 @@
 #include "engine/audio/WavFile.h"
 
+#include <optional>
+
 #include <sndfile.h>
 
 #include "engine/audio/AudioFormat.h"
+#include "engine/core/AtomicFile.h"
 
 namespace vandor::engine::audio {
 
 bool WriteWav16(const std::string& path, const std::vector<float>& interleaved, int sampleRate,
                 std::string* error) {
+    // Into a temporary beside the target first: a render killed halfway leaves no broken file.
+    std::optional<AtomicFile> out = AtomicFile::Begin(path, error);
+    if (!out) {
+        return false;
+    }
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = kChannels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    SNDFILE* file = sf_open_fd(out->Descriptor(), SFM_WRITE, &info, SF_FALSE);
     if (file == nullptr) {
         if (error) {
             *error = sf_strerror(nullptr);
@@ -26,7 +34,7 @@ bool WriteWav16(const std::string& path, const std::vector<float>& interleaved, 
         *error = sf_strerror(file);
     }
     const bool closed = sf_close(file) == 0;
-    return written && closed;
+    return written && closed && out->Commit(error);
 }
 
 }  // namespace vandor::engine::audio

@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <span>
 
 #include <SDL.h>
 
 #include "backends/desktop/device/NetworkReachability.h"
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 
 namespace vandor::backends::desktop {
@@ -69,7 +71,9 @@ std::string LoadOrCreateDeviceIdentifier(const std::string& dataFolder) {
     }
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
-    if (std::ofstream out(path); !(out << identifier)) {
+    if (!engine::AtomicFile::WriteAll(
+            path.string(), std::span(reinterpret_cast<const std::uint8_t*>(identifier.data()),
+                                     identifier.size()))) {
         Log::Warning("Cannot keep the device identifier in {}", path.string());
     }
     return identifier;

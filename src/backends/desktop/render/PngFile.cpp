@@ -7,6 +7,7 @@
 
 #include <png.h>
 
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 
 namespace vandor::backends::desktop {
@@ -161,12 +162,9 @@ bool WritePngFile(const std::string& path, const PixelImage& image) {
     if (!bytes) {
         return false;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes->data()),
-              static_cast<std::streamsize>(bytes->size()));
-    out.flush();
-    if (!out) {
-        engine::Log::Error("Cannot write {}", path);
+    std::string error;
+    if (!engine::AtomicFile::WriteAll(path, *bytes, &error)) {
+        engine::Log::Error("Cannot write {}: {}", path, error);
         return false;
     }
     return true;

@@ -1,0 +1,31 @@
+#pragma once
+
+// The cipher of protected files: AES-256-CBC with PKCS#7 padding, key and IV derived with
+// PBKDF2-HMAC-SHA1 (1000 rounds) from the UTF-8 password and the UTF-16LE salt; the IV is
+// the first 16 bytes of the key. The plain bytes are the content as UTF-16LE.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vandor::utils {
+
+class EncryptionHelper {
+  public:
+    EncryptionHelper() = delete;
+
+    // Cipher bytes of the UTF-8 text; nothing, with a warning, when the derivation refuses
+    // the inputs (a salt shorter than 8 bytes) or the cipher fails.
+    static std::optional<std::vector<std::uint8_t>> Encrypt(std::string_view dataToEncrypt,
+                                                            std::string_view password,
+                                                            std::string_view salt);
+    // The UTF-8 text of the plain bytes; the empty text, with a warning, on any failure
+    // (wrong password, damaged bytes, a short salt).
+    static std::string Decrypt(std::span<const std::uint8_t> dataToDecrypt,
+                               std::string_view password, std::string_view salt);
+};
+
+}  // namespace vandor::utils
