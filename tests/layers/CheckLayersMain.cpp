@@ -1,5 +1,5 @@
-// layers_check REPOSITORY: every include that src/LAYERS does not allow, one per
-// line; exits 1 when there is any.
+// layers_check REPOSITORY: every include that src/LAYERS does not allow, and every
+// target compiling another folder's source, one per line; exits 1 when there is any.
 #include <iostream>
 
 #include "layers/IncludeCheck.h"
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
         std::cout << fault << '\n';
     }
     if (!faults.empty()) {
-        std::cout << faults.size() << " include(s) break the layers of src/LAYERS\n";
+        std::cout << faults.size() << " fault(s) against the layers of src/LAYERS\n";
         return 1;
     }
     return 0;

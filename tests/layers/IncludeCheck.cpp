@@ -84,6 +84,37 @@ std::vector<Include> IncludesOf(const std::string& text) {
     return includes;
 }
 
+// The .cpp paths a CMakeLists.txt line names, with the source-folder variables
+// spelled out; globs and relative names are taken from the file's own folder.
+std::vector<std::string> SourcesNamedIn(std::string_view line, const fs::path& folder) {
+    line = line.substr(0, line.find('#'));
+    std::vector<std::string> sources;
+    std::size_t at = 0;
+    while ((at = line.find(".cpp", at)) != std::string_view::npos) {
+        const std::size_t end = at + 4;
+        std::size_t begin = at;
+        while (begin > 0 &&
+               std::string_view(" \t\"()").find(line[begin - 1]) == std::string_view::npos) {
+            --begin;
+        }
+        at = end;
+        std::string name(line.substr(begin, end - begin));
+        for (const std::string_view root : {"${PROJECT_SOURCE_DIR}", "${CMAKE_SOURCE_DIR}"}) {
+            if (name.starts_with(root)) {
+                name = "." + name.substr(root.size());
+            }
+        }
+        if (name.starts_with("${CMAKE_CURRENT_SOURCE_DIR}")) {
+            name = (folder / name.substr(std::string_view("${CMAKE_CURRENT_SOURCE_DIR}/").size()))
+                       .generic_string();
+        } else if (!name.starts_with("./")) {
+            name = (folder / name).generic_string();
+        }
+        sources.push_back(fs::path(name).lexically_normal().generic_string());
+    }
+    return sources;
+}
+
 class Checker {
   public:
     Checker(fs::path repository, LayerRules rules)
@@ -105,6 +136,30 @@ class Checker {
         }
         for (const auto& include : IncludesOf(*text)) {
             CheckInclude(path, *folder, include);
+        }
+    }
+
+    // A target builds the sources of its own folder and links the libraries of the
+    // others: compiling another folder's .cpp would pass by the layers unseen.
+    void CheckBuildFile(const std::string& path) {
+        const auto text = ReadText(repository_ / path);
+        if (!text) {
+            faults_.push_back(path + ": cannot be read");
+            return;
+        }
+        const fs::path folder = fs::path(path).parent_path();
+        std::istringstream stream(*text);
+        int number = 0;
+        for (std::string line; std::getline(stream, line);) {
+            ++number;
+            for (const auto& source : SourcesNamedIn(line, folder)) {
+                const bool inside =
+                    folder.empty() || source.starts_with(folder.generic_string() + "/");
+                if (!inside) {
+                    faults_.push_back(path + ":" + std::to_string(number) + ": compiles " + source +
+                                      ", a source of another folder: link its library");
+                }
+            }
         }
     }
 
@@ -190,22 +245,33 @@ std::vector<std::string> CheckIncludes(const fs::path& repository) {
     }
 
     std::vector<std::string> files;
+    std::vector<std::string> buildFiles;
     for (const auto folder : kScannedFolders) {
         const fs::path root = repository / folder;
         if (!fs::is_directory(root)) {
             continue;
         }
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
-            if (entry.is_regular_file() && IsSourceFile(entry.path())) {
-                files.push_back(entry.path().lexically_relative(repository).generic_string());
+            if (!entry.is_regular_file()) {
+                continue;
+            }
+            const std::string path = entry.path().lexically_relative(repository).generic_string();
+            if (IsSourceFile(entry.path())) {
+                files.push_back(path);
+            } else if (entry.path().filename() == "CMakeLists.txt") {
+                buildFiles.push_back(path);
             }
         }
     }
     std::sort(files.begin(), files.end());
+    std::sort(buildFiles.begin(), buildFiles.end());
 
     Checker checker(repository, std::move(rules));
     for (const auto& file : files) {
         checker.CheckFile(file);
+    }
+    for (const auto& file : buildFiles) {
+        checker.CheckBuildFile(file);
     }
     return checker.Finish();
 }

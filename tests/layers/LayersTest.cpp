@@ -129,6 +129,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {"src/low/L.cpp:2: low may not include \"mid/M.h\" (mid); src/LAYERS lets low "
                   "use: nothing"},
                  ""},
+        TreeCase{
+            "a build file compiling another folder's source",
+            {{"tests/CMakeLists.txt",
+              "add_executable(t high/T.cpp)  # not apps/tool/Tool.cpp\n"
+              "target_sources(t PRIVATE ${PROJECT_SOURCE_DIR}/apps/tool/Tool.cpp)\n"
+              "file(GLOB more ${CMAKE_CURRENT_SOURCE_DIR}/high/*.cpp)\n"},
+             {"apps/CMakeLists.txt", "add_executable(tool \"tool/Main.cpp\" ../src/low/L.cpp)\n"}},
+            {"apps/CMakeLists.txt:1: compiles src/low/L.cpp, a source of another folder: link "
+             "its library",
+             "tests/CMakeLists.txt:2: compiles apps/tool/Tool.cpp, a source of another folder: "
+             "link its library"},
+            ""},
         TreeCase{"a pending edge in use",
                  {{"src/low/L.cpp", "#include \"side/S.h\"\n"}, {"src/side/S.h", ""}},
                  {},
