@@ -79,7 +79,12 @@ QuickPlayGame::QuickPlayGame(backends::desktop::DesktopHost& host, const QuickPl
         return backends::desktop::KeyTouchPoint(context_.Get<InGameUIController>(), action);
     });
     host_.SetKeyHandler([this](KeyAction action) { OnKey(action); });
-    host_.SetBackgroundHandler([this](bool background) { OnBackground(background); });
+    lifecycleToken_ = context_.AppLifecycle().Subscribe([this](platform::AppLifecycleEvent event) {
+        if (event == platform::AppLifecycleEvent::Paused ||
+            event == platform::AppLifecycleEvent::Resumed) {
+            OnBackground(event == platform::AppLifecycleEvent::Paused);
+        }
+    });
     context_.Get<MidiPlayer>().Initialize();
     loadingSince_ = context_.Clock().RealtimeSinceStartup();
     banner_->Show("Loading", "the piano and the song");
@@ -91,7 +96,7 @@ QuickPlayGame::~QuickPlayGame() {
     context_.RemoveUpdate(updateId_);
     host_.SetKeyTarget(nullptr);
     host_.SetKeyHandler(nullptr);
-    host_.SetBackgroundHandler(nullptr);
+    context_.AppLifecycle().Unsubscribe(lifecycleToken_);
 }
 
 namespace {

@@ -61,6 +61,7 @@ class QuickPlayGame {
     std::unique_ptr<StatusBanner> banner_;
     std::unique_ptr<RunEndPanel> panel_;
     engine::UpdateId updateId_ = 0;
+    engine::EventToken lifecycleToken_ = engine::EventToken::None;
     Phase phase_ = Phase::Loading;
     bool songReady_ = false;
     bool pausedByBack_ = false;

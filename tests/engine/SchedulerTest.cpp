@@ -148,5 +148,59 @@ TEST_F(SchedulerFixture, ARealTimeWaitCountsRealTimeNotGameTime) {
     EXPECT_EQ(done, 0);
 }
 
+Routine EndOfFrameTwice(std::vector<int>& frames, const ManualClock& clock) {
+    co_await WaitEndOfFrame{};
+    frames.push_back(clock.FrameCount());
+    co_await WaitEndOfFrame{};  // awaited at a frame's end: the next one's
+    frames.push_back(clock.FrameCount());
+}
+
+Routine NextFrameThenEndOfFrame(std::vector<int>& frames, const ManualClock& clock) {
+    co_await NextFrame{};
+    co_await WaitEndOfFrame{};  // awaited in the update phase: this frame's end
+    frames.push_back(clock.FrameCount());
+}
+
+TEST_F(SchedulerFixture, TheEndOfFrameWaitEndsInTheFrameItWasAwaitedInUnlessThatFrameEnded) {
+    std::vector<int> frames;
+    Frame();
+    scheduler.Start(EndOfFrameTwice(frames, clock));  // between frames: frame 1 has ended
+    scheduler.Start(NextFrameThenEndOfFrame(frames, clock));
+    Frame();
+    Frame();
+    EXPECT_EQ(frames, (std::vector<int>{2, 2, 3}));
+}
+
+Routine CountBeats(int& beats) {
+    for (;;) {
+        co_await NextFrame{};
+        ++beats;
+    }
+}
+
+TEST_F(SchedulerFixture, SlowRoutinesRunOncePerIntervalOfRealTime) {
+    clock.SetFrameSeconds(0.25f);
+    scheduler.SetSlowInterval(0.375f);
+    int beats = 0;
+    scheduler.Start(CountBeats(beats), FramePhase::Slow);
+    std::vector<int> beatFrames;
+    for (int frame = 1; frame <= 10; ++frame) {
+        const int before = beats;
+        Frame();
+        if (beats != before) {
+            beatFrames.push_back(frame);
+        }
+    }
+    // Beats due at 0.375, 0.75, 1.125, ... s run in the first frame at or after
+    // them, without drifting.
+    EXPECT_EQ(beatFrames, (std::vector<int>{2, 3, 5, 6, 8, 9}));
+
+    // After a stall one beat, not one per missed interval.
+    clock.AddRealtime(2.0f);
+    Frame();
+    Frame();
+    EXPECT_EQ(beats, 7);
+}
+
 }  // namespace
 }  // namespace vandor::engine

@@ -285,10 +285,15 @@ void DesktopHost::HandleWindowEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:
             hadFocus_ = true;
+            // Coming back: resumed first, then the focus, as on a phone.
             SetBackground(false);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                SetFocus(true);
+            }
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
+            SetFocus(false);
             // Some window systems never focus a new window; only a window that
             // had focus can lose it.
             if (hadFocus_ || event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
@@ -336,9 +341,17 @@ void DesktopHost::SetBackground(bool background) {
         input_.CancelAll();
     }
     Log::Info("Application {}", background ? "paused (in the background)" : "resumed");
-    if (backgroundHandler_) {
-        backgroundHandler_(background);
+    context_->AppLifecycle().Raise(background ? platform::AppLifecycleEvent::Paused
+                                              : platform::AppLifecycleEvent::Resumed);
+}
+
+void DesktopHost::SetFocus(bool focused) {
+    if (focused == focused_) {
+        return;
     }
+    focused_ = focused;
+    context_->AppLifecycle().Raise(focused ? platform::AppLifecycleEvent::FocusGained
+                                           : platform::AppLifecycleEvent::FocusLost);
 }
 
 void DesktopHost::Update() {
@@ -362,7 +375,9 @@ bool DesktopHost::SaveScreenshot(const std::string& path) {
     PixelImage image;
     image.width = width;
     image.height = height;
-    image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    image.pixels.resize(width > 0 && height > 0
+                            ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height)
+                            : 0);
     if (width <= 0 || height <= 0 ||
         SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, image.pixels.data(),
                              width * 4) != 0) {

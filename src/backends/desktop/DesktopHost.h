@@ -61,10 +61,8 @@ class DesktopHost {
     void SetKeyTarget(KeyTarget target) { keyTarget_ = std::move(target); }
     // Every bound key press, after its touch (if any) was made.
     void SetKeyHandler(std::function<void(KeyAction)> handler) { keyHandler_ = std::move(handler); }
-    // True when the app goes to the background (focus lost, minimised), false on its return.
-    void SetBackgroundHandler(std::function<void(bool)> handler) {
-        backgroundHandler_ = std::move(handler);
-    }
+    // Pause, resume and focus changes reach the game through Context().AppLifecycle():
+    // losing focus or being minimised pauses the app, focus or a restore resumes it.
 
     // Starts a frame: the clock, the touches, the window's events. False once
     // the player closed the window or the game asked to quit.
@@ -100,6 +98,7 @@ class DesktopHost {
     void HandleWindowEvent(const SDL_Event& event);
     void HandleKey(const SDL_Event& event, bool down);
     void SetBackground(bool background);
+    void SetFocus(bool focused);
     void UpdateScreenSize();
     // A window position (in window coordinates) in screen pixels.
     engine::Vec2 WindowToScreen(float x, float y) const;
@@ -123,8 +122,8 @@ class DesktopHost {
     std::unique_ptr<engine::GameContext::Scope> scope_;
     KeyTarget keyTarget_;
     std::function<void(KeyAction)> keyHandler_;
-    std::function<void(bool)> backgroundHandler_;
     bool hadFocus_ = false;
+    bool focused_ = false;
     bool inBackground_ = false;
     bool quit_ = false;
 };

@@ -73,4 +73,18 @@ void HeadlessHost::RunFor(float seconds) {
     }
 }
 
+void HeadlessHost::RaiseAppLifecycle(platform::AppLifecycleEvent event) {
+    context_->AppLifecycle().Raise(event);
+}
+
+void HeadlessHost::SendToBackground() {
+    RaiseAppLifecycle(platform::AppLifecycleEvent::FocusLost);
+    RaiseAppLifecycle(platform::AppLifecycleEvent::Paused);
+}
+
+void HeadlessHost::ReturnToForeground() {
+    RaiseAppLifecycle(platform::AppLifecycleEvent::Resumed);
+    RaiseAppLifecycle(platform::AppLifecycleEvent::FocusGained);
+}
+
 }  // namespace vandor::backends::headless

@@ -40,6 +40,12 @@ class HeadlessHost {
     // Steps until `seconds` of game time have passed.
     void RunFor(float seconds);
 
+    // The system's word on the app, as a phone gives it: leaving raises focus
+    // lost then paused, coming back resumed then focus gained. Between frames.
+    void RaiseAppLifecycle(platform::AppLifecycleEvent event);
+    void SendToBackground();
+    void ReturnToForeground();
+
     engine::GameContext& Context() { return *context_; }
     ManualClock& Clock() { return clock_; }
     ScriptedInput& Input() { return input_; }

@@ -16,6 +16,11 @@ GameContext::GameContext(PlatformServices services)
 GameContext::~GameContext() {
     // Routines may refer to managers: end them first, then the managers, newest first.
     scheduler_.StopAll();
+    for (Scheduler* attached : attachedSchedulers_) {
+        if (attached != nullptr) {
+            attached->StopAll();
+        }
+    }
     while (!managerOrder_.empty()) {
         auto last = std::move(managerOrder_.back());
         managerOrder_.pop_back();
@@ -62,9 +67,42 @@ void GameContext::RunUpdates(std::vector<Update>& updates) {
 }
 
 void GameContext::Tick() {
-    RunUpdates(updates_);
-    scheduler_.Tick();
-    RunUpdates(lateUpdates_);
+    ticking_ = true;
+    for (FramePhase phase : kFramePhases) {
+        RunPhase(phase);
+    }
+    ticking_ = false;
+    std::erase(attachedSchedulers_, nullptr);
+}
+
+void GameContext::RunPhase(FramePhase phase) {
+    if (phase == FramePhase::Update) {
+        RunUpdates(updates_);
+    } else if (phase == FramePhase::LateUpdate) {
+        RunUpdates(lateUpdates_);
+    }
+    scheduler_.RunPhase(phase);
+    // Index, not iterator: a routine may attach or detach a scheduler.
+    for (std::size_t i = 0; i < attachedSchedulers_.size(); ++i) {
+        if (Scheduler* attached = attachedSchedulers_[i]) {
+            attached->RunPhase(phase);
+        }
+    }
+}
+
+void GameContext::AttachScheduler(Scheduler& scheduler) {
+    attachedSchedulers_.push_back(&scheduler);
+}
+
+void GameContext::DetachScheduler(Scheduler& scheduler) {
+    for (auto& attached : attachedSchedulers_) {
+        if (attached == &scheduler) {
+            attached = nullptr;
+        }
+    }
+    if (!ticking_) {
+        std::erase(attachedSchedulers_, nullptr);
+    }
 }
 
 GameContext& GameContext::Current() {

@@ -7,8 +7,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Event.h"
+#include "engine/core/FramePhase.h"
 #include "engine/core/PlatformServices.h"
 #include "engine/core/Scheduler.h"
+#include "platform/AppLifecycle.h"
 
 namespace vandor::engine {
 
@@ -32,10 +35,21 @@ class GameContext {
     UpdateId AddUpdate(std::function<void()> update);
     void RemoveUpdate(UpdateId id);
 
-    // One frame: updates first, then the routines whose wait is over, then the
-    // late updates (tweens and effects that follow what the frame changed).
+    // One frame, phase by phase (FramePhase): the updates, then the update
+    // routines; the slow routines when their beat is due; the late updates
+    // (tweens and effects that follow what the frame changed), then the late
+    // routines; last the routines waiting for the end of the frame. In each
+    // phase the shared scheduler runs first, then the attached ones in the order
+    // they were attached.
     void Tick();
     UpdateId AddLateUpdate(std::function<void()> update);
+
+    // Schedulers of the managers' own (see SchedulerInstance), run by Tick.
+    void AttachScheduler(Scheduler& scheduler);
+    void DetachScheduler(Scheduler& scheduler);
+
+    // Pause, resume and focus changes of the application, raised by the host.
+    Event<platform::AppLifecycleEvent>& AppLifecycle() { return appLifecycle_; }
 
     // The manager of type T, created with T(GameContext&) on first access.
     template <typename T>
@@ -99,9 +113,13 @@ class GameContext {
         std::function<void()> run;
     };
     static void RunUpdates(std::vector<Update>& updates);
+    void RunPhase(FramePhase phase);
 
     PlatformServices services_;
     Scheduler scheduler_;
+    std::vector<Scheduler*> attachedSchedulers_;
+    bool ticking_ = false;
+    Event<platform::AppLifecycleEvent> appLifecycle_;
     std::vector<Update> updates_;
     std::vector<Update> lateUpdates_;
     UpdateId nextUpdateId_ = 1;

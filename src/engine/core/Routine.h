@@ -21,11 +21,14 @@ struct WaitRealtime {
 struct WaitUntil {
     std::function<bool()> condition;
 };
+// Later in the same frame, once every other phase has run; awaited at the end
+// of a frame, the end of the next one.
+struct WaitEndOfFrame {};
 
-enum class WaitKind { NextFrame, GameSeconds, RealSeconds, Condition };
+enum class WaitKind { NextFrame, GameSeconds, RealSeconds, Condition, EndOfFrame };
 
 // A routine that runs over several frames: a C++20 coroutine resumed by the
-// Scheduler. Every wait lasts at least until the next frame.
+// Scheduler. Every wait but WaitEndOfFrame lasts at least until the next frame.
 class Routine {
   public:
     struct promise_type {
@@ -59,6 +62,10 @@ class Routine {
         std::suspend_always await_transform(WaitUntil wait) {
             waitKind = WaitKind::Condition;
             condition = std::move(wait.condition);
+            return {};
+        }
+        std::suspend_always await_transform(WaitEndOfFrame) {
+            waitKind = WaitKind::EndOfFrame;
             return {};
         }
     };

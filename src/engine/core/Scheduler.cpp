@@ -9,7 +9,11 @@ namespace vandor::engine {
 struct Scheduler::Entry {
     RoutineId id = kNoRoutine;
     Routine::Handle handle;
+    FramePhase home = FramePhase::Update;
+    // The phase of the next resumption: home, or the end of frame for that wait.
+    FramePhase waitPhase = FramePhase::Update;
     int armedFrame = 0;
+    int dueFrame = 0;
     float deadline = 0.0f;
     bool running = false;
     bool stopRequested = false;
@@ -21,15 +25,18 @@ struct Scheduler::Entry {
     }
 };
 
-Scheduler::Scheduler(const platform::Clock& clock) : clock_(clock) {}
+Scheduler::Scheduler(const platform::Clock& clock)
+    : clock_(clock), nextSlowBeat_(clock.RealtimeSinceStartup() + slowInterval_) {}
 
 Scheduler::~Scheduler() {
     StopAll();
 }
 
-RoutineId Scheduler::Start(Routine routine) {
+RoutineId Scheduler::Start(Routine routine, FramePhase phase) {
     auto owned = std::make_unique<Entry>();
     owned->id = nextId_++;
+    owned->home = phase;
+    owned->waitPhase = phase;
     owned->handle = routine.Release();
     if (!owned->handle) {
         return kNoRoutine;
@@ -90,17 +97,51 @@ std::size_t Scheduler::RunningCount() const {
 }
 
 void Scheduler::Tick() {
+    for (FramePhase phase : kFramePhases) {
+        RunPhase(phase);
+    }
+}
+
+void Scheduler::RunPhase(FramePhase phase) {
+    if (phase == FramePhase::Slow && !SlowBeatDue()) {
+        return;
+    }
     ticking_ = true;
-    // Routines started during this tick wait for the next one.
+    inPhase_ = true;
+    runningPhase_ = phase;
+    // Routines started during this phase wait for the next frame (or its end).
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
         Entry& entry = *entries_[i];
-        if (entry.handle && IsDue(entry)) {
+        if (entry.handle && entry.waitPhase == phase && IsDue(entry)) {
             Resume(entry);
         }
     }
+    if (phase == FramePhase::EndOfFrame) {
+        endOfFrameDoneFrame_ = clock_.FrameCount();
+    }
+    inPhase_ = false;
     ticking_ = false;
     Compact();
+}
+
+void Scheduler::SetSlowInterval(float seconds) {
+    slowInterval_ = seconds > 0.0f ? seconds : 0.0f;
+    nextSlowBeat_ = clock_.RealtimeSinceStartup() + slowInterval_;
+}
+
+bool Scheduler::SlowBeatDue() {
+    const float now = clock_.RealtimeSinceStartup();
+    if (now < nextSlowBeat_) {
+        return false;
+    }
+    // Beats keep their rhythm, but after a stall they start afresh instead of
+    // firing once per frame until caught up.
+    nextSlowBeat_ += slowInterval_;
+    if (nextSlowBeat_ <= now) {
+        nextSlowBeat_ = now + slowInterval_;
+    }
+    return true;
 }
 
 void Scheduler::Resume(Entry& entry) {
@@ -128,7 +169,16 @@ void Scheduler::Resume(Entry& entry) {
 void Scheduler::Arm(Entry& entry) {
     const auto& promise = entry.handle.promise();
     entry.armedFrame = clock_.FrameCount();
+    entry.waitPhase = entry.home;
     switch (promise.waitKind) {
+        case WaitKind::EndOfFrame: {
+            const bool frameEnded = (inPhase_ && runningPhase_ == FramePhase::EndOfFrame) ||
+                                    endOfFrameDoneFrame_ >= entry.armedFrame;
+            entry.waitPhase = FramePhase::EndOfFrame;
+            entry.dueFrame = frameEnded ? entry.armedFrame + 1 : entry.armedFrame;
+            entry.deadline = 0.0f;
+            break;
+        }
         case WaitKind::GameSeconds:
             entry.deadline = clock_.Time() + promise.waitSeconds;
             break;
@@ -143,10 +193,13 @@ void Scheduler::Arm(Entry& entry) {
 }
 
 bool Scheduler::IsDue(const Entry& entry) const {
+    const auto& promise = entry.handle.promise();
+    if (promise.waitKind == WaitKind::EndOfFrame) {
+        return clock_.FrameCount() >= entry.dueFrame;
+    }
     if (clock_.FrameCount() <= entry.armedFrame) {
         return false;
     }
-    const auto& promise = entry.handle.promise();
     switch (promise.waitKind) {
         case WaitKind::NextFrame:
             return true;
@@ -156,6 +209,8 @@ bool Scheduler::IsDue(const Entry& entry) const {
             return clock_.RealtimeSinceStartup() >= entry.deadline;
         case WaitKind::Condition:
             return !promise.condition || promise.condition();
+        case WaitKind::EndOfFrame:
+            return true;
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/FramePhase.h"
 #include "engine/core/Routine.h"
 #include "platform/Clock.h"
 
@@ -13,9 +14,12 @@ using RoutineId = std::uint64_t;
 inline constexpr RoutineId kNoRoutine = 0;
 
 // The frame scheduler: runs routines until they wait, and resumes them once per
-// frame when their wait is over. The first step of a routine runs inside Start.
+// frame, in the phase they were started in, when their wait is over. The first
+// step of a routine runs inside Start.
 class Scheduler {
   public:
+    static constexpr float kDefaultSlowIntervalSeconds = 1.0f;
+
     explicit Scheduler(const platform::Clock& clock);
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -23,7 +27,7 @@ class Scheduler {
 
     // Runs the routine to its first wait. Returns kNoRoutine when it finished
     // in that first step.
-    RoutineId Start(Routine routine);
+    RoutineId Start(Routine routine, FramePhase phase = FramePhase::Update);
     // Ends the routine and destroys its frame; a routine stopping itself ends at
     // its next wait.
     void Stop(RoutineId id);
@@ -31,9 +35,17 @@ class Scheduler {
     bool IsRunning(RoutineId id) const;
     std::size_t RunningCount() const;
 
-    // Resumes every routine whose wait is over. Call once per frame, after the
-    // clock has advanced.
+    // One whole frame: every phase in order. Call once per frame, after the
+    // clock has advanced. (The game context runs the phases itself, interleaved
+    // with its per-frame updates and the other schedulers.)
     void Tick();
+    // Resumes the routines of one phase whose wait is over.
+    void RunPhase(FramePhase phase);
+
+    // Real seconds between two beats of the slow phase; the first beat comes one
+    // interval after this call (or after the scheduler was made).
+    void SetSlowInterval(float seconds);
+    float SlowInterval() const { return slowInterval_; }
 
   private:
     struct Entry;
@@ -41,12 +53,19 @@ class Scheduler {
     void Resume(Entry& entry);
     void Arm(Entry& entry);
     bool IsDue(const Entry& entry) const;
+    bool SlowBeatDue();
     void Compact();
 
     const platform::Clock& clock_;
     std::vector<std::unique_ptr<Entry>> entries_;
     RoutineId nextId_ = 1;
     bool ticking_ = false;
+    FramePhase runningPhase_ = FramePhase::Update;
+    bool inPhase_ = false;
+    // The last frame whose end-of-frame phase ran here.
+    int endOfFrameDoneFrame_ = -1;
+    float slowInterval_ = kDefaultSlowIntervalSeconds;
+    float nextSlowBeat_ = 0.0f;
 };
 
 // Owns a running routine: stopping it when the owner goes away or starts another.

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vandor::keyfall {
+
+// The kinds of message on the bus. The numbers are fixed: stored and logged
+// kinds keep their meaning; numbers not listed are not used.
+enum class MessageBusType : std::int32_t {
+    NONE = 0,
+    LevelStart = 1,
+    LevelEnd = 2,
+    PlayerPosition = 3,
+    PointAdded = 4,
+    LoggedInFacebook = 5,
+    LoggedOutFacebook = 6,
+    UserDataConflicted = 7,
+    UserDataConflictSolved = 8,
+    UserDataChanged = 9,
+    GameDataChanged = 10,
+    AchievementDataChanged = 11,
+    XPChanged = 12,
+    LifeChanged = 13,
+    DiamondChanged = 14,
+    UserLevelChanged = 15,
+    UserPlayRecordChanged = 16,
+    TimeLifeCountDown = 17,
+    FacebookUserDataReceived = 18,
+    NativeAdItemLoaded = 22,
+    LanguageChanged = 23,
+    NativeAdItemFailedToLoad = 24,
+    OnSelectedOrUnselectedInviteFriend = 26,
+    OnUserDataInitialized = 27,
+    CompletedLevelRanking = 28,
+    OnCompletedGetGeoLocation = 29,
+    CompletedPostStatusShareFacebook = 30,
+    CancelPostStatusShareFacebook = 31,
+    PlaySongAction = 33,
+    RewardVideoDiamond = 34,
+    RewardVideoPostponeAds = 35,
+    Evt_Room_Join_Status = 201,
+    Evt_Room_MoveTo_Gameplay = 202,
+    Evt_Room_Sync_Status = 203,
+    Evt_Room_Error_To_Play = 204,
+    Evt_Room_Ready_To_Play = 205,
+    Evt_Room_Finish = 206,
+    Evt_SyncBehaviorToRoom = 207,
+    Evt_Room_Chat = 208,
+    Evt_Kick_out = 209,
+    Evt_HasError = 1000,
+    Evt_Online_Disconnect = 2000,
+    OnMeDieOnline = 2001,
+    TimePlay = 2002,
+    NumPlay = 2003,
+    DiamonChangeAtResult = 2004,
+};
+
+// Every kind, in the order of the enumeration.
+inline constexpr MessageBusType kAllMessageBusTypes[] = {
+    MessageBusType::NONE,
+    MessageBusType::LevelStart,
+    MessageBusType::LevelEnd,
+    MessageBusType::PlayerPosition,
+    MessageBusType::PointAdded,
+    MessageBusType::LoggedInFacebook,
+    MessageBusType::LoggedOutFacebook,
+    MessageBusType::UserDataConflicted,
+    MessageBusType::UserDataConflictSolved,
+    MessageBusType::UserDataChanged,
+    MessageBusType::GameDataChanged,
+    MessageBusType::AchievementDataChanged,
+    MessageBusType::XPChanged,
+    MessageBusType::LifeChanged,
+    MessageBusType::DiamondChanged,
+    MessageBusType::UserLevelChanged,
+    MessageBusType::UserPlayRecordChanged,
+    MessageBusType::TimeLifeCountDown,
+    MessageBusType::FacebookUserDataReceived,
+    MessageBusType::NativeAdItemLoaded,
+    MessageBusType::LanguageChanged,
+    MessageBusType::NativeAdItemFailedToLoad,
+    MessageBusType::OnSelectedOrUnselectedInviteFriend,
+    MessageBusType::OnUserDataInitialized,
+    MessageBusType::CompletedLevelRanking,
+    MessageBusType::OnCompletedGetGeoLocation,
+    MessageBusType::CompletedPostStatusShareFacebook,
+    MessageBusType::CancelPostStatusShareFacebook,
+    MessageBusType::PlaySongAction,
+    MessageBusType::RewardVideoDiamond,
+    MessageBusType::RewardVideoPostponeAds,
+    MessageBusType::Evt_Room_Join_Status,
+    MessageBusType::Evt_Room_MoveTo_Gameplay,
+    MessageBusType::Evt_Room_Sync_Status,
+    MessageBusType::Evt_Room_Error_To_Play,
+    MessageBusType::Evt_Room_Ready_To_Play,
+    MessageBusType::Evt_Room_Finish,
+    MessageBusType::Evt_SyncBehaviorToRoom,
+    MessageBusType::Evt_Room_Chat,
+    MessageBusType::Evt_Kick_out,
+    MessageBusType::Evt_HasError,
+    MessageBusType::Evt_Online_Disconnect,
+    MessageBusType::OnMeDieOnline,
+    MessageBusType::TimePlay,
+    MessageBusType::NumPlay,
+    MessageBusType::DiamonChangeAtResult,
+};
+
+// The kind's name as written above; "MessageBusType(<number>)" for a number
+// that names no kind.
+std::string MessageBusTypeName(MessageBusType kind);
+
+}  // namespace vandor::keyfall
