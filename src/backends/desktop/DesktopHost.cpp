@@ -150,9 +150,10 @@ DesktopHost::DesktopHost(Opened, const DesktopOptions& options, SDL_Window* wind
     device_ = std::make_unique<DesktopDevice>(
         clock_, LoadOrCreateDeviceIdentifier(files_->PersistentDataPath()), language);
     renderer_ = std::make_unique<Renderer>(*sdlRenderer_, resources_, language);
+    web_ = std::make_unique<CurlWebRequests>(options.web);
     UpdateScreenSize();
     context_ = std::make_unique<engine::GameContext>(engine::PlatformServices{
-        clock_, *files_, resources_, *preferences_, *sound_, input_, screen_, *device_});
+        clock_, *files_, resources_, *preferences_, *sound_, input_, screen_, *device_, *web_});
     scope_ = std::make_unique<engine::GameContext::Scope>(*context_);
 }
 
@@ -355,6 +356,7 @@ void DesktopHost::SetFocus(bool focused) {
 }
 
 void DesktopHost::Update() {
+    web_->Pump();
     context_->Tick();
 }
 

@@ -12,6 +12,7 @@
 #include "backends/desktop/device/RealClock.h"
 #include "backends/desktop/input/InputBindings.h"
 #include "backends/desktop/input/TouchTracker.h"
+#include "backends/desktop/net/CurlWebRequests.h"
 #include "backends/desktop/render/LetterboxScreen.h"
 #include "backends/desktop/render/Renderer.h"
 #include "engine/audio/Mixer.h"
@@ -37,6 +38,7 @@ struct DesktopOptions {
     // Automated runs (screenshots, benchmarks) keep playing without focus.
     bool pauseWhenInBackground = true;
     std::string title = "Keyfall";
+    WebOptions web;
 };
 
 // The desktop as the game's device: an SDL2 window with the letterboxed
@@ -91,6 +93,7 @@ class DesktopHost {
     DiskResources& Resources() { return resources_; }
     DiskFileSystem& Files() { return *files_; }
     Renderer& GetRenderer() { return *renderer_; }
+    CurlWebRequests& Web() { return *web_; }
     engine::audio::MixerSoundOutput& Sound() { return *sound_; }
 
   private:
@@ -118,6 +121,7 @@ class DesktopHost {
     LetterboxScreen screen_;
     std::unique_ptr<DesktopDevice> device_;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<CurlWebRequests> web_;
     std::unique_ptr<engine::GameContext> context_;
     std::unique_ptr<engine::GameContext::Scope> scope_;
     KeyTarget keyTarget_;

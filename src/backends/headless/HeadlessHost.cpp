@@ -40,9 +40,11 @@ HeadlessHost::HeadlessHost(Options options)
       resources_(options.assetsDirectory.empty() ? DefaultAssetsDirectory()
                                                  : options.assetsDirectory),
       sound_(clock_, resources_),
-      screen_(options.screenWidth, options.screenHeight) {
+      screen_(options.screenWidth, options.screenHeight),
+      scriptedWeb_(clock_),
+      web_(options.web != nullptr ? *options.web : scriptedWeb_) {
     context_ = std::make_unique<engine::GameContext>(engine::PlatformServices{
-        clock_, *files_, resources_, preferences_, sound_, input_, screen_, device_});
+        clock_, *files_, resources_, preferences_, sound_, input_, screen_, device_, web_});
     scope_ = std::make_unique<engine::GameContext::Scope>(*context_);
 }
 
@@ -57,6 +59,7 @@ HeadlessHost::~HeadlessHost() {
 
 void HeadlessHost::Step() {
     clock_.Advance();
+    web_.Pump();
     context_->Tick();
 }
 

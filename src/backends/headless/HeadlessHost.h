@@ -11,21 +11,23 @@
 #include "backends/headless/MemoryPreferences.h"
 #include "backends/headless/RecordingSoundOutput.h"
 #include "backends/headless/ScriptedInput.h"
+#include "backends/headless/ScriptedWebRequests.h"
 #include "engine/core/GameContext.h"
 
 namespace vandor::backends::headless {
 
 // A whole device without a window: manual clock, scripted touches, in-memory
-// preferences, a temporary writable folder (removed at the end) and the
-// packaged assets. Owns a current game context; Step() runs one frame.
+// preferences, a temporary writable folder (removed at the end), the packaged
+// assets and scripted web responses. Owns a current game context; Step() runs one frame.
 class HeadlessHost {
   public:
     struct Options {
         float fps = 60.0f;
         int screenWidth = 1080;
         int screenHeight = 1920;
-        std::string assetsDirectory;  // empty: the build's assets folder
-        std::string dataDirectory;    // empty: a fresh temporary folder
+        std::string assetsDirectory;           // empty: the build's assets folder
+        std::string dataDirectory;             // empty: a fresh temporary folder
+        platform::WebRequests* web = nullptr;  // null: the scripted web requests
     };
 
     HeadlessHost();
@@ -55,6 +57,7 @@ class HeadlessHost {
     RecordingSoundOutput& Sound() { return sound_; }
     FixedScreen& Screen() { return screen_; }
     HeadlessDevice& Device() { return device_; }
+    ScriptedWebRequests& ScriptedWeb() { return scriptedWeb_; }
 
   private:
     std::string ownedDataDirectory_;
@@ -66,6 +69,8 @@ class HeadlessHost {
     ScriptedInput input_;
     FixedScreen screen_;
     HeadlessDevice device_;
+    ScriptedWebRequests scriptedWeb_;
+    platform::WebRequests& web_;
     std::unique_ptr<engine::GameContext> context_;
     std::unique_ptr<engine::GameContext::Scope> scope_;
 };

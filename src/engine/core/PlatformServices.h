@@ -8,6 +8,7 @@
 #include "platform/Resources.h"
 #include "platform/Screen.h"
 #include "platform/SoundOutput.h"
+#include "platform/WebRequests.h"
 
 namespace vandor::engine {
 
@@ -22,6 +23,7 @@ struct PlatformServices {
     platform::Input& input;
     platform::Screen& screen;
     platform::Device& device;
+    platform::WebRequests& web;
 };
 
 }  // namespace vandor::engine

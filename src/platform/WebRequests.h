@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vandor::platform {
+
+// One fetch in flight. Destroying it releases it: a transfer still running is cancelled.
+class WebRequest {
+  public:
+    virtual ~WebRequest() = default;
+
+    virtual const std::string& Url() const = 0;
+    virtual bool IsDone() const = 0;
+    // 0 to 1; 1 once done.
+    virtual float Progress() const = 0;
+    // Empty while running and after a success; the reason once it failed.
+    virtual const std::string& Error() const = 0;
+    // The body received so far (all of it once done without an error).
+    virtual const std::vector<std::uint8_t>& Bytes() const = 0;
+
+    bool HasError() const { return !Error().empty(); }
+    std::string Text() const { return std::string(Bytes().begin(), Bytes().end()); }
+};
+
+// Fetches http, https and file URLs without blocking the frame.
+class WebRequests {
+  public:
+    virtual ~WebRequests() = default;
+
+    virtual std::unique_ptr<WebRequest> Get(const std::string& url) = 0;
+    // Moves the transfers on; the host calls it once per frame, before the game's frame.
+    virtual void Pump() {}
+};
+
+// "file://" + path, with the characters a URL gives a meaning to (space, "%", "?", "#")
+// percent-encoded so that any stored path reads back.
+inline std::string FileUrlFromPath(std::string_view path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                           (byte >= '0' && byte <= '9') ||
+                           std::string_view("/-._~!$&'()*+,;=:@").find(c) != std::string_view::npos;
+        if (plain) {
+            url += c;
+        } else {
+            url += '%';
+            url += kHex[byte >> 4];
+            url += kHex[byte & 0x0F];
+        }
+    }
+    return url;
+}
+
+}  // namespace vandor::platform
