@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <random>
 
-#include "KeyTouchPoint.h"
 #include "audio/MidiPlayer.h"
-#include "backends/common/WholeFile.h"
+#include "backends/desktop/input/KeyTouchPoint.h"
 #include "data/PackagedConfig.h"
 #include "engine/core/Log.h"
+#include "engine/core/WholeFile.h"
 #include "engine/ui/UiSystem.h"
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/rules/RunSpeed.h"
@@ -55,7 +55,7 @@ QuickPlayGame::QuickPlayGame(backends::desktop::DesktopHost& host, const QuickPl
         if (phase_ != Phase::Playing) {
             return std::nullopt;
         }
-        return KeyTouchPoint(context_.Get<InGameUIController>(), action);
+        return backends::desktop::KeyTouchPoint(context_.Get<InGameUIController>(), action);
     });
     host_.SetKeyHandler([this](KeyAction action) { OnKey(action); });
     lifecycleToken_ = context_.AppLifecycle().Subscribe([this](platform::AppLifecycleEvent event) {
@@ -115,7 +115,7 @@ void QuickPlayGame::LoadSong() {
         song.tickPerTile = kSampleTickPerTile;
         song.name = kSampleSongName;
     } else {
-        backends::WholeFile read = backends::ReadWholeFile(file);
+        engine::WholeFile read = engine::ReadWholeFile(file);
         if (!read.Ok()) {
             OnSongReady(false, read.error);
             return;

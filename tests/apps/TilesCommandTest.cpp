@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "ode_v2", 7, 1.25f, 150.0f},
         // A top tempo below the file's is kept as given.
         BundleCase{"SlowTop", "--max-bpm 80.5 --speed-modifier 0.75", "ode", 1, 0.75f, 80.5f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TilesFixture, OutputFileHoldsTheSameBundle) {
     const fs::path song = Write("ode.mid", ShortSong());
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedCase{"PlainText", TextBytes("just some words, not a song\n"), R"(\S)"},
                       RefusedCase{"Empty", {}, R"(\S)"},
                       RefusedCase{"OneTrack", OneTrackSong(), "1 track"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TilesFixture, AMissingFileFailsWithItsName) {
     const ToolRun run = Tiles(folder / "absent.mid", TickPerTile());

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "CaseName.h"
+#include "PianoSamples.h"
 #include "engine/core/Log.h"
 #include "gameplay/rules/RunSpeed.h"
 #include "simulation/BundleFromMidi.h"
@@ -190,9 +191,7 @@ TEST(Simulation, ARunThatDoesNotEndIsGivenUp) {
 
 TEST(Simulation, WithThePianoEveryTapSounds) {
     HeadlessHost host;
-    if (!host.Resources().Exists("Piano/60")) {
-        GTEST_SKIP() << "the piano samples are not built";
-    }
+    KEYFALL_SKIP_WITHOUT_PIANO_SAMPLES();
     SimulationOptions options;
     options.withPiano = true;
     const SimulationResult result = RunSimulation(host, MixedSong(100, 120.0f), options);

@@ -104,8 +104,9 @@ struct Blob {
 std::vector<Blob> TileBlobs(const PixelImage& image, engine::Color tile) {
     std::vector<int> label(image.pixels.size(), 0);
     std::vector<Blob> blobs;
-    std::vector<int> stack;
-    for (int start = 0; start < static_cast<int>(image.pixels.size()); ++start) {
+    std::vector<std::size_t> stack;
+    const auto width = static_cast<std::size_t>(image.width);
+    for (std::size_t start = 0; start < image.pixels.size(); ++start) {
         if (label[start] != 0 || !Near(image.pixels[start], tile, 24)) {
             continue;
         }
@@ -113,10 +114,10 @@ std::vector<Blob> TileBlobs(const PixelImage& image, engine::Color tile) {
         label[start] = static_cast<int>(blobs.size()) + 1;
         stack.push_back(start);
         while (!stack.empty()) {
-            const int at = stack.back();
+            const std::size_t at = stack.back();
             stack.pop_back();
-            const int x = at % image.width;
-            const int y = at / image.width;
+            const auto x = static_cast<int>(at % width);
+            const auto y = static_cast<int>(at / width);
             blob.minX = std::min(blob.minX, x);
             blob.maxX = std::max(blob.maxX, x);
             blob.minY = std::min(blob.minY, y);
@@ -129,7 +130,7 @@ std::vector<Blob> TileBlobs(const PixelImage& image, engine::Color tile) {
                 if (nx < 0 || ny < 0 || nx >= image.width || ny >= image.height) {
                     continue;
                 }
-                const int next = ny * image.width + nx;
+                const auto next = static_cast<std::size_t>(ny * image.width + nx);
                 if (label[next] == 0 && Near(image.pixels[next], tile, 24)) {
                     label[next] = label[start];
                     stack.push_back(next);

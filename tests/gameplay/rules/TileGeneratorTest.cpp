@@ -146,7 +146,7 @@ TEST_P(DualPair, SplitsItsWindowByTrackIndexParity) {
 
     ASSERT_EQ(tiles.size(), static_cast<std::size_t>(c.leadingNotes) + 3);
     for (std::size_t half = 0; half < 2; ++half) {
-        const TileData& tile = tiles[c.leadingNotes + half];
+        const TileData& tile = tiles[static_cast<std::size_t>(c.leadingNotes) + half];
         EXPECT_EQ(tile.subType, TileType::Dual);
         EXPECT_EQ(tile.type, TileType::Normal);
         EXPECT_EQ(tile.startTimeInTicks, 960.0f);
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 190, 380, 570, 760, 960, 1199, 1200, 1439, 1440},
                  {{1200, 1439}, {1199}},
                  {0.25f, 0.0f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(TileGenerator, ThreeNoteChordMakesOneBigTileOnlyAfterTwoTiles) {
     const std::vector<NoteData> chordFirst = {Note(0, 480, 60), Note(0, 480, 64), Note(0, 480, 67),

@@ -7,9 +7,9 @@
 
 #include <png.h>
 
-#include "backends/common/WholeFile.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
+#include "engine/core/WholeFile.h"
 
 namespace vandor::backends::desktop {
 
@@ -63,7 +63,8 @@ std::vector<std::uint8_t> RgbaRows(const PixelImage& image) {
 
 std::optional<std::vector<std::uint8_t>> EncodePng(const PixelImage& image) {
     if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
+        image.pixels.size() !=
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
         return std::nullopt;
     }
     std::string error;
@@ -78,7 +79,7 @@ std::optional<std::vector<std::uint8_t>> EncodePng(const PixelImage& image) {
     std::vector<png_const_bytep> rowPointers(static_cast<std::size_t>(image.height));
     for (int y = 0; y < image.height; ++y) {
         rowPointers[static_cast<std::size_t>(y)] =
-            rows.data() + static_cast<std::size_t>(y) * image.width * 4;
+            rows.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 4;
     }
     if (info == nullptr || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
@@ -136,11 +137,11 @@ std::optional<PixelImage> DecodePng(std::span<const std::uint8_t> bytes, std::st
     png_read_update_info(png, info);
     const int width = static_cast<int>(png_get_image_width(png, info));
     const int height = static_cast<int>(png_get_image_height(png, info));
-    rows.resize(static_cast<std::size_t>(width) * height * 4);
+    rows.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     rowPointers.resize(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         rowPointers[static_cast<std::size_t>(y)] =
-            rows.data() + static_cast<std::size_t>(y) * width * 4;
+            rows.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4;
     }
     png_read_image(png, rowPointers.data());
     png_read_end(png, nullptr);
@@ -148,7 +149,7 @@ std::optional<PixelImage> DecodePng(std::span<const std::uint8_t> bytes, std::st
 
     image.width = width;
     image.height = height;
-    image.pixels.resize(static_cast<std::size_t>(width) * height);
+    image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
         image.pixels[i] = (static_cast<std::uint32_t>(rows[i * 4 + 3]) << 24) |
                           (static_cast<std::uint32_t>(rows[i * 4 + 0]) << 16) |
@@ -171,7 +172,7 @@ bool WritePngFile(const std::string& path, const PixelImage& image) {
 }
 
 std::optional<PixelImage> ReadPngFile(const std::string& path, std::string* error) {
-    const WholeFile file = ReadWholeFile(path);
+    const engine::WholeFile file = engine::ReadWholeFile(path);
     if (!file.Ok()) {
         if (error != nullptr) {
             *error = file.error;
