@@ -79,6 +79,7 @@ class GameManagerFixture {
     static backends::headless::HeadlessHost::Options Options(const PackagedFolder& packaged,
                                                              platform::WebRequests* web) {
         backends::headless::HeadlessHost::Options options;
+        options.fps = 100.0f;
         options.assetsDirectory = packaged.Path();
         options.web = web;
         return options;
