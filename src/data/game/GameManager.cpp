@@ -285,6 +285,7 @@ void GameManager::LoadLocalUserData() {
         engine::Log::Warning("No profile to load the user data into");
         return;
     }
+    userDataFileGood_ = false;
     bool mainPresent = false;
     if (ReadUserDataFile(USER_DATA_FILE, mainPresent)) {
         userDataFileGood_ = true;
