@@ -1,6 +1,7 @@
 // keyfall-cli simulate: one whole run of a song by a simulated player, without a window.
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -17,6 +18,7 @@
 #include "backends/headless/HeadlessHost.h"
 #include "data/DataJson.h"
 #include "engine/core/Log.h"
+#include "gameplay/run/ReplayFile.h"
 #include "loading/SaveBinarySongDataSystem.h"
 #include "records/RecordJson.h"
 #include "simulation/BundleFromMidi.h"
@@ -43,6 +45,8 @@ struct SimulateOptions {
     float maxSeconds = 3600.0f;
     float maxBpm = 0.0f;
     bool verbose = false;
+    std::string recordPath;
+    std::string replayPath;
 };
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -110,6 +114,57 @@ keyfall::GameConfigModel LoadConfig(const SimulateOptions& options,
     return std::move(*config);
 }
 
+// Plays a replay file: its song (unless the command line names one), its
+// configuration and its settings.
+keyfall::Replay AdoptReplay(SimulateOptions& options) {
+    std::string error;
+    auto replay = keyfall::LoadReplayFile(options.replayPath, &error);
+    if (!replay) {
+        Fail(error);
+    }
+    const keyfall::ReplaySong& song = replay->song;
+    if (options.songPath.empty() && options.bundlePath.empty()) {
+        if (song.source == keyfall::ReplaySong::Source::SongFile) {
+            options.songPath = song.path;
+            options.tickPerTile = song.tickPerTile;
+            options.maxBpm = song.maxBpm;
+        } else if (song.source == keyfall::ReplaySong::Source::Bundle) {
+            options.bundlePath = song.path;
+        }
+    }
+    if (options.configPath.empty()) {
+        options.configPath = replay->settings.config;
+    }
+    options.bot = "replay";
+    options.seed = replay->seed;
+    options.fps = replay->settings.fps;
+    options.listen = replay->settings.listen;
+    return std::move(*replay);
+}
+
+keyfall::SongTileData LoadPackaged(const std::string& id, backends::headless::HeadlessHost& host) {
+    auto bundle = keyfall::SaveBinarySongDataSystem::LoadTileDataFromResource(host.Resources(), id);
+    if (!bundle) {
+        Fail("the replay's song \"" + id + "\" is not among the packaged songs");
+    }
+    return std::move(*bundle);
+}
+
+// Where the recorded run's song and configuration came from, so the replay finds them again.
+void NameSources(const SimulateOptions& options, keyfall::Replay& replay) {
+    const auto absolute = [](const std::string& path) {
+        return path.empty() ? path : std::filesystem::absolute(path).string();
+    };
+    if (!options.bundlePath.empty()) {
+        replay.song.source = keyfall::ReplaySong::Source::Bundle;
+        replay.song.path = absolute(options.bundlePath);
+    } else if (!options.songPath.empty()) {
+        replay.song.source = keyfall::ReplaySong::Source::SongFile;
+        replay.song.path = absolute(options.songPath);
+    }
+    replay.settings.config = absolute(options.configPath);
+}
+
 const char* ResultName(const sim::SimulationResult& result) {
     if (result.timedOut) {
         return "timeout";
@@ -148,36 +203,69 @@ void Print(const SimulateOptions& options, const keyfall::SongTileData& bundle,
     std::cout << fmt::format("  final speed:    {:.3f} world units/s\n", result.finalSpeed);
 }
 
-void RunSimulate(const SimulateOptions& options) {
-    if (options.songPath.empty() == options.bundlePath.empty()) {
+void RunSimulate(SimulateOptions options) {
+    std::optional<keyfall::Replay> replay;
+    if (!options.replayPath.empty()) {
+        replay = AdoptReplay(options);
+    }
+    const bool packaged = replay && options.songPath.empty() && options.bundlePath.empty();
+    if (!packaged && options.songPath.empty() == options.bundlePath.empty()) {
         Fail("give either a song file with --tick-per-tile or --bundle, not both");
     }
     if (!options.songPath.empty() && options.tickPerTile <= 0) {
         Fail("a song file needs --tick-per-tile");
     }
-    const auto bot = sim::ParseBotKind(options.bot);
+    const auto bot = replay ? std::optional<sim::BotKind>(sim::BotKind::Perfect)
+                            : sim::ParseBotKind(options.bot);
     if (!bot) {
         Fail("unknown bot '" + options.bot + "' (perfect, random or sloppy)");
     }
     engine::Log::SetConsoleEnabled(options.verbose && !options.json);
-    const keyfall::SongTileData bundle = LoadSong(options);
-
     backends::headless::HeadlessHost::Options hostOptions;
     hostOptions.fps = options.fps;
+    if (replay) {
+        hostOptions.screenWidth = replay->settings.screenWidth;
+        hostOptions.screenHeight = replay->settings.screenHeight;
+    }
     backends::headless::HeadlessHost host(hostOptions);
+    const keyfall::SongTileData bundle =
+        packaged ? LoadPackaged(replay->song.id, host) : LoadSong(options);
+    if (replay) {
+        if (const auto why = keyfall::ReplayMismatch(*replay, bundle)) {
+            Fail("cannot play " + options.replayPath + ": " + *why);
+        }
+    }
 
     sim::SimulationOptions run;
-    run.bot = *bot;
-    run.seed = options.seed;
-    run.fps = options.fps;
-    run.listen = options.listen;
+    if (replay) {
+        run = sim::ReplayOptions(*replay);
+    } else {
+        run.bot = *bot;
+        run.seed = options.seed;
+        run.fps = options.fps;
+        run.listen = options.listen;
+        run.useContinues = options.continues;
+        run.minutesPlayed = options.minutesPlayed;
+    }
     run.config = LoadConfig(options, host);
     run.maxSeconds = options.maxSeconds;
-    run.useContinues = options.continues;
-    run.minutesPlayed = options.minutesPlayed;
+    keyfall::Replay written;
+    if (!options.recordPath.empty()) {
+        run.writeReplay = &written;
+    }
     const sim::SimulationResult result = sim::RunSimulation(host, bundle, run);
     if (!result.error.empty()) {
         Fail("the song cannot be played: " + result.error);
+    }
+    if (!options.recordPath.empty()) {
+        NameSources(options, written);
+        if (packaged) {
+            written.song.source = keyfall::ReplaySong::Source::Packaged;
+        }
+        std::string error;
+        if (!keyfall::SaveReplayFile(options.recordPath, written, &error)) {
+            Fail(error);
+        }
     }
     Print(options, bundle, result);
 }
@@ -231,6 +319,11 @@ void AddSimulateCommand(CLI::App& app) {
         ->add_option("--max-seconds", options->maxSeconds,
                      "give up after this much game time (default 3600)")
         ->check(CLI::PositiveNumber);
+    command->add_option("--record", options->recordPath,
+                        "write the run's replay (song, seed, settings, every touch) to this file");
+    command->add_option("--replay", options->replayPath,
+                        "play a replay file again instead of a simulated player; the song and the "
+                        "settings come from the file");
     command->add_flag("-v,--verbose", options->verbose,
                       "show the game's log lines on standard error");
     command->callback([options] { RunSimulate(*options); });

@@ -18,20 +18,22 @@ constexpr float kEdgeMargin = 40.0f;    // keep the point inside the screen and 
 
 // The row height at which a key touches the lowest unplayed tile: halfway up a
 // tap tile, kept on screen and inside the tile.
-float TouchRow(InGameUIController& board, const NoteSimple& tile) {
+float TouchRow(const InGameUIController& board, const TileSpan& tile) {
     const float bottom = board.GetBottomPosition().y;
-    const float low = std::max(tile.BoardY() + kEdgeMargin, bottom + kEdgeMargin);
-    const float high = tile.BoardY() + static_cast<float>(tile.height) - kEdgeMargin;
-    const float wanted =
-        tile.BoardY() + std::min(kTouchHeight, static_cast<float>(tile.height) * 0.5f);
+    const float low = std::max(tile.y + kEdgeMargin, bottom + kEdgeMargin);
+    const float high = tile.y + tile.height - kEdgeMargin;
+    const float wanted = tile.y + std::min(kTouchHeight, tile.height * 0.5f);
     return low <= high ? std::clamp(wanted, low, high) : wanted;
 }
 
-const NoteSimple* LowestUnplayed(const InGameUIController& board) {
-    const auto& tiles = board.ListNoteActive();
-    const auto it = std::find_if(tiles.begin(), tiles.end(),
-                                 [](const NoteSimple* t) { return !t->GetFinish(); });
-    return it != tiles.end() ? *it : nullptr;
+// The lowest unplayed tile once the touches already waiting in this frame are
+// judged: a second key pressed within the same frame aims at the tile the first
+// one leaves to play.
+std::optional<TileSpan> LowestUnplayed(const InGameUIController& board) {
+    const auto spans = board.SpansAfterPendingTouches();
+    const auto it =
+        std::find_if(spans.begin(), spans.end(), [](const TileSpan& t) { return !t.finished; });
+    return it != spans.end() ? std::optional<TileSpan>(*it) : std::nullopt;
 }
 
 }  // namespace
@@ -47,16 +49,15 @@ std::optional<engine::Vec2> KeyTouchPoint(InGameUIController& board, KeyAction a
                 {start.BoardX() + kHalfColumn, start.BoardY() + kTouchHeight});
         }
         // Resuming a paused run: the next tile is what a finger would tap.
-        const NoteSimple* next = LowestUnplayed(board);
-        if (next == nullptr || board.Gameplay().CurrentGameStage() != GameState::Continue) {
+        const auto next = LowestUnplayed(board);
+        if (!next || board.Gameplay().CurrentGameStage() != GameState::Continue) {
             return std::nullopt;
         }
-        return board.BoardToScreen(
-            {tile_layout::ColumnX(next->indexColumn) + kHalfColumn, TouchRow(board, *next)});
+        return board.BoardToScreen({next->x + kHalfColumn, TouchRow(board, *next)});
     }
     const auto column = backends::desktop::ColumnOf(action);
-    const NoteSimple* next = LowestUnplayed(board);
-    if (!column || next == nullptr) {
+    const auto next = LowestUnplayed(board);
+    if (!column || !next) {
         return std::nullopt;
     }
     return board.BoardToScreen(

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/UiSystem.h"
 #include "gameplay/board/InGameUIController.h"
+#include "gameplay/run/ReplayFile.h"
 #include "loading/LevelBuilder.h"
 #include "loading/SaveBinarySongDataSystem.h"
 
@@ -66,12 +67,14 @@ QuickPlayGame::QuickPlayGame(backends::desktop::DesktopHost& host, const QuickPl
       context_(host.Context()),
       options_(options),
       skins_(options.skin, options.skin),
+      sessionSeed_(RunSeed()),
       session_(std::make_unique<RunSession>(context_,
                                             GameplayServices{achievements_, analytics_, bestScores_,
                                                              skins_, LoadConfig(host.Resources())},
-                                            RunSeed())),
+                                            sessionSeed_)),
       banner_(std::make_unique<StatusBanner>(context_)),
       panel_(std::make_unique<RunEndPanel>(context_, [this] { PlayAgain(); })) {
+    session_->Board().KeepTouchesRead(!options.record.empty());
     host_.SetKeyTarget([this](KeyAction action) -> std::optional<engine::Vec2> {
         if (phase_ != Phase::Playing) {
             return std::nullopt;
@@ -93,6 +96,9 @@ QuickPlayGame::QuickPlayGame(backends::desktop::DesktopHost& host, const QuickPl
 }
 
 QuickPlayGame::~QuickPlayGame() {
+    if (phase_ == Phase::Playing || phase_ == Phase::Paused) {
+        WriteReplay();  // quit during a run: that run is the last one
+    }
     context_.RemoveUpdate(updateId_);
     host_.SetKeyTarget(nullptr);
     host_.SetKeyHandler(nullptr);
@@ -221,6 +227,15 @@ void QuickPlayGame::StartRun() {
     banner_->Hide();
     panel_->Hide();
     phase_ = Phase::Playing;
+    if (!options_.record.empty()) {
+        // Each run its own seed, so a replay of a later run needs no earlier one.
+        replay_ = {};
+        replay_.seed = sessionSeed_;
+        replay_.runSeed = RunSeed();
+        session_->Gameplay().ReseedRandom(*replay_.runSeed);
+        replay_.settings.minutesPlayed =
+            context_.Platform().preferences.GetInt(KeyfallGamePlay::kTimePlayInGameKey, 0);
+    }
     if (options_.Listening() || options_.benchFrames > 0) {
         session_->StartListenRun();
     } else {
@@ -236,7 +251,7 @@ void QuickPlayGame::ShowEnd() {
     summary.songName = song ? song->name : std::string{};
     summary.score = result.score;
     summary.stars = result.stars;
-    if (gameplay.isListenThisSong) {
+    if (gameplay.State().isListenThisSong) {
         summary.ending = RunSummary::Ending::Listened;
     } else {
         summary.ending =
@@ -249,6 +264,7 @@ void QuickPlayGame::ShowEnd() {
               result.outcome == RunOutcome::Won ? "won" : "lost", result.score, result.stars,
               result.tilesPlayed, result.seconds);
     phase_ = Phase::Ended;
+    WriteReplay();
     panel_->Show(summary);
 }
 
@@ -269,14 +285,14 @@ void QuickPlayGame::OnKey(KeyAction action) {
                 phase_ = Phase::Playing;
                 pausedByBack_ = false;
                 banner_->Hide();
-                session_->Gameplay().OnApplicationPause(false);
+                PauseRun(false);
             }
             break;
         case KeyAction::Back:
             if (phase_ == Phase::Playing && session_->Outcome() == RunOutcome::Running) {
                 phase_ = Phase::Paused;
                 pausedByBack_ = true;
-                session_->Gameplay().OnApplicationPause(true);
+                PauseRun(true);
                 banner_->Show("Paused", "Space: go on    Esc: quit");
             } else {
                 quit_ = true;
@@ -294,7 +310,44 @@ void QuickPlayGame::OnBackground(bool background) {
     if (pausedByBack_) {
         return;  // the player's own pause stands until they go on
     }
-    session_->Gameplay().OnApplicationPause(background);
+    PauseRun(background);
+}
+
+void QuickPlayGame::PauseRun(bool paused) {
+    if (!options_.record.empty()) {
+        replay_.pauses.push_back({session_->Board().Frame() + 1, paused});
+    }
+    session_->Gameplay().OnApplicationPause(paused);
+}
+
+void QuickPlayGame::WriteReplay() {
+    if (options_.record.empty()) {
+        return;
+    }
+    const KeyfallGamePlay& gameplay = session_->Gameplay();
+    SongTileData played;
+    played.songDataModel = gameplay.CachedLevelData().songData;
+    played.titledata = gameplay.State().listTilesData;
+    replay_.song = DescribeSong(played);
+    const std::string file = options_.SongFile();
+    if (file.empty()) {
+        replay_.song.source = ReplaySong::Source::Packaged;
+    } else {
+        replay_.song.source = ReplaySong::Source::SongFile;
+        replay_.song.path = std::filesystem::absolute(file).string();
+    }
+    replay_.settings.fps = static_cast<float>(options_.RecordingFps());
+    replay_.settings.screenWidth = context_.Platform().screen.Width();
+    replay_.settings.screenHeight = context_.Platform().screen.Height();
+    replay_.settings.listen = gameplay.State().isListenThisSong;
+    replay_.settings.skin = options_.skin;
+    replay_.touches = session_->Board().TouchesRead();
+    std::string error;
+    if (SaveReplayFile(options_.record, replay_, &error)) {
+        Log::Info("The run's replay is in {}", options_.record);
+    } else {
+        Log::Error("The run's replay was not written: {}", error);
+    }
 }
 
 void QuickPlayGame::TapInterface() {

@@ -11,6 +11,7 @@
 #include "gameplay/ports/AchievementLog.h"
 #include "gameplay/ports/AnalyticsEvents.h"
 #include "gameplay/ports/SkinSelection.h"
+#include "gameplay/run/Replay.h"
 #include "gameplay/run/RunSession.h"
 #include "records/SongTileData.h"
 
@@ -48,6 +49,10 @@ class QuickPlayGame {
     void OnKey(backends::desktop::KeyAction action);
     void OnBackground(bool background);
     void TapInterface();
+    // Pauses or resumes the run; a recorded run keeps the frame it happened before.
+    void PauseRun(bool paused);
+    // Writes the run's replay when --record asked for one.
+    void WriteReplay();
 
     backends::desktop::DesktopHost& host_;
     engine::GameContext& context_;
@@ -57,7 +62,10 @@ class QuickPlayGame {
     SessionBestScores bestScores_;
     FixedSkinSelection skins_;
     std::optional<SongTileData> bundle_;
+    std::uint32_t sessionSeed_ = 0;
     std::unique_ptr<RunSession> session_;
+    // What a replay of the current run needs besides its touches.
+    Replay replay_;
     std::unique_ptr<StatusBanner> banner_;
     std::unique_ptr<RunEndPanel> panel_;
     engine::UpdateId updateId_ = 0;

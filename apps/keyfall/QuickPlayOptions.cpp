@@ -57,6 +57,9 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
     app.add_option("--renderer", options.rendererDriver,
                    "SDL render driver (opengl, opengles2, software, ...)");
     app.add_option("--window", window, "Window size, e.g. 540x960");
+    app.add_option("--record", options.record,
+                   "Write the last run's replay to this file (keyfall-cli simulate --replay plays "
+                   "it); each frame is then 1/fps of game time (--fps, default 60)");
     app.add_flag("!--no-sound", options.sound, "Play without opening the sound card");
     app.add_flag("!--no-vsync", options.vsync, "Do not wait for the display's refresh");
     app.get_option("--song")->excludes("--autoplay");

@@ -20,6 +20,8 @@ struct QuickPlayOptions {
     int benchFrames = 0;
     std::string dataDirectory;
     std::string rendererDriver;
+    // Where the last run's replay goes (empty: none).
+    std::string record;
     int windowWidth = 540;
     int windowHeight = 960;
     bool sound = true;
@@ -29,6 +31,8 @@ struct QuickPlayOptions {
     // The song file of the run, whichever option named it.
     const std::string& SongFile() const { return autoplay.empty() ? song : autoplay; }
     bool Automated() const { return !screenshot.empty() || benchFrames > 0; }
+    // A recorded run steps the same game time every frame, so it replays exactly.
+    int RecordingFps() const { return fps > 0 ? fps : 60; }
 };
 
 // Reads the command line. Nothing, with the message to print (help or an

@@ -62,6 +62,11 @@ int Run(const QuickPlayOptions& options, DesktopHost& host) {
     // With vsync the display paces the loop; without it, cap at the display's
     // rate so a window never spins a core.
     int rate = options.fps;
+    if (!options.record.empty() && !benchmark) {
+        // A replay counts frames: each must be the same game time as when played again.
+        rate = options.RecordingFps();
+        host.Clock().SetFixedStep(1.0f / static_cast<float>(rate));
+    }
     if (rate == 0 && !benchmark && !host.VsyncActive()) {
         rate = host.RefreshRate();
     }

@@ -20,7 +20,68 @@ void LoadPiano(backends::headless::HeadlessHost& host) {
     }
 }
 
+// Feeds a replay to the board: before each step, the touches and pauses of the
+// frame the board reads next, the touches back in screen pixels.
+class ReplayFeed {
+  public:
+    explicit ReplayFeed(const Replay& replay) : replay_(replay) {}
+
+    std::vector<platform::Touch> Next(RunSession& session) {
+        InGameUIController& board = session.Board();
+        const int frame = board.Frame() + 1;
+        const auto& pauses = replay_.pauses;
+        for (; pause_ < pauses.size() && pauses[pause_].frame <= frame; ++pause_) {
+            session.Gameplay().OnApplicationPause(pauses[pause_].paused);
+        }
+        std::vector<platform::Touch> touches;
+        const auto& recorded = replay_.touches;
+        for (; touch_ < recorded.size() && recorded[touch_].frame <= frame; ++touch_) {
+            const ReplayTouch& touch = recorded[touch_];
+            if (touch.frame == frame) {
+                const engine::Vec2 pixel = board.BoardToScreen(touch.board);
+                touches.push_back({touch.finger, touch.phase, pixel.x, pixel.y});
+            }
+        }
+        return touches;
+    }
+
+  private:
+    const Replay& replay_;
+    std::size_t pause_ = 0;
+    std::size_t touch_ = 0;
+};
+
+void WriteReplay(backends::headless::HeadlessHost& host, const SongTileData& bundle,
+                 const SimulationOptions& options, RunSession& session, Replay& out) {
+    out.song = DescribeSong(bundle);
+    out.seed = options.seed;
+    out.runSeed = options.runSeed;
+    out.settings.fps = options.fps;
+    out.settings.screenWidth = host.Screen().Width();
+    out.settings.screenHeight = host.Screen().Height();
+    out.settings.listen = options.listen;
+    out.settings.continues = options.useContinues;
+    out.settings.minutesPlayed = options.minutesPlayed;
+    out.settings.skin = options.skin;
+    out.touches = session.Board().TouchesRead();
+    out.pauses =
+        options.playReplay != nullptr ? options.playReplay->pauses : std::vector<ReplayPause>{};
+}
+
 }  // namespace
+
+SimulationOptions ReplayOptions(const Replay& replay) {
+    SimulationOptions options;
+    options.seed = replay.seed;
+    options.runSeed = replay.runSeed;
+    options.fps = replay.settings.fps;
+    options.listen = replay.settings.listen;
+    options.useContinues = replay.settings.continues;
+    options.minutesPlayed = replay.settings.minutesPlayed;
+    options.skin = replay.settings.skin;
+    options.playReplay = &replay;
+    return options;
+}
 
 SimulationResult RunSimulation(backends::headless::HeadlessHost& host, const SongTileData& bundle,
                                const SimulationOptions& options) {
@@ -36,13 +97,17 @@ SimulationResult RunSimulation(backends::headless::HeadlessHost& host, const Son
     RecordingAchievementLog achievements;
     RecordingAnalyticsEvents analytics;
     FixedHighScores highScores;
-    FixedSkinSelection skins;
+    FixedSkinSelection skins(options.skin, options.skin);
     RunSession session(host.Context(), {achievements, analytics, highScores, skins, options.config},
                        options.seed);
     if (!session.LoadBundle(bundle, &result.error)) {
         return result;
     }
     session.SetContinuesOffered(options.useContinues);
+    if (options.runSeed) {
+        session.Gameplay().ReseedRandom(*options.runSeed);
+    }
+    session.Board().KeepTouchesRead(options.writeReplay != nullptr);
     if (options.listen) {
         session.StartListenRun();
     } else {
@@ -53,6 +118,10 @@ SimulationResult RunSimulation(backends::headless::HeadlessHost& host, const Son
     std::optional<TouchRecording::Cursor> replay;
     if (options.replay != nullptr) {
         replay.emplace(*options.replay);
+    }
+    std::optional<ReplayFeed> feed;
+    if (options.playReplay != nullptr) {
+        feed.emplace(*options.playReplay);
     }
     const float startedAt = host.Clock().Time();
     for (int frame = 0;; ++frame) {
@@ -68,10 +137,14 @@ SimulationResult RunSimulation(backends::headless::HeadlessHost& host, const Son
             result.timedOut = true;
             break;
         }
-        std::vector<platform::Touch> touches =
-            replay ? replay->TouchesAt(frame)
-                   : (options.listen ? std::vector<platform::Touch>{}
-                                     : bot.NextTouches(session.Board()));
+        std::vector<platform::Touch> touches;
+        if (feed) {
+            touches = feed->Next(session);
+        } else if (replay) {
+            touches = replay->TouchesAt(frame);
+        } else if (!options.listen) {
+            touches = bot.NextTouches(session.Board());
+        }
         if (options.record != nullptr) {
             options.record->Add(frame, touches);
         }
@@ -80,6 +153,10 @@ SimulationResult RunSimulation(backends::headless::HeadlessHost& host, const Son
         result.frames = frame + 1;
     }
     host.Input().Clear();
+    if (options.writeReplay != nullptr) {
+        WriteReplay(host, bundle, options, session, *options.writeReplay);
+    }
+    result.judgements = session.Board().Judgements().Entries();
 
     const RunResult run = session.Result();
     result.score = run.score;

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "backends/headless/HeadlessHost.h"
 #include "data/GameConfigModel.h"
+#include "gameplay/run/JudgementLog.h"
+#include "gameplay/run/Replay.h"
 #include "records/SongTileData.h"
 #include "simulation/Bot.h"
 #include "simulation/TouchRecording.h"
@@ -31,7 +35,20 @@ struct SimulationOptions {
     TouchRecording* record = nullptr;
     // When set, these touches are given instead of the bot's.
     const TouchRecording* replay = nullptr;
+    // The skin whose templates shape the tiles' hit areas.
+    int skin = 0;
+    // When set, the board's random choices are seeded again just before the run.
+    std::optional<std::uint32_t> runSeed;
+    // When set, the run is written here as a replay. Where the song and the
+    // configuration came from is the caller's to fill in.
+    Replay* writeReplay = nullptr;
+    // When set, the replay's touches and pauses are given instead of the bot's touches.
+    const Replay* playReplay = nullptr;
 };
+
+// The options that play `replay` again: its seed, settings, touches and pauses.
+// The host (its screen and frame rate) and the configuration are the caller's.
+SimulationOptions ReplayOptions(const Replay& replay);
 
 struct SimulationResult {
     int score = 0;
@@ -48,6 +65,8 @@ struct SimulationResult {
     int frames = 0;
     // Why no run took place (an unusable bundle); empty when it did.
     std::string error;
+    // Every judgement of the board, in order.
+    std::vector<JudgementLog::Entry> judgements;
 };
 
 // Plays one whole run of the bundle on the host, through the real gameplay and

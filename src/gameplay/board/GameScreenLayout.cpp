@@ -59,7 +59,6 @@ void BuildBoard(engine::GameContext& context, BoardLayout& board, float screenWi
 
     board.lineRoot = Child(*board.root, "LineRoot");
     board.lineRoot->SetLocalScale({scale, scale, 1.0f});
-    board.screenTouchPos = Child(*board.lineRoot, "ScreenTouchPos");
     board.tileMarkArray[0] = Child(*board.lineRoot, "TileMark0", {0.0f, 480.0f, 0.0f});
     board.tileMarkArray[1] = Child(*board.lineRoot, "TileMark1", {0.0f, 0.0f, 0.0f});
     board.poolRoot = Child(*board.root, "PoolRoot");

@@ -38,7 +38,6 @@ struct BoardLayout {
     std::unique_ptr<engine::ParticleEmitter> particleSnow;
     std::unique_ptr<engine::ParticleEmitter> particleBubble;
     std::unique_ptr<engine::Node> lineRoot;
-    std::unique_ptr<engine::Node> screenTouchPos;
     std::array<std::unique_ptr<engine::Node>, 2> tileMarkArray;
     // Idle pooled tiles wait here, out of the hit tests and the drawing.
     std::unique_ptr<engine::Node> poolRoot;

@@ -4,12 +4,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Stage.h"
-#include "engine/tween/TweenManager.h"
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/hud/DiamondEffectController.h"
 #include "gameplay/rules/RunSpeed.h"
 #include "gameplay/rules/TileGenerator.h"
-#include "loading/SaveBinarySongDataSystem.h"
 #include "records/Counter.h"
 
 namespace vandor::keyfall {
@@ -20,16 +18,15 @@ KeyfallGamePlay::KeyfallGamePlay(engine::GameContext& context, GameplayServices 
       services_(std::move(services)),
       random_(seed),
       layout_(BuildGameScreenLayout(context, static_cast<float>(context.Platform().screen.Width()),
-                                    static_cast<float>(context.Platform().screen.Height()))) {
-    speedTableNotes.assign(kSpeedTableNotes.begin(), kSpeedTableNotes.end());
+                                    static_cast<float>(context.Platform().screen.Height()))),
+      hud_(context, layout_),
+      tileSupply_(context, state_.listTilesData) {
+    state_.speedTableNotes.assign(kSpeedTableNotes.begin(), kSpeedTableNotes.end());
     const float tileInWorld = 480.0f * layout_.board.scale;
-    baseRunSpeed = kDefaultBaseSpeedTiles * tileInWorld;
-    currentRunSpeed = baseRunSpeed;
-    maxRunSpeed = kDefaultMaxSpeedTiles * tileInWorld;
-    speedAfterContinue = kDefaultSpeedAfterContinueTiles * tileInWorld;
-    // The star row fades in with the first star.
-    layout_.hud.recordviewStars->SetActive(false);
-    layout_.hud.recordviewStars->SetAlpha(0.0f);
+    state_.baseRunSpeed = kDefaultBaseSpeedTiles * tileInWorld;
+    state_.currentRunSpeed = state_.baseRunSpeed;
+    state_.maxRunSpeed = kDefaultMaxSpeedTiles * tileInWorld;
+    state_.speedAfterContinue = kDefaultSpeedAfterContinueTiles * tileInWorld;
     layout_.hud.btnStopAutoPlay->AddOnClick([this] { StopAutoPlay(); });
     AddToStage(context_.Get<engine::Stage>(), layout_);
     std::vector<engine::Node*> diamonds;
@@ -60,94 +57,51 @@ NoteStart& KeyfallGamePlay::StartTile() {
 }
 
 void KeyfallGamePlay::Initialize(bool trialSkin) {
-    if (isInit) {
+    if (state_.isInit) {
         return;
     }
-    tryUseSkin = trialSkin;
+    state_.tryUseSkin = trialSkin;
     context_.Get<InGameUIController>().Setup(*this);
-    isInit = true;
+    state_.isInit = true;
 }
 
 void KeyfallGamePlay::SetLevelData(LevelDataModel level) {
-    currentLevelData = std::move(level);
-    if (currentLevelData.songData == nullptr) {
+    state_.currentLevelData = std::move(level);
+    if (state_.currentLevelData.songData == nullptr) {
         engine::Log::Warning("Level has no song record; keeping the previous tile settings");
         return;
     }
-    ticksPerTile = currentLevelData.songData->tickPerTile;
-    denominator = currentLevelData.denominator;
-    speedModifier = currentLevelData.songData->speedModifier;
-    const TileBounds bounds = ComputeTileBounds(ticksPerTile, tickTolerance);
-    minTickPerTile = bounds.minTickPerTile;
-    maxTickPerTile = bounds.maxTickPerTile;
+    state_.ticksPerTile = state_.currentLevelData.songData->tickPerTile;
+    state_.denominator = state_.currentLevelData.denominator;
+    state_.speedModifier = state_.currentLevelData.songData->speedModifier;
+    const TileBounds bounds = ComputeTileBounds(state_.ticksPerTile, state_.tickTolerance);
+    state_.minTickPerTile = bounds.minTickPerTile;
+    state_.maxTickPerTile = bounds.maxTickPerTile;
 }
 
 void KeyfallGamePlay::SetTilesData(const SongTileData* bundle) {
     if (bundle == nullptr || bundle->songDataModel == nullptr ||
-        currentLevelData.songData == nullptr ||
-        bundle->songDataModel->version != currentLevelData.songData->version) {
+        state_.currentLevelData.songData == nullptr ||
+        bundle->songDataModel->version != state_.currentLevelData.songData->version) {
         return;
     }
-    // A generation still running would replace these tiles when it ends.
-    generation_.Stop();
-    listTilesData = bundle->titledata;
-    ticksPerTile = bundle->songDataModel->tickPerTile;
-    currentLevelData.BPM = bundle->BPM;
-    denominator = bundle->denominator;
-    currentLevelData.denominator = bundle->denominator;
-    currentLevelData.tickPerQuarterNote = bundle->tickPerQuarterNote;
+    tileSupply_.Adopt(bundle->titledata);
+    state_.ticksPerTile = bundle->songDataModel->tickPerTile;
+    state_.currentLevelData.BPM = bundle->BPM;
+    state_.denominator = bundle->denominator;
+    state_.currentLevelData.denominator = bundle->denominator;
+    state_.currentLevelData.tickPerQuarterNote = bundle->tickPerQuarterNote;
 }
 
 void KeyfallGamePlay::PrepareTileData(std::function<void(float)> onProgress,
                                       std::function<void()> onComplete,
                                       std::function<void(const std::string&)> onError) {
-    // One generation at a time: the newest request wins, the older one reports nothing.
-    generation_.Stop();
-    const auto& song = currentLevelData.songData;
-    if (song == nullptr) {
-        if (onError) {
-            onError("the level has no song record");
-        }
-        return;
-    }
-    auto cached = SaveBinarySongDataSystem::LoadTileData(context_.Platform().files, song->storeID);
-    if (cached && cached->songDataModel && cached->songDataModel->version == song->version) {
-        listTilesData = std::move(cached->titledata);
-        if (onComplete) {
-            onComplete();
-        }
-        return;
-    }
-    generation_.Start(context_.Routines(),
-                      GenerateTiles(currentLevelData.noteData, currentLevelData.playbackData,
-                                    std::move(onProgress), std::move(onComplete)));
-}
-
-engine::Routine KeyfallGamePlay::GenerateTiles(std::vector<NoteData> noteData,
-                                               std::vector<NoteData> playbackData,
-                                               std::function<void(float)> onProgress,
-                                               std::function<void()> onComplete) {
-    TileGenerator generator(noteData, playbackData, {minTickPerTile, maxTickPerTile});
-    while (!generator.Step(context_.Clock(), 1.0f)) {
-        if (onProgress) {
-            onProgress(generator.Progress());
-        }
-        co_await engine::NextFrame{};
-    }
-    listTilesData = generator.TakeTiles();
-    SongTileData bundle;
-    bundle.songDataModel = currentLevelData.songData;
-    bundle.titledata = listTilesData;
-    SaveBinarySongDataSystem::SaveTileData(context_.Platform().files, bundle,
-                                           bundle.songDataModel->storeID);
-    co_await engine::NextFrame{};
-    if (onComplete) {
-        onComplete();
-    }
+    tileSupply_.Prepare(state_.currentLevelData, {state_.minTickPerTile, state_.maxTickPerTile},
+                        std::move(onProgress), std::move(onComplete), std::move(onError));
 }
 
 void KeyfallGamePlay::Update() {
-    if (!isInit) {
+    if (!state_.isInit) {
         return;
     }
     auto& controller = context_.Get<InGameUIController>();
@@ -155,86 +109,68 @@ void KeyfallGamePlay::Update() {
         return;
     }
     controller.OnProcessInputControl();
-    if (currentState == GameState::Playing || currentState == GameState::AutoPlay) {
-        controller.ProcessUpdate(currentRunSpeed);
+    if (state_.currentState == GameState::Playing || state_.currentState == GameState::AutoPlay) {
+        controller.ProcessUpdate(state_.currentRunSpeed);
     } else {
         // Fills follow the scroll: a board that stands still fills no held tile.
-        controller.cacheDeltaMove = {};
+        controller.StandStill();
     }
-    if (isListenThisSong) {
+    if (state_.isListenThisSong) {
         controller.UpdateAutoFill();
     }
     controller.RemoveExpiredRedTiles();
 }
 
 void KeyfallGamePlay::StartGame() {
-    auto& board = layout_.board;
-    if (!isListenThisSong) {
-        board.particleSnow->SetActive(true);
-        board.particleSnow->Play();
-        board.particleBubble->SetMaxParticles(5);
-        currentState = GameState::Playing;
+    if (!state_.isListenThisSong) {
+        hud_.ShowPlaying();
+        state_.currentState = GameState::Playing;
         context_.Get<InGameUIController>().gameStarted = true;
     } else {
         SetAutoPlayUI();
-        currentState = GameState::AutoPlay;
-        currentRunSpeed = targetSpeed;
+        state_.currentState = GameState::AutoPlay;
+        state_.currentRunSpeed = state_.targetSpeed;
     }
-    layout_.hud.tilesContainer->SetActive(false);
+    hud_.ShowTileHint(false);
 }
 
 void KeyfallGamePlay::SetAutoPlayUI() {
-    auto& board = layout_.board;
-    board.particleBubble->SetActive(true);
-    board.particleBubble->Play();
-    board.particleSnow->SetActive(true);
-    board.particleSnow->Play();
-    layout_.hud.btnStopAutoPlay->SetActive(true);
-}
-
-void KeyfallGamePlay::ShowScore(int total) {
-    layout_.hud.lbScoreDisplay->SetText(std::to_string(total));
+    hud_.ShowAutoPlay();
 }
 
 void KeyfallGamePlay::IncreaseAndShowScore(int score) {
-    if ((isListenThisSong && !isHackAutoPlay) || score < 0) {
+    if ((state_.isListenThisSong && !state_.isHackAutoPlay) || score < 0) {
         return;
     }
-    // The score flashes on every change; a flash keeps the label where it is.
-    engine::Label& label = *layout_.hud.lbScoreDisplay;
-    auto& tweens = context_.Get<engine::TweenManager>();
-    tweens.KillTweensOf(label);
-    label.SetAlpha(0.55f);
-    tweens.FadeAlpha(label, 1.0f, {.duration = 0.15f, .ease = engine::Ease::OutQuad});
-    ShowScore(context_.Get<Counter>().Count(Counter::KeyScore, score));
+    hud_.FlashScore(context_.Get<Counter>().Count(Counter::KeyScore, score));
     TryIncreaseSpeed();
 }
 
 void KeyfallGamePlay::ProcessBonusTile(NoteSimple& /*tile*/) {}
 
 void KeyfallGamePlay::ChangeStatusToGameOver() {
-    currentState = GameState::GameOver;
+    state_.currentState = GameState::GameOver;
 }
 
 void KeyfallGamePlay::ProcessGameOverEvent() {
     OnGameOver.Raise();
-    currentState = GameState::GameOver;
+    state_.currentState = GameState::GameOver;
 }
 
 void KeyfallGamePlay::WinGame() {
-    currentState = GameState::WinGame;
+    state_.currentState = GameState::WinGame;
     OnWinGame.Raise();
-    currentState = GameState::WinGame;
+    state_.currentState = GameState::WinGame;
 }
 
 void KeyfallGamePlay::PauseGame() {
-    currentState = GameState::Paused;
+    state_.currentState = GameState::Paused;
 }
 
 void KeyfallGamePlay::StopAutoPlay() {
-    currentState = GameState::GameOver;
+    state_.currentState = GameState::GameOver;
     OnGameOver.Raise();
-    currentState = GameState::GameOver;
+    state_.currentState = GameState::GameOver;
 }
 
 void KeyfallGamePlay::OnApplicationPause(bool paused) {

@@ -9,7 +9,10 @@
 
 #include "engine/core/GameContext.h"
 #include "engine/core/Scheduler.h"
+#include "gameplay/board/GamePlayState.h"
 #include "gameplay/board/GameScreenLayout.h"
+#include "gameplay/board/TileSupply.h"
+#include "gameplay/hud/RunHud.h"
 #include "gameplay/ports/GameplayServices.h"
 #include "gameplay/run/GameState.h"
 #include "gameplay/run/RunEvent.h"
@@ -29,7 +32,7 @@ class KeyfallGamePlay {
   public:
     static constexpr int TILE_COLUMN = 4;
     static constexpr const char* kTimePlayInGameKey = "TimePlayInGame";
-    static constexpr float kDefaultTickTolerance = 0.125f;
+    static constexpr float kDefaultTickTolerance = GamePlayState::kDefaultTickTolerance;
     // The starting speeds, in tiles per second; the run keeps them in world units
     // (a tile is 480 board units, `scale` world units each).
     static constexpr float kDefaultBaseSpeedTiles = 0.75f;
@@ -52,9 +55,9 @@ class KeyfallGamePlay {
     // (or an adopted bundle) stops a generation still running, which then reports nothing.
     void PrepareTileData(std::function<void(float)> onProgress, std::function<void()> onComplete,
                          std::function<void(const std::string&)> onError);
-    const LevelDataModel& CachedLevelData() const { return currentLevelData; }
-    int GetTotalTitles() const { return totalTilesToReach5Star; }
-    bool IsPreparingTiles() const { return generation_.IsRunning(); }
+    const LevelDataModel& CachedLevelData() const { return state_.currentLevelData; }
+    int GetTotalTitles() const { return state_.totalTilesToReach5Star; }
+    bool IsPreparingTiles() const { return tileSupply_.IsPreparing(); }
 
     // --- Speed and stars ---
     float ConvertTilePerSec2Speed(float tilesPerSecond) const;
@@ -89,69 +92,51 @@ class KeyfallGamePlay {
     // The per-frame step: touches first, then the board while the run moves.
     void Update();
 
-    float GetSpeedRatio() const { return speedRatio; }
-    float GetCurrentSpeed() const { return currentRunSpeed; }
-    GameState CurrentGameStage() const { return currentState; }
+    float GetSpeedRatio() const { return state_.speedRatio; }
+    float GetCurrentSpeed() const { return state_.currentRunSpeed; }
+    GameState CurrentGameStage() const { return state_.currentState; }
 
     engine::GameContext& Context() { return context_; }
     GameplayServices& Services() { return services_; }
     GameScreenLayout& Screen() { return layout_; }
     std::mt19937& Random() { return random_; }
+    // Seeds the random choices again: a replayed run that followed others in its session.
+    void ReseedRandom(std::uint32_t seed) { random_.seed(seed); }
     NoteStart& StartTile();
 
     RunEvent OnGameOver;
     RunEvent OnWinGame;
 
-    // State of the run, readable (and settable with the screen's layout) by name.
-    bool isHackAutoPlay = false;
-    bool isFinishAllTiles = false;
-    int normalTileHeightScreenRatio169 = 484;
-    int tileRowHeight = 480;
-    float tileLengthInUnit = 0.0f;
-    int numTileGenerated = 0;
-    int lastDualTileIndex = -1;
-    int lastGeneratedTileColumn = 0;
-    int numTileConsumed = 0;
-    int ticksPerTile = 96;
-    int denominator = 2;
-    float tickTolerance = kDefaultTickTolerance;
-    int minTickPerTile = 0;
-    int maxTickPerTile = 0;
-    float baseRunSpeed = 0.75f;
-    float currentRunSpeed = 0.75f;
-    float maxRunSpeed = 3.0f;
-    float speedAfterContinue = 2.0f;
-    float baseLocalRunSpeed = 0.0f;
-    bool isIncreasingSpeed = false;
-    float targetSpeed = 0.0f;
-    float speedModifier = 1.0f;
-    float speedRatio = 0.0f;
-    std::vector<float> speedTableNotes;
-    LevelDataModel currentLevelData;
-    GameState currentState = GameState::Invalid;
-    std::vector<TileData> listTilesData;
-    std::array<int, 6> starRecords{};
-    int currentNumStar = 0;
-    int numContinue = 0;
-    int diamondDropped = 0;
-    bool isListenThisSong = false;
-    float MINIMUM_TIME_DIFFERENT = 0.05f;
-    bool isInit = false;
-    int totalTilesToReach5Star = 0;
-    bool tryUseSkin = false;
-    int zz_rest_distance = 0;
+    // The run as it stands; only the component's own operations change it.
+    const GamePlayState& State() const { return state_; }
+
+    // Listen mode: the song plays itself. A hack auto play also counts the score.
+    void StartListening() { state_.isListenThisSong = true; }
+    void EnableHackAutoPlay() { state_.isHackAutoPlay = true; }
+
+    // --- Setting up a moment of a run (tools and tests) ---
+    void SetGameState(GameState state) { state_.currentState = state; }
+    void SetBaseSpeed(float speed) { state_.baseRunSpeed = speed; }
+    void SetMaxSpeed(float speed) { state_.maxRunSpeed = speed; }
+    void SetSpeedAfterContinue(float speed) { state_.speedAfterContinue = speed; }
+    void SetSpeedModifier(float modifier) { state_.speedModifier = modifier; }
+    void SetCurrentSpeed(float speed) { state_.currentRunSpeed = speed; }
+    void SetTargetSpeed(float speed) { state_.targetSpeed = speed; }
+    // The hit areas of tiles placed from now on grow with this ratio.
+    void SetSpeedRatio(float ratio) { state_.speedRatio = ratio; }
+    void SetTilesPlaced(int placed) { state_.numTileGenerated = placed; }
+    void SetTilesPlayed(int played) { state_.numTileConsumed = played; }
+    void SetStars(int stars) { state_.currentNumStar = stars; }
+    void SetContinuesUsed(int continues) { state_.numContinue = continues; }
+    void SetDiamondsDropped(int dropped) { state_.diamondDropped = dropped; }
+    void SetLastTileColumn(int column) { state_.lastGeneratedTileColumn = column; }
 
   private:
-    engine::Routine GenerateTiles(std::vector<NoteData> noteData,
-                                  std::vector<NoteData> playbackData,
-                                  std::function<void(float)> onProgress,
-                                  std::function<void()> onComplete);
     engine::Routine SpeedRamp(float startSpeed, float target, float duration, float timeStep);
     engine::Routine ContinueAfterWait();
     engine::Routine StartTileLoadingWait();
     void ApplyStarRecords();
     void ApplyStartSpeed();
-    void ShowScore(int total);
     void PlaceTile(TileData& tile);
     int RandomColumnAfter(int lastColumn);
 
@@ -159,7 +144,9 @@ class KeyfallGamePlay {
     GameplayServices services_;
     std::mt19937 random_;
     GameScreenLayout layout_;
-    engine::ScopedRoutine generation_;
+    GamePlayState state_;
+    RunHud hud_;
+    TileSupply tileSupply_;
     engine::ScopedRoutine speedRamp_;
     engine::ScopedRoutine continueWait_;
     engine::ScopedRoutine loadingWait_;

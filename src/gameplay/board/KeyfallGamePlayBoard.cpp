@@ -13,64 +13,52 @@ namespace vandor::keyfall {
 
 void KeyfallGamePlay::ResetGame() {
     // The board's tiles and controller exist only once Initialize has run.
-    if (!isInit) {
+    if (!state_.isInit) {
         engine::Log::Warning("ResetGame called before Initialize; the board is left as it is");
         return;
     }
     context_.Get<Counter>().Clear();
     speedRamp_.Stop();
-    isIncreasingSpeed = false;
+    state_.isIncreasingSpeed = false;
     // A return from the background still waiting must not resume the new run before its start tap.
     continueWait_.Stop();
 
-    isListenThisSong = false;
-    layout_.hud.btnStopAutoPlay->SetActive(false);
+    state_.isListenThisSong = false;
+    hud_.ShowStopAutoPlay(false);
 
-    speedTableNotes.assign(kSpeedTableNotes.begin(), kSpeedTableNotes.end());
-    RecordView& stars = *layout_.hud.recordviewStars;
-    if (stars.ActiveInHierarchy()) {
-        stars.ShowNumRecord(0, true);
-    }
-    currentNumStar = 0;
-    tileRowHeight = normalTileHeightScreenRatio169;
+    state_.speedTableNotes.assign(kSpeedTableNotes.begin(), kSpeedTableNotes.end());
+    hud_.ResetStars();
+    state_.currentNumStar = 0;
+    state_.tileRowHeight = state_.normalTileHeightScreenRatio169;
 
     ApplyStarRecords();
 
-    numTileGenerated = 0;
-    numTileConsumed = 0;
-    numContinue = 0;
-    diamondDropped = 0;
+    state_.numTileGenerated = 0;
+    state_.numTileConsumed = 0;
+    state_.numContinue = 0;
+    state_.diamondDropped = 0;
 
-    ShowScore(0);
-
-    auto& board = layout_.board;
-    board.particleSnow->Stop();
-    board.particleSnow->SetActive(false);
-    board.particleBubble->Stop();
-    board.particleBubble->SetActive(false);
-    const auto& song = currentLevelData.songData;
+    const auto& song = state_.currentLevelData.songData;
     const std::string title = song ? song->name : std::string{};
     const int best = song ? services_.highScores.GetHighScore(song->storeID, ScoreType::Score) : 0;
-    layout_.hud.infoTile->SetSongInfo(title, best);
-
-    layout_.hud.progressBar->SetValue(0.0f);
-    lastDualTileIndex = -1;
+    hud_.ResetForRun(title, best);
+    state_.lastDualTileIndex = -1;
 
     ApplyStartSpeed();
 
-    layout_.hud.tilesContainer->SetActive(true);
-    isFinishAllTiles = false;
+    hud_.ShowTileHint(true);
+    state_.isFinishAllTiles = false;
 
-    context_.Get<InGameUIController>().ResetForNewGame(tryUseSkin);
+    context_.Get<InGameUIController>().ResetForNewGame(state_.tryUseSkin);
 }
 
 void KeyfallGamePlay::PrepareNewGame() {
-    if (!isInit) {
+    if (!state_.isInit) {
         engine::Log::Warning("PrepareNewGame called before Initialize; no run is prepared");
         return;
     }
     ResetGame();
-    if (listTilesData.empty()) {
+    if (state_.listTilesData.empty()) {
         engine::Log::Warning("The song has no tiles; its run ends as soon as it starts");
     }
     for (int i = 0; i < 12; ++i) {
@@ -101,68 +89,70 @@ int KeyfallGamePlay::RandomColumnAfter(int lastColumn) {
 }
 
 void KeyfallGamePlay::GenerateNextTile() {
-    const int count = static_cast<int>(listTilesData.size());
+    const int count = static_cast<int>(state_.listTilesData.size());
     if (count == 0) {
         // An empty song counts as fully placed, so its run ends with the first board update
         // instead of scrolling over nothing for ever.
-        if (!isFinishAllTiles) {
+        if (!state_.isFinishAllTiles) {
             engine::Log::Info("FULL TILES");
         }
-        isFinishAllTiles = true;
+        state_.isFinishAllTiles = true;
         return;
     }
-    if (numTileGenerated >= totalTilesToReach5Star) {
-        isFinishAllTiles = true;
+    if (state_.numTileGenerated >= state_.totalTilesToReach5Star) {
+        state_.isFinishAllTiles = true;
         engine::Log::Info("FULL TILES");
         return;
     }
-    const int index = numTileGenerated % count;
-    zz_rest_distance =
-        index == 0 && numTileGenerated != 0 ? static_cast<int>(tile_layout::kRestDistance) : 0;
-    PlaceTile(listTilesData[static_cast<std::size_t>(index)]);
+    const int index = state_.numTileGenerated % count;
+    state_.zz_rest_distance = index == 0 && state_.numTileGenerated != 0
+                                  ? static_cast<int>(tile_layout::kRestDistance)
+                                  : 0;
+    PlaceTile(state_.listTilesData[static_cast<std::size_t>(index)]);
 }
 
 void KeyfallGamePlay::PlaceTile(TileData& tile) {
     auto& controller = context_.Get<InGameUIController>();
     int column = 0;
     float y = static_cast<float>(tile_layout::kTileHeight);
-    NoteSimple* last = numTileGenerated == 0 ? nullptr : controller.GetLastNoteGenerate();
+    NoteSimple* last = state_.numTileGenerated == 0 ? nullptr : controller.GetLastNoteGenerate();
     if (last != nullptr) {
         const TileData& previous = last->Data();
         const bool secondHalf = previous.subType == TileType::Dual &&
                                 tile.subType == TileType::Dual &&
-                                numTileGenerated - lastDualTileIndex > 1;
+                                state_.numTileGenerated - state_.lastDualTileIndex > 1;
         if (secondHalf) {
-            lastDualTileIndex = numTileGenerated;
-            column = (lastGeneratedTileColumn + 2) % TILE_COLUMN;
-            y = last->BoardY() + static_cast<float>(zz_rest_distance);
+            state_.lastDualTileIndex = state_.numTileGenerated;
+            column = (state_.lastGeneratedTileColumn + 2) % TILE_COLUMN;
+            y = last->BoardY() + static_cast<float>(state_.zz_rest_distance);
         } else {
             if (tile.subType == TileType::Dual || previous.subType == TileType::Dual) {
-                column = (lastGeneratedTileColumn + 1) % TILE_COLUMN;
+                column = (state_.lastGeneratedTileColumn + 1) % TILE_COLUMN;
             } else {
-                column = RandomColumnAfter(lastGeneratedTileColumn);
+                column = RandomColumnAfter(state_.lastGeneratedTileColumn);
             }
             const float gap =
                 tile_layout::GapForSilence(previous.startTime + previous.duration, tile.startTime,
-                                           baseLocalRunSpeed, MINIMUM_TIME_DIFFERENT);
+                                           state_.baseLocalRunSpeed, state_.MINIMUM_TIME_DIFFERENT);
             y = last->BoardY() + static_cast<float>(last->height) +
-                static_cast<float>(zz_rest_distance) + gap;
+                static_cast<float>(state_.zz_rest_distance) + gap;
         }
     }
-    lastGeneratedTileColumn = column;
+    state_.lastGeneratedTileColumn = column;
 
-    int height = tileRowHeight;
+    int height = state_.tileRowHeight;
     if (tile.type == TileType::LongNote) {
-        tile.score = tile_layout::LongTileScore(tile.durationInTicks, ticksPerTile);
-        height = tile_layout::LongTileHeight(tile.durationInTicks, ticksPerTile, tileRowHeight);
+        tile.score = tile_layout::LongTileScore(tile.durationInTicks, state_.ticksPerTile);
+        height = tile_layout::LongTileHeight(tile.durationInTicks, state_.ticksPerTile,
+                                             state_.tileRowHeight);
     } else {
         tile.score = 1;
     }
 
     const bool diamond = ShouldDropDiamond(tile);
-    controller.CreateNewNote(tile, {0.0f, y - tile_layout::kFixStartHeight, 0.0f}, numTileGenerated,
-                             column, height, diamond, BonusType::Diamond);
-    ++numTileGenerated;
+    controller.CreateNewNote(tile, {0.0f, y - tile_layout::kFixStartHeight, 0.0f},
+                             state_.numTileGenerated, column, height, diamond, BonusType::Diamond);
+    ++state_.numTileGenerated;
 }
 
 }  // namespace vandor::keyfall

@@ -12,7 +12,7 @@
 namespace vandor::keyfall {
 
 float KeyfallGamePlay::ConvertTilePerSec2Speed(float tilesPerSecond) const {
-    return tileLengthInUnit * tilesPerSecond * speedModifier;
+    return state_.tileLengthInUnit * tilesPerSecond * state_.speedModifier;
 }
 
 void KeyfallGamePlay::IncreaseGameSpeed(float startSpeed, float target, float duration,
@@ -23,10 +23,10 @@ void KeyfallGamePlay::IncreaseGameSpeed(float startSpeed, float target, float du
             duration, timeStep);
         return;
     }
-    const float capped = std::min(target, maxRunSpeed);
+    const float capped = std::min(target, state_.maxRunSpeed);
     if (capped <= startSpeed) {
         // A ramp never lowers the speed.
-        isIncreasingSpeed = false;
+        state_.isIncreasingSpeed = false;
         return;
     }
     speedRamp_.Start(context_.Routines(), SpeedRamp(startSpeed, capped, duration, timeStep));
@@ -34,64 +34,66 @@ void KeyfallGamePlay::IncreaseGameSpeed(float startSpeed, float target, float du
 
 engine::Routine KeyfallGamePlay::SpeedRamp(float startSpeed, float target, float duration,
                                            float timeStep) {
-    isIncreasingSpeed = true;
+    state_.isIncreasingSpeed = true;
     const float step = (target - startSpeed) / duration * timeStep;
-    currentRunSpeed = startSpeed;
-    while (currentRunSpeed < target) {
+    state_.currentRunSpeed = startSpeed;
+    while (state_.currentRunSpeed < target) {
         co_await engine::WaitSeconds{timeStep};
         // Before the first tap, while paused and after a game over the ramp holds.
-        if (currentState == GameState::Playing) {
-            currentRunSpeed += step;
-            speedRatio = currentRunSpeed / baseRunSpeed * speedModifier;
+        if (state_.currentState == GameState::Playing) {
+            state_.currentRunSpeed += step;
+            state_.speedRatio = state_.currentRunSpeed / state_.baseRunSpeed * state_.speedModifier;
         }
     }
-    isIncreasingSpeed = false;
+    state_.isIncreasingSpeed = false;
 }
 
 void KeyfallGamePlay::TryIncreaseSpeed() {
-    if (currentNumStar < 5) {
-        const auto star = static_cast<std::size_t>(currentNumStar);
-        if (starRecords[star] <= numTileConsumed && numTileConsumed < starRecords[star + 1]) {
-            currentNumStar = context_.Get<Counter>().Count(Counter::KeyStar, 1);
-            ShowRecordProgress(currentNumStar);
+    if (state_.currentNumStar < 5) {
+        const auto star = static_cast<std::size_t>(state_.currentNumStar);
+        if (state_.starRecords[star] <= state_.numTileConsumed &&
+            state_.numTileConsumed < state_.starRecords[star + 1]) {
+            state_.currentNumStar = context_.Get<Counter>().Count(Counter::KeyStar, 1);
+            ShowRecordProgress(state_.currentNumStar);
         }
     }
-    if (!isIncreasingSpeed && currentRunSpeed < maxRunSpeed && currentNumStar >= 1) {
-        const auto index = static_cast<std::size_t>(
-            std::min<int>(currentNumStar, static_cast<int>(speedTableNotes.size()) - 1));
-        targetSpeed = baseRunSpeed * speedTableNotes[index];
-        IncreaseGameSpeed(currentRunSpeed, targetSpeed, 3.0f, 0.1f);
+    if (!state_.isIncreasingSpeed && state_.currentRunSpeed < state_.maxRunSpeed &&
+        state_.currentNumStar >= 1) {
+        const auto index = static_cast<std::size_t>(std::min<int>(
+            state_.currentNumStar, static_cast<int>(state_.speedTableNotes.size()) - 1));
+        state_.targetSpeed = state_.baseRunSpeed * state_.speedTableNotes[index];
+        IncreaseGameSpeed(state_.currentRunSpeed, state_.targetSpeed, 3.0f, 0.1f);
     }
 }
 
 void KeyfallGamePlay::TileFinished() {
-    ++numTileConsumed;
-    const float progress =
-        totalTilesToReach5Star > 0
-            ? static_cast<float>(numTileConsumed) / static_cast<float>(totalTilesToReach5Star)
-            : 1.0f;
-    layout_.hud.progressBar->SetValue(std::clamp(progress, 0.0f, 1.0f));
+    ++state_.numTileConsumed;
+    const float progress = state_.totalTilesToReach5Star > 0
+                               ? static_cast<float>(state_.numTileConsumed) /
+                                     static_cast<float>(state_.totalTilesToReach5Star)
+                               : 1.0f;
+    hud_.ShowProgress(progress);
 }
 
 int KeyfallGamePlay::GetNumTileTillNextStar(int currentStar) const {
-    if (currentStar < 0 || currentStar >= static_cast<int>(starRecords.size())) {
+    if (currentStar < 0 || currentStar >= static_cast<int>(state_.starRecords.size())) {
         return -1;
     }
-    return starRecords[static_cast<std::size_t>(currentStar)] - numTileConsumed;
+    return state_.starRecords[static_cast<std::size_t>(currentStar)] - state_.numTileConsumed;
 }
 
 bool KeyfallGamePlay::CanContinue() const {
-    if (currentState == GameState::AutoPlay) {
+    if (state_.currentState == GameState::AutoPlay) {
         return false;
     }
-    return numContinue < services_.config.maxContinuePerGame;
+    return state_.numContinue < services_.config.maxContinuePerGame;
 }
 
 void KeyfallGamePlay::ContinueGame(bool afterPausing) {
     if (!afterPausing) {
-        ++numContinue;
-        if (currentRunSpeed > speedAfterContinue) {
-            IncreaseGameSpeed(speedAfterContinue, targetSpeed, 5.0f, 0.1f);
+        ++state_.numContinue;
+        if (state_.currentRunSpeed > state_.speedAfterContinue) {
+            IncreaseGameSpeed(state_.speedAfterContinue, state_.targetSpeed, 5.0f, 0.1f);
         }
     }
     continueWait_.Start(context_.Routines(), ContinueAfterWait());
@@ -99,52 +101,29 @@ void KeyfallGamePlay::ContinueGame(bool afterPausing) {
 
 engine::Routine KeyfallGamePlay::ContinueAfterWait() {
     co_await engine::WaitSeconds{0.5f};
-    currentState = GameState::Continue;
+    state_.currentState = GameState::Continue;
 }
 
 void KeyfallGamePlay::ShowRecordProgress(int stars) {
-    RecordView& row = *layout_.hud.recordviewStars;
-    if (tryUseSkin) {
-        if (row.ActiveSelf()) {
-            row.SetVisible(false, 0.0f);
-        }
+    if (state_.tryUseSkin) {
+        hud_.HideStarRowInTrial();
         return;
     }
-    engine::ParticleEmitter& bubble = *layout_.board.particleBubble;
-    switch (stars) {
-        case 1:
-            bubble.SetMaxParticles(10);
-            break;
-        case 2:
-            bubble.SetMaxParticles(30);
-            bubble.SetActive(true);
-            bubble.Play();
-            break;
-        case 3:
-            bubble.SetMaxParticles(50);
-            break;
-        case 4:
-            bubble.SetMaxParticles(70);
-            break;
-        default:
-            break;
-    }
-    row.SetVisible(true, 0.25f);
-    row.ShowNumRecord(stars, true);
+    hud_.ShowStars(stars);
 }
 
 bool KeyfallGamePlay::ShouldDropDiamond(const TileData& tile) {
     const GameConfigModel& config = services_.config;
-    if (currentState != GameState::Playing) {
+    if (state_.currentState != GameState::Playing) {
         return false;
     }
-    if (numTileGenerated <= static_cast<int>(listTilesData.size())) {
+    if (state_.numTileGenerated <= static_cast<int>(state_.listTilesData.size())) {
         return false;
     }
-    if (tile.subType == TileType::Dual || diamondDropped >= config.maxDiamondPerGame) {
+    if (tile.subType == TileType::Dual || state_.diamondDropped >= config.maxDiamondPerGame) {
         return false;
     }
-    if (currentRunSpeed < config.speedToDropDiamond ||
+    if (state_.currentRunSpeed < config.speedToDropDiamond ||
         context_.Get<Counter>().GetQuantity(Counter::KeyScore) < config.scoreToDropDiamond) {
         return false;
     }
@@ -153,50 +132,52 @@ bool KeyfallGamePlay::ShouldDropDiamond(const TileData& tile) {
     if (draw(random_) > config.diamondChance) {
         return false;
     }
-    ++diamondDropped;
+    ++state_.diamondDropped;
     return true;
 }
 
 void KeyfallGamePlay::ApplyStarRecords() {
     const StarRecords records =
-        ComputeStarRecords(static_cast<int>(listTilesData.size()), tryUseSkin);
-    starRecords = records.thresholds;
-    totalTilesToReach5Star = records.totalTiles;
-    if (tryUseSkin) {
-        layout_.hud.recordviewStars->SetActive(false);
-        layout_.hud.lbScoreDisplay->SetActive(false);
-        layout_.hud.progressBar->SetActive(false);
+        ComputeStarRecords(static_cast<int>(state_.listTilesData.size()), state_.tryUseSkin);
+    state_.starRecords = records.thresholds;
+    state_.totalTilesToReach5Star = records.totalTiles;
+    if (state_.tryUseSkin) {
+        hud_.HideStarsAndScore();
     }
 }
 
 void KeyfallGamePlay::ApplyStartSpeed() {
     const auto& marks = layout_.board.tileMarkArray;
-    tileLengthInUnit = marks[0]->WorldPosition().y - marks[1]->WorldPosition().y;
-    const float tilesPerSecond = TilesPerSecond(
-        currentLevelData.BPM, currentLevelData.tickPerQuarterNote, denominator, ticksPerTile);
+    state_.tileLengthInUnit = marks[0]->WorldPosition().y - marks[1]->WorldPosition().y;
+    const float tilesPerSecond =
+        TilesPerSecond(state_.currentLevelData.BPM, state_.currentLevelData.tickPerQuarterNote,
+                       state_.denominator, state_.ticksPerTile);
 
     // New players get a gentler song.
     if (context_.Platform().preferences.GetInt(kTimePlayInGameKey, 0) <= 9 &&
-        speedModifier >= 1.0f) {
-        speedModifier = 0.75f;
+        state_.speedModifier >= 1.0f) {
+        state_.speedModifier = 0.75f;
     }
-    baseRunSpeed = tilesPerSecond * tileLengthInUnit * speedModifier;
-    currentRunSpeed = baseRunSpeed * speedTableNotes[0];
-    baseLocalRunSpeed = tilesPerSecond * static_cast<float>(tileRowHeight) * speedModifier;
-    targetSpeed = currentRunSpeed;
+    state_.baseRunSpeed = tilesPerSecond * state_.tileLengthInUnit * state_.speedModifier;
+    state_.currentRunSpeed = state_.baseRunSpeed * state_.speedTableNotes[0];
+    state_.baseLocalRunSpeed =
+        tilesPerSecond * static_cast<float>(state_.tileRowHeight) * state_.speedModifier;
+    state_.targetSpeed = state_.currentRunSpeed;
 
     // A fast song starts at the continue speed and climbs once play begins; the
     // climb is capped by the last run's top speed.
-    if (currentRunSpeed >= speedAfterContinue) {
-        IncreaseGameSpeed(speedAfterContinue, currentRunSpeed, 3.0f, 0.1f);
+    if (state_.currentRunSpeed >= state_.speedAfterContinue) {
+        IncreaseGameSpeed(state_.speedAfterContinue, state_.currentRunSpeed, 3.0f, 0.1f);
     } else {
-        isIncreasingSpeed = false;
+        state_.isIncreasingSpeed = false;
     }
-    speedRatio = speedModifier;
-    const float maxBpm = currentLevelData.songData ? currentLevelData.songData->maxBPM : 0.0f;
-    maxRunSpeed =
-        currentLevelData.BPM > 0.0f ? baseRunSpeed * (maxBpm / currentLevelData.BPM) : baseRunSpeed;
-    currentState = GameState::Initialized;
+    state_.speedRatio = state_.speedModifier;
+    const float maxBpm =
+        state_.currentLevelData.songData ? state_.currentLevelData.songData->maxBPM : 0.0f;
+    state_.maxRunSpeed = state_.currentLevelData.BPM > 0.0f
+                             ? state_.baseRunSpeed * (maxBpm / state_.currentLevelData.BPM)
+                             : state_.baseRunSpeed;
+    state_.currentState = GameState::Initialized;
 }
 
 }  // namespace vandor::keyfall

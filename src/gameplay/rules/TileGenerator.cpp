@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace vandor::keyfall {
@@ -55,7 +56,7 @@ int AddConcurrentMidiDataByTick(TileData& tile, const std::vector<NoteData>& pla
     }
     const auto count = static_cast<int>(playbackData.size());
     for (int index = std::max(startSearchIndex, 0); index < count; ++index) {
-        const NoteData& note = playbackData[index];
+        const NoteData& note = playbackData[static_cast<std::size_t>(index)];
         if (note.tickAppear == tickAppear) {
             tile.notes.push_back(note);
         } else if (note.tickAppear > tickAppear) {
@@ -77,14 +78,14 @@ std::vector<TileData> GenerateTilesReference(const std::vector<NoteData>& noteDa
     int i = 0;
     while (i < count) {
         const int first = i;
-        const NoteData& cur = noteData[first];
+        const NoteData& cur = noteData[static_cast<std::size_t>(first)];
         const NoteData* next = nullptr;
         for (;;) {
             ++i;
             if (i >= count) {
                 break;
             }
-            next = &noteData[i];
+            next = &noteData[static_cast<std::size_t>(i)];
             if (next->timeAppear != cur.timeAppear) {
                 --i;
                 break;
@@ -210,16 +211,17 @@ void TileGenerator::Finish() {
 
 TileGenerator::Group TileGenerator::GroupAt(int first) const {
     const auto count = static_cast<int>(noteData_.size());
-    const float start = noteData_[first].timeAppear;
+    const float start = noteData_[static_cast<std::size_t>(first)].timeAppear;
     Group group{first, first, nullptr};
-    while (group.last + 1 < count && noteData_[group.last + 1].timeAppear == start) {
+    while (group.last + 1 < count &&
+           noteData_[static_cast<std::size_t>(group.last + 1)].timeAppear == start) {
         ++group.last;
     }
     if (group.last + 1 < count) {
-        group.next = &noteData_[group.last + 1];
+        group.next = &noteData_[static_cast<std::size_t>(group.last + 1)];
     } else if (group.last > first) {
         // A chord that ends the track runs its windows to its own last note.
-        group.next = &noteData_[group.last];
+        group.next = &noteData_[static_cast<std::size_t>(group.last)];
     }
     return group;
 }
@@ -235,7 +237,7 @@ void TileGenerator::MakeTiles(const Group& group) {
 }
 
 void TileGenerator::MakeTile(const Group& group, int index) {
-    const NoteData& cur = noteData_[group.first];
+    const NoteData& cur = noteData_[static_cast<std::size_t>(group.first)];
     const int size = group.last - group.first + 1;
     const int toNext = group.next != nullptr ? group.next->tickAppear
                                              : AddTicks(cur.tickAppear, cur.durationInTick);
@@ -278,8 +280,10 @@ void TileGenerator::MakeTile(const Group& group, int index) {
 void TileGenerator::FillNotes(TileData& tile, int start, int end, int searchFrom) const {
     if (playbackInTickOrder_ && !playbackData_.empty()) {
         // Every note before the first one at or after `start` would only be skipped.
-        const auto from =
-            playbackData_.begin() + std::min<std::size_t>(searchFrom, playbackData_.size());
+        const std::size_t skip =
+            searchFrom < 0 ? playbackData_.size()
+                           : std::min(static_cast<std::size_t>(searchFrom), playbackData_.size());
+        const auto from = playbackData_.begin() + static_cast<std::ptrdiff_t>(skip);
         const auto firstInWindow =
             std::lower_bound(from, playbackData_.end(), start,
                              [](const NoteData& note, int tick) { return note.tickAppear < tick; });

@@ -42,7 +42,7 @@ class RunEvent {
     std::size_t ListenerCount() const {
         std::size_t count = 0;
         for (const auto& entry : handlers_) {
-            count += entry.run ? 1 : 0;
+            count += entry.run ? 1u : 0u;
         }
         return count;
     }

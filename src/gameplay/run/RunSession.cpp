@@ -103,7 +103,7 @@ void RunSession::LoadLevel(LevelDataModel level,
     gameplay_->PrepareTileData(
         nullptr,
         [this, ready] {
-            if (gameplay_->listTilesData.empty()) {
+            if (gameplay_->State().listTilesData.empty()) {
                 Refuse("the song has no tiles", nullptr);
                 if (*ready) {
                     (*ready)(false, "the song has no tiles");
@@ -157,7 +157,7 @@ void RunSession::Watch() {
 
 void RunSession::OnGameOver() {
     endedAt_ = context_.Clock().Time();
-    if (continuesOffered_ && !gameplay_->isListenThisSong && gameplay_->CanContinue()) {
+    if (continuesOffered_ && !gameplay_->State().isListenThisSong && gameplay_->CanContinue()) {
         outcome_ = RunOutcome::ContinueOffered;
         return;
     }
@@ -194,9 +194,9 @@ RunResult RunSession::Result() const {
     auto& counter = context_.Get<Counter>();
     result.score = counter.GetQuantity(Counter::KeyScore);
     result.stars = counter.GetQuantity(Counter::KeyStar);
-    result.tilesPlayed = gameplay_->numTileConsumed;
-    result.continuesUsed = gameplay_->numContinue;
-    result.finalSpeed = gameplay_->currentRunSpeed;
+    result.tilesPlayed = gameplay_->State().numTileConsumed;
+    result.continuesUsed = gameplay_->State().numContinue;
+    result.finalSpeed = gameplay_->State().currentRunSpeed;
     if (started_) {
         const bool ended = outcome_ == RunOutcome::Won || outcome_ == RunOutcome::GameOver ||
                            outcome_ == RunOutcome::ContinueOffered;

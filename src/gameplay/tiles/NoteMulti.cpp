@@ -104,7 +104,8 @@ void NoteMulti::Setup(const TileData& tile, engine::Vec3 spawnPos, int index, in
     blink_.Sprite()->size.x = width - 2.0f * kBodyInset;
 
     height = tileHeight;
-    const auto hit = tile_layout::LongTileHitBox(controller_.Gameplay().speedRatio, colliderOffset);
+    const auto hit =
+        tile_layout::LongTileHitBox(controller_.Gameplay().State().speedRatio, colliderOffset);
     box_.SetSize(hit.size);
     box_.SetOffset(hit.offset);
 
@@ -140,7 +141,7 @@ void NoteMulti::Press(const TouchCover* touch) {
         controller_.CacheTouchForNote(*touch, *this);
     }
     PlayAndCount();
-    const bool listening = controller_.Gameplay().isListenThisSong;
+    const bool listening = controller_.Gameplay().State().isListenThisSong;
     if (listening) {
         isActiveAuto = true;
     }

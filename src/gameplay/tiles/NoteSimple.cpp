@@ -5,6 +5,7 @@
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/board/KeyfallGamePlay.h"
 #include "gameplay/rules/TileLayout.h"
+#include "gameplay/rules/TouchJudge.h"
 
 namespace vandor::keyfall {
 
@@ -29,10 +30,10 @@ void NoteSimple::SetImage(const std::string& image) {
 }
 
 float NoteSimple::GetTopHeightForPass() const {
-    if (controller_.Gameplay().isListenThisSong) {
-        return BoardY() - 200.0f;
-    }
-    return BoardY() + GetDistanceAcceptPass();
+    TileSpan span;
+    span.y = BoardY();
+    span.acceptPass = GetDistanceAcceptPass();
+    return touch_judge::PassLine(span, controller_.Gameplay().State().isListenThisSong);
 }
 
 float NoteSimple::GetTopHeightForReset() const {
@@ -74,7 +75,7 @@ void NoteSimple::Setup(const TileData& tile, engine::Vec3 spawnPos, int index, i
     PlaceOnBoard(tile, spawnPos, index, column);
     if (tile.type == TileType::Normal) {
         const auto hit =
-            tile_layout::TapTileHitBox(controller_.Gameplay().speedRatio, colliderOffset);
+            tile_layout::TapTileHitBox(controller_.Gameplay().State().speedRatio, colliderOffset);
         box_.SetSize(hit.size);
         box_.SetOffset(hit.offset);
     }
@@ -87,8 +88,8 @@ void NoteSimple::Setup(const TileData& tile, engine::Vec3 spawnPos, int index, i
 
 void NoteSimple::PlayAndCount() {
     KeyfallGamePlay& gameplay = controller_.Gameplay();
-    controller_.Context().Get<MidiPlayer>().PlayPianoNotes(data->notes, gameplay.speedRatio, true,
-                                                           data->soundDelay);
+    controller_.Context().Get<MidiPlayer>().PlayPianoNotes(data->notes, gameplay.State().speedRatio,
+                                                           true, data->soundDelay);
     gameplay.TileFinished();
     gameplay.IncreaseAndShowScore(1);
     gameplay.Services().achievements.LogAchievement("totalNoteHit", 1);

@@ -13,6 +13,10 @@
 #include "backends/common/DiskResources.h"
 #include "backends/desktop/render/PngFile.h"
 #include "backends/desktop/render/SkinDescription.h"
+#include "backends/headless/HeadlessHost.h"
+#include "gameplay/run/ReplayFile.h"
+#include "simulation/BundleFromMidi.h"
+#include "simulation/Simulation.h"
 
 namespace vandor::backends::desktop {
 namespace {
@@ -188,6 +192,46 @@ TEST_F(GameWindowTest, ScreenshotDuringARunShowsTheSkinsTilesInTheirColumns) {
         }
         EXPECT_GT(backgroundPixels, image->pixels.size() / 20) << "skin " << skin;
     }
+}
+
+// The game writes its run (here cut short by the screenshot's exit) as a
+// replay the simulator accepts: the same song, tiles and settings.
+TEST_F(GameWindowTest, ItsLastRunIsAReplayTheSimulatorPlaysAgain) {
+    // Under a name of its own: the packaged sample's tiles are not in play.
+    const fs::path song = folder_ / "own_song.mid";
+    fs::copy_file(fs::path(KEYFALL_SOURCE_DIR) / "assets" / "midi" / "sample_ode.mid", song);
+    const fs::path file = folder_ / "last.json";
+    const Outcome run = RunCommand(
+        UnderXvfb("--record " + file.string() + " --screenshot " + (folder_ / "shot.png").string() +
+                      " --after 9 --autoplay " + song.string() + " --tick-per-tile 480",
+                  folder_));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string error;
+    const auto replay = keyfall::LoadReplayFile(file.string(), &error);
+    ASSERT_TRUE(replay.has_value()) << error << "\n" << run.output;
+    EXPECT_EQ(replay->song.source, keyfall::ReplaySong::Source::SongFile);
+    EXPECT_EQ(fs::path(replay->song.path), fs::absolute(song));
+    EXPECT_TRUE(replay->settings.listen);
+    EXPECT_EQ(replay->settings.fps, 60.0f);
+    EXPECT_EQ(replay->settings.screenWidth, 540);
+    EXPECT_EQ(replay->settings.screenHeight, 960);
+    ASSERT_TRUE(replay->runSeed.has_value());
+
+    const auto bytes = resources_.LoadBytes("midi/sample_ode");
+    ASSERT_TRUE(bytes.has_value());
+    keyfall::simulation::SongSettings settings;
+    settings.name = settings.storeID = "own_song";
+    settings.maxBPM = replay->song.maxBpm;
+    const auto bundle = keyfall::simulation::BundleFromMidi(*bytes, 480, settings);
+    EXPECT_EQ(keyfall::ReplayMismatch(*replay, bundle), std::nullopt);
+    headless::HeadlessHost::Options screen;
+    screen.screenWidth = replay->settings.screenWidth;
+    screen.screenHeight = replay->settings.screenHeight;
+    screen.fps = replay->settings.fps;
+    headless::HeadlessHost host(screen);
+    const auto again = keyfall::simulation::RunSimulation(
+        host, bundle, keyfall::simulation::ReplayOptions(*replay));
+    EXPECT_TRUE(again.won) << "listen mode plays the whole song";
 }
 
 // A figure, not a pass mark: the frame times are printed for the record.

@@ -1,5 +1,7 @@
 #include "KeyTouchPoint.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "backends/headless/HeadlessHost.h"
@@ -167,6 +169,48 @@ TEST_F(KeyTouchPointTest, HoldingTheKeyHoldsALongTile) {
     }
     EXPECT_TRUE(tile->isMoveComplete);
     EXPECT_EQ(Score(), before + tile->Data().score);
+}
+
+// Two column keys pressed about 4 ms apart reach the board in one frame: the
+// second is judged against the board the first left, so it plays the next row.
+TEST_F(KeyTouchPointTest, TwoColumnKeysInOneFramePlayTwoRowsInTheirOrder) {
+    ASSERT_TRUE(Press(KeyAction::PressStart));
+    int pairs = 0;
+    for (int attempt = 0; attempt < 40 && pairs < 3; ++attempt) {
+        WaitForLowest();
+        const auto& tiles = Board().ListNoteActive();
+        const auto lowest = std::find_if(tiles.begin(), tiles.end(),
+                                         [](const NoteSimple* t) { return !t->GetFinish(); });
+        ASSERT_TRUE(lowest != tiles.end() && lowest + 1 != tiles.end());
+        const NoteSimple& first = **lowest;
+        const NoteSimple& second = **(lowest + 1);
+        if (first.isLongNote || second.isLongNote || first.BoardY() == second.BoardY() ||
+            first.indexColumn == second.indexColumn) {
+            // Not two tap tiles in two rows and columns: play the lowest one alone.
+            ASSERT_TRUE(Press(ColumnKey(first.indexColumn)));
+            ASSERT_EQ(State(), GameState::Playing);
+            continue;
+        }
+        const int before = Score();
+        const auto a = KeyTouchPoint(Board(), ColumnKey(first.indexColumn));
+        ASSERT_TRUE(a.has_value());
+        host_.Input().Set({{1, platform::TouchPhase::Began, a->x, a->y}});
+        const auto b = KeyTouchPoint(Board(), ColumnKey(second.indexColumn));
+        ASSERT_TRUE(b.has_value());
+        host_.Input().Set({{1, platform::TouchPhase::Began, a->x, a->y},
+                           {2, platform::TouchPhase::Began, b->x, b->y}});
+        host_.Step();
+        host_.Input().Set({{1, platform::TouchPhase::Ended, a->x, a->y},
+                           {2, platform::TouchPhase::Ended, b->x, b->y}});
+        host_.Step();
+        host_.Input().Clear();
+        ASSERT_EQ(State(), GameState::Playing) << "pair " << pairs;
+        EXPECT_TRUE(first.GetFinish());
+        EXPECT_TRUE(second.GetFinish());
+        EXPECT_EQ(Score(), before + 2);
+        ++pairs;
+    }
+    EXPECT_EQ(pairs, 3);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST(BoardRun, ATapOnTheSecondUnplayedTileDoesNothing) {
     // A played tile tapped again plays and scores nothing.
     run.Touch(BoardHarness::Inside(second));
     EXPECT_EQ(run.Score(), 2);
-    EXPECT_EQ(run.gameplay.numTileConsumed, 2);
+    EXPECT_EQ(run.gameplay.State().numTileConsumed, 2);
 }
 
 TEST(BoardRun, TwoFingersOnOneTileScoreOnce) {
@@ -64,6 +64,78 @@ TEST(BoardRun, TwoFingersOnOneTileScoreOnce) {
     run.Frame({{1, platform::TouchPhase::Began, point.x, point.y},
                {2, platform::TouchPhase::Began, point.x, point.y}});
     EXPECT_EQ(run.Score(), 1);
+}
+
+// Two fingers on the two lowest tiles in one frame: each touch is judged
+// against the board the one before it left, so the order decides what plays.
+class OneFrameOrder : public ::testing::TestWithParam<bool> {};
+
+TEST_P(OneFrameOrder, TwoFingersOnTwoRowsAreJudgedInTheirOrder) {
+    const bool lowerFirst = GetParam();
+    BoardHarness run(Singles(20));
+    run.StartRun();
+    NoteSimple& lower = run.Active(0);
+    NoteSimple& upper = run.Active(1);
+    const auto a = run.Board().BoardToScreen(BoardHarness::Inside(lowerFirst ? lower : upper));
+    const auto b = run.Board().BoardToScreen(BoardHarness::Inside(lowerFirst ? upper : lower));
+    run.Frame(
+        {{1, platform::TouchPhase::Began, a.x, a.y}, {2, platform::TouchPhase::Began, b.x, b.y}});
+    EXPECT_EQ(run.gameplay.CurrentGameStage(), GameState::Playing);
+    EXPECT_TRUE(lower.GetFinish());
+    EXPECT_EQ(upper.GetFinish(), lowerFirst) << "the upper tile waited for the lower one";
+    EXPECT_EQ(run.Score(), lowerFirst ? 2 : 1);
+    const auto& entries = run.Board().Judgements().Entries();
+    ASSERT_EQ(entries.size(), lowerFirst ? 2u : 1u);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].kind, Judgement::Kind::Played);
+        EXPECT_EQ(entries[i].tile, static_cast<int>(i));
+        EXPECT_EQ(entries[i].frame, entries[0].frame);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, OneFrameOrder, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& order) {
+                             return std::string(order.param ? "LowerFirst" : "UpperFirst");
+                         });
+
+// Questions about the board (where a touch lands, whether a tap is wrong,
+// which tiles the waiting touches leave) leave every node where it was.
+TEST(BoardRun, AskingTheBoardMovesNothing) {
+    BoardHarness run(Singles(20));
+    run.StartRun();
+    run.Frame();
+    std::vector<const engine::Node*> nodes{run.gameplay.Screen().board.root.get()};
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        nodes.insert(nodes.end(), nodes[i]->Children().begin(), nodes[i]->Children().end());
+    }
+    const auto positions = [&] {
+        std::vector<engine::Vec3> all;
+        for (const engine::Node* node : nodes) {
+            all.push_back(node->LocalPosition());
+        }
+        return all;
+    };
+    const auto before = positions();
+
+    const InGameUIController& board = run.Board();
+    TouchCover beside(3);
+    const float besideX = run.Active(0).indexColumn == 3 ? 100.0f : 900.0f;
+    const auto besidePixel = board.BoardToScreen({besideX, run.Active(0).BoardY() + 100.0f});
+    beside.position = {besidePixel.x, besidePixel.y, 0.0f};
+    const auto pixel = board.BoardToScreen(BoardHarness::Inside(run.Active(0)));
+    run.host.Input().Set({{1, platform::TouchPhase::Began, pixel.x, pixel.y}});
+    EXPECT_GT(board.GetBottomPosition().y, 0.0f);
+    EXPECT_NEAR(board.GetRootPositionHit(beside).x, besideX, 0.5f);
+    EXPECT_TRUE(board.CheckGameOver(beside));
+    EXPECT_TRUE(board.CanTouchNote(run.Active(0)));
+    EXPECT_TRUE(board.SpansAfterPendingTouches().front().finished);
+    EXPECT_FALSE(board.Spans().front().finished);
+    run.host.Input().Clear();
+
+    const auto after = positions();
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        EXPECT_EQ(after[i], before[i]) << nodes[i]->Name();
+    }
 }
 
 class DualOrder : public ::testing::TestWithParam<bool> {};
@@ -350,14 +422,14 @@ TEST(BoardRun, ListenModeScoresNothingUnlessHacked) {
         EXPECT_TRUE(run.gameplay.Screen().hud.btnStopAutoPlay->ActiveSelf());
         EXPECT_TRUE(run.gameplay.Screen().board.particleBubble->ActiveSelf());
         run.host.RunFor(25.0f);
-        EXPECT_GE(run.gameplay.numTileConsumed, 20) << "tiles play themselves";
+        EXPECT_GE(run.gameplay.State().numTileConsumed, 20) << "tiles play themselves";
         if (hack) {
-            EXPECT_EQ(run.Score(), run.gameplay.numTileConsumed);
-            EXPECT_GE(run.gameplay.currentNumStar, 1);
+            EXPECT_EQ(run.Score(), run.gameplay.State().numTileConsumed);
+            EXPECT_GE(run.gameplay.State().currentNumStar, 1);
         } else {
             EXPECT_EQ(run.Score(), 0);
             EXPECT_EQ(run.gameplay.Screen().hud.lbScoreDisplay->GetText(), "0");
-            EXPECT_EQ(run.gameplay.currentNumStar, 0);
+            EXPECT_EQ(run.gameplay.State().currentNumStar, 0);
         }
         int gameOvers = 0;
         run.gameplay.OnGameOver.Subscribe([&] { ++gameOvers; });
@@ -393,7 +465,7 @@ TEST(BoardRun, TheWinComesWhenTheLastTileIsFarBelowTheScreenNotAtTheTap) {
     run.StartRun();
     simulation::Bot player(simulation::BotKind::Perfect, 1);
     float lastTop = 0.0f;
-    while (run.gameplay.numTileConsumed < run.gameplay.GetTotalTitles()) {
+    while (run.gameplay.State().numTileConsumed < run.gameplay.GetTotalTitles()) {
         run.Frame(player.NextTouches(run.Board()));
         ASSERT_NE(run.gameplay.CurrentGameStage(), GameState::GameOver);
         ASSERT_LT(run.host.Clock().Time(), 60.0f);
@@ -401,7 +473,7 @@ TEST(BoardRun, TheWinComesWhenTheLastTileIsFarBelowTheScreenNotAtTheTap) {
     const NoteSimple& last = *run.Board().ListNoteActive().back();
     lastTop = last.BoardY() + static_cast<float>(last.height);
     EXPECT_EQ(wins, 0) << "not at the tap";
-    EXPECT_TRUE(run.gameplay.isFinishAllTiles);
+    EXPECT_TRUE(run.gameplay.State().isFinishAllTiles);
 
     float previousBottom = run.Bottom();
     float bottomBeforeThat = previousBottom;
@@ -416,7 +488,7 @@ TEST(BoardRun, TheWinComesWhenTheLastTileIsFarBelowTheScreenNotAtTheTap) {
     EXPECT_GT(previousBottom, lastTop + 400.0f);
     EXPECT_LE(bottomBeforeThat, lastTop + 400.0f);
     EXPECT_EQ(run.Score(), 6);
-    EXPECT_EQ(run.gameplay.currentNumStar, 5);
+    EXPECT_EQ(run.gameplay.State().currentNumStar, 5);
     EXPECT_TRUE(run.Board().ListNoteActive().empty());
 }
 
@@ -476,7 +548,7 @@ TEST(BoardRun, AContinueAfterAMissReplaysTheMissedTile) {
     run.Touch(BoardHarness::Inside(missed, 60.0f));
     EXPECT_TRUE(missed.GetFinish());
     EXPECT_EQ(run.Score(), 1);
-    EXPECT_EQ(run.gameplay.numContinue, 1);
+    EXPECT_EQ(run.gameplay.State().numContinue, 1);
     EXPECT_FALSE(run.gameplay.CanContinue());
 }
 
@@ -541,7 +613,7 @@ TEST(BoardRun, TheBoardFitsTheScreensWidth) {
         const engine::Vec3 bottomRight = board.GetBottomPosition();
         EXPECT_NEAR(bottomRight.x, 1080.0f, 0.01f) << width << "x" << height;
         EXPECT_NEAR(bottomRight.y, 0.0f, 0.01f);
-        EXPECT_NEAR(run.gameplay.tileLengthInUnit, 480.0f * scale, 0.01f);
+        EXPECT_NEAR(run.gameplay.State().tileLengthInUnit, 480.0f * scale, 0.01f);
         // A board point and the pixel a finger touches there lead back to the same point.
         const engine::Vec2 pixel = board.BoardToScreen({700.0f, 1300.0f});
         TouchCover touch;
@@ -557,14 +629,14 @@ TEST(BoardRun, TheBoardFitsTheScreensWidth) {
 TEST(BoardRun, HitAreasFollowTheRunSpeedWhenATileIsPlaced) {
     BoardHarness run({Tap(0.0f), Long(1.0f, 960), Tap(3.0f)});
     run.gameplay.ResetGame();
-    run.gameplay.speedRatio = 1.0f;
+    run.gameplay.SetSpeedRatio(1.0f);
     run.gameplay.GenerateNextTile();
     run.gameplay.GenerateNextTile();
     EXPECT_FLOAT_EQ(run.Active(0).Box().Size().x, 322.0f);
     EXPECT_FLOAT_EQ(run.Active(0).Box().Size().y, 680.0f);
     EXPECT_FLOAT_EQ(run.Active(0).Box().Offset().y, 290.0f);
     EXPECT_FLOAT_EQ(run.Active(1).Box().Size().y, 800.0f);
-    run.gameplay.speedRatio = 1.5f;
+    run.gameplay.SetSpeedRatio(1.5f);
     run.gameplay.GenerateNextTile();
     EXPECT_NEAR(run.Active(2).Box().Size().x, 386.4f, 1e-3f);
     EXPECT_FLOAT_EQ(run.Active(2).Box().Size().y, 800.0f);
@@ -575,11 +647,11 @@ TEST(BoardRun, ATapInsideTheNextTileIsNotSwallowedByAPlayedTilesWiderHitArea) {
     // its top edge: it covers the lower part of the tile one row up in the next column.
     BoardHarness run(Singles(20));
     run.gameplay.ResetGame();
-    run.gameplay.speedRatio = 2.0f;
+    run.gameplay.SetSpeedRatio(2.0f);
     run.gameplay.GenerateNextTile();  // column 0, y 480
     InGameUIController& board = run.Board();
-    board.CreateNewNote(run.gameplay.listTilesData[1], {0.0f, 960.0f - 1140.0f, 0.0f}, 1, 1, 480,
-                        false, BonusType::Diamond);
+    board.CreateNewNote(run.gameplay.State().listTilesData[1], {0.0f, 960.0f - 1140.0f, 0.0f}, 1, 1,
+                        480, false, BonusType::Diamond);
     board.gameStarted = true;
     run.Touch({board.StartObj().BoardX() + 136.0f, 240.0f});
     ASSERT_EQ(run.gameplay.CurrentGameStage(), GameState::Playing);
@@ -686,7 +758,7 @@ TEST(BoardRun, AHeldLongTileDoesNotFillWhileTheBoardStandsStill) {
         HeldLongTile held(0);
         BoardHarness& run = held.run;
         const int score = run.Score();
-        run.gameplay.currentState = still;
+        run.gameplay.SetGameState(still);
         run.Hold();  // the scroll of the last moving frame still counts
         const float fill = held.tile->cacheYHeight;
         for (int i = 0; i < 300; ++i) {

@@ -28,13 +28,13 @@ TEST(ResetGuard, ResettingBeforeInitializeIsLoggedAndDoesNothing) {
                          Case{"PrepareNewGame", &KeyfallGamePlay::PrepareNewGame}}) {
         SCOPED_TRACE(c.call);
         Uninitialised run;
-        run.gameplay.numTileGenerated = 3;
+        run.gameplay.SetTilesPlaced(3);
         engine::LogCapture log;
         (run.gameplay.*c.reset)();
         EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
                                  std::string(c.call) + " called before Initialize"));
         EXPECT_EQ(log.Count("before Initialize"), 1u) << "one line per call";
-        EXPECT_EQ(run.gameplay.numTileGenerated, 3) << "nothing was reset";
+        EXPECT_EQ(run.gameplay.State().numTileGenerated, 3) << "nothing was reset";
         EXPECT_FALSE(run.gameplay.IsLoadingStartTile());
         EXPECT_FALSE(run.host.Context().Get<InGameUIController>().IsSetUp());
         run.host.Step();
@@ -44,7 +44,7 @@ TEST(ResetGuard, ResettingBeforeInitializeIsLoggedAndDoesNothing) {
         engine::LogCapture after;
         (run.gameplay.*c.reset)();
         EXPECT_FALSE(after.Contains("before Initialize"));
-        EXPECT_EQ(run.gameplay.numTileGenerated, 0);
+        EXPECT_EQ(run.gameplay.State().numTileGenerated, 0);
         EXPECT_EQ(run.gameplay.IsLoadingStartTile(), c.reset == &KeyfallGamePlay::PrepareNewGame);
     }
 }

@@ -34,7 +34,7 @@ TEST(TilePlacement, BackToBackTilesStackOneRowApart) {
         EXPECT_FLOAT_EQ(Last(run).y, row);
     }
     EXPECT_EQ(run.Active(0).indexColumn, 0) << "the first tile is always in column 0";
-    EXPECT_EQ(run.gameplay.numTileGenerated, 3);
+    EXPECT_EQ(run.gameplay.State().numTileGenerated, 3);
 }
 
 TEST(TilePlacement, ASilenceOpensAGapAtTheStartSpeedOnTheBoard) {
@@ -43,7 +43,7 @@ TEST(TilePlacement, ASilenceOpensAGapAtTheStartSpeedOnTheBoard) {
     run.bundle.BPM = 120.0f;
     run.gameplay.SetTilesData(&run.bundle);
     run.gameplay.ResetGame();
-    ASSERT_FLOAT_EQ(run.gameplay.baseLocalRunSpeed, 968.0f);
+    ASSERT_FLOAT_EQ(run.gameplay.State().baseLocalRunSpeed, 968.0f);
     run.gameplay.GenerateNextTile();
     run.gameplay.GenerateNextTile();
     EXPECT_NEAR(Last(run).y, 960.0f + 290.4f, 0.01f) << "0.3 s of silence";
@@ -58,7 +58,7 @@ TEST(TilePlacement, ADualPairSharesARowTwoColumnsApart) {
     run.gameplay.ResetGame();
     run.gameplay.GenerateNextTile();
     // As if the single tile before the pair had gone to column 1.
-    run.gameplay.lastGeneratedTileColumn = 1;
+    run.gameplay.SetLastTileColumn(1);
     run.gameplay.GenerateNextTile();
     const Placed first = Last(run);
     EXPECT_EQ(first.column, 2);
@@ -67,7 +67,7 @@ TEST(TilePlacement, ADualPairSharesARowTwoColumnsApart) {
     const Placed second = Last(run);
     EXPECT_EQ(second.column, 0);
     EXPECT_FLOAT_EQ(second.y, 960.0f) << "same row";
-    EXPECT_EQ(run.gameplay.lastDualTileIndex, 2);
+    EXPECT_EQ(run.gameplay.State().lastDualTileIndex, 2);
     run.gameplay.GenerateNextTile();
     EXPECT_EQ(Last(run).column, 1);
     EXPECT_FLOAT_EQ(Last(run).y, 1440.0f);
@@ -97,10 +97,10 @@ TEST(TilePlacement, ALongTileIsAsTallAsItsLengthAndWorthItsRoundedLength) {
     const NoteSimple& tile = run.Active(0);
     EXPECT_TRUE(tile.isLongNote);
     EXPECT_EQ(tile.height, 1210);
-    EXPECT_EQ(run.gameplay.listTilesData[0].score, 2);
+    EXPECT_EQ(run.gameplay.State().listTilesData[0].score, 2);
     run.gameplay.GenerateNextTile();
     EXPECT_FLOAT_EQ(Last(run).y, 480.0f + 1210.0f);
-    EXPECT_EQ(run.gameplay.listTilesData[1].score, 1);
+    EXPECT_EQ(run.gameplay.State().listTilesData[1].score, 1);
     EXPECT_EQ(Last(run).height, 480) << "tap tiles are 480 tall whatever the row height";
 }
 
@@ -114,17 +114,17 @@ TEST(TilePlacement, AShortSongWrapsAroundAfterARest) {
         run.gameplay.GenerateNextTile();
     }
     // Tile 51 is the song's first tile again, 1500 units above where it would otherwise go.
-    EXPECT_EQ(&run.Board().ListNoteActive().back()->Data(), &run.gameplay.listTilesData[0]);
+    EXPECT_EQ(&run.Board().ListNoteActive().back()->Data(), &run.gameplay.State().listTilesData[0]);
     EXPECT_FLOAT_EQ(Last(run).y, previous + 480.0f + 1500.0f);
-    EXPECT_EQ(run.gameplay.zz_rest_distance, 1500);
+    EXPECT_EQ(run.gameplay.State().zz_rest_distance, 1500);
 
     for (int i = 51; i < 100; ++i) {
         run.gameplay.GenerateNextTile();
     }
-    EXPECT_FALSE(run.gameplay.isFinishAllTiles);
+    EXPECT_FALSE(run.gameplay.State().isFinishAllTiles);
     engine::LogCapture log;
     run.gameplay.GenerateNextTile();
-    EXPECT_TRUE(run.gameplay.isFinishAllTiles);
+    EXPECT_TRUE(run.gameplay.State().isFinishAllTiles);
     EXPECT_TRUE(log.Contains("FULL TILES"));
     EXPECT_EQ(run.Board().ListNoteActive().size(), 100u) << "the 101st placement places nothing";
     run.gameplay.GenerateNextTile();
@@ -155,7 +155,7 @@ TEST(TilePlacement, ADiamondSitsInTheSameRowTwoColumnsAway) {
     BoardHarness run(Singles(10));
     run.gameplay.ResetGame();
     InGameUIController& board = run.Board();
-    const TileData& data = run.gameplay.listTilesData[0];
+    const TileData& data = run.gameplay.State().listTilesData[0];
     const int cases[][2] = {{1, 3}, {3, 1}, {0, 2}, {2, 0}};
     for (const auto& [column, expected] : cases) {
         board.CreateNewNote(data, {0.0f, 960.0f - 1140.0f, 0.0f}, 0, column, 480, true,
@@ -229,16 +229,16 @@ TEST(TilePlacement, ResetShowsTheSongAndClearsTheRun) {
     BoardHarness run(Singles(100));
     run.highScores.scores[{"test_song", ScoreType::Score}] = 321;
     run.Tallies().Count(Counter::KeyScore, 40);
-    run.gameplay.numContinue = 2;
+    run.gameplay.SetContinuesUsed(2);
     run.gameplay.ResetGame();
     const auto& hud = run.gameplay.Screen().hud;
     EXPECT_EQ(hud.infoTile->SongTitle().GetText(), "Test Song");
     EXPECT_EQ(hud.infoTile->HighScore().GetText(), "321");
     EXPECT_EQ(hud.lbScoreDisplay->GetText(), "0");
     EXPECT_EQ(run.Score(), 0);
-    EXPECT_EQ(run.gameplay.numContinue, 0);
+    EXPECT_EQ(run.gameplay.State().numContinue, 0);
     EXPECT_TRUE(hud.tilesContainer->ActiveSelf());
-    EXPECT_EQ(run.gameplay.lastDualTileIndex, -1);
+    EXPECT_EQ(run.gameplay.State().lastDualTileIndex, -1);
     EXPECT_EQ(run.gameplay.CurrentGameStage(), GameState::Initialized);
 }
 

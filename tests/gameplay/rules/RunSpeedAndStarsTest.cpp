@@ -51,11 +51,12 @@ TEST_P(StartSpeedTable, BaseSpeedFollowsTempoAndNewPlayersGetAGentlerSong) {
     run.gameplay.ResetGame();
 
     KeyfallGamePlay& g = run.gameplay;
-    EXPECT_FLOAT_EQ(g.tileLengthInUnit, 480.0f) << c.name;
-    EXPECT_FLOAT_EQ(g.speedModifier, c.modifierUsed) << c.name;
-    EXPECT_FLOAT_EQ(g.baseRunSpeed, c.tilesPerSecond * 480.0f * c.modifierUsed) << c.name;
-    EXPECT_FLOAT_EQ(g.baseLocalRunSpeed, c.tilesPerSecond * 484.0f * c.modifierUsed) << c.name;
-    EXPECT_FLOAT_EQ(g.speedRatio, c.modifierUsed) << c.name;
+    EXPECT_FLOAT_EQ(g.State().tileLengthInUnit, 480.0f) << c.name;
+    EXPECT_FLOAT_EQ(g.State().speedModifier, c.modifierUsed) << c.name;
+    EXPECT_FLOAT_EQ(g.State().baseRunSpeed, c.tilesPerSecond * 480.0f * c.modifierUsed) << c.name;
+    EXPECT_FLOAT_EQ(g.State().baseLocalRunSpeed, c.tilesPerSecond * 484.0f * c.modifierUsed)
+        << c.name;
+    EXPECT_FLOAT_EQ(g.State().speedRatio, c.modifierUsed) << c.name;
     EXPECT_EQ(g.CurrentGameStage(), GameState::Initialized) << c.name;
 }
 
@@ -75,11 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
 struct RampHarness : BoardHarness {
     RampHarness() : BoardHarness(Singles(100)) {
         gameplay.ResetGame();
-        gameplay.currentState = GameState::Playing;
-        gameplay.baseRunSpeed = 3.0f;
-        gameplay.speedModifier = 1.0f;
-        gameplay.maxRunSpeed = 3.0f;
-        gameplay.speedAfterContinue = 2.0f;
+        gameplay.SetGameState(GameState::Playing);
+        gameplay.SetBaseSpeed(3.0f);
+        gameplay.SetSpeedModifier(1.0f);
+        gameplay.SetMaxSpeed(3.0f);
+        gameplay.SetSpeedAfterContinue(2.0f);
     }
     void Seconds(float seconds) { host.RunFor(seconds); }
 };
@@ -88,44 +89,44 @@ TEST(SpeedRamp, ClimbsInStepsWhilePlayingAndHoldsOtherwise) {
     RampHarness run;
     KeyfallGamePlay& g = run.gameplay;
     g.IncreaseGameSpeed(2.0f, 3.0f, 3.0f, 0.1f);
-    EXPECT_TRUE(g.isIncreasingSpeed);
-    EXPECT_FLOAT_EQ(g.currentRunSpeed, 2.0f);
+    EXPECT_TRUE(g.State().isIncreasingSpeed);
+    EXPECT_FLOAT_EQ(g.State().currentRunSpeed, 2.0f);
 
     run.Seconds(0.1f);
-    EXPECT_NEAR(g.currentRunSpeed, 2.0333f, 1e-3f);
-    EXPECT_NEAR(g.speedRatio, 2.0333f / 3.0f, 1e-3f);
+    EXPECT_NEAR(g.State().currentRunSpeed, 2.0333f, 1e-3f);
+    EXPECT_NEAR(g.State().speedRatio, 2.0333f / 3.0f, 1e-3f);
 
-    g.currentState = GameState::Paused;
+    g.SetGameState(GameState::Paused);
     run.Seconds(1.0f);
-    EXPECT_NEAR(g.currentRunSpeed, 2.0333f, 1e-3f);
+    EXPECT_NEAR(g.State().currentRunSpeed, 2.0333f, 1e-3f);
 
-    g.currentState = GameState::Playing;
+    g.SetGameState(GameState::Playing);
     run.Seconds(3.5f);
-    EXPECT_FALSE(g.isIncreasingSpeed);
+    EXPECT_FALSE(g.State().isIncreasingSpeed);
     // The last step may overshoot the target by less than a step.
-    EXPECT_GE(g.currentRunSpeed, 3.0f - 1e-4f);
-    EXPECT_LT(g.currentRunSpeed, 3.0f + 0.034f);
+    EXPECT_GE(g.State().currentRunSpeed, 3.0f - 1e-4f);
+    EXPECT_LT(g.State().currentRunSpeed, 3.0f + 0.034f);
 }
 
 TEST(SpeedRamp, NeverLowersTheSpeedAndIsCappedByTheTopSpeed) {
     RampHarness run;
     KeyfallGamePlay& g = run.gameplay;
-    g.currentRunSpeed = 2.5f;
+    g.SetCurrentSpeed(2.5f);
     g.IncreaseGameSpeed(2.5f, 2.0f, 3.0f, 0.1f);
-    EXPECT_FALSE(g.isIncreasingSpeed);
-    EXPECT_FLOAT_EQ(g.currentRunSpeed, 2.5f);
+    EXPECT_FALSE(g.State().isIncreasingSpeed);
+    EXPECT_FLOAT_EQ(g.State().currentRunSpeed, 2.5f);
 
     // Aiming above the cap climbs to the cap only.
     g.IncreaseGameSpeed(2.0f, 10.0f, 1.0f, 0.1f);
     run.Seconds(2.0f);
-    EXPECT_LT(g.currentRunSpeed, 3.0f + 0.11f);
+    EXPECT_LT(g.State().currentRunSpeed, 3.0f + 0.11f);
 }
 
 TEST(SpeedRamp, InvalidArgumentsAreLoggedAndIgnored) {
     RampHarness run;
     engine::LogCapture log;
     KeyfallGamePlay& g = run.gameplay;
-    g.currentRunSpeed = 1.0f;
+    g.SetCurrentSpeed(1.0f);
     g.IncreaseGameSpeed(1.0f, 2.0f, 0.05f, 0.1f);
     g.IncreaseGameSpeed(1.0f, 2.0f, 1.0f, 0.0f);
     g.IncreaseGameSpeed(1.0f, 2.0f, -1.0f, -2.0f);
@@ -133,8 +134,8 @@ TEST(SpeedRamp, InvalidArgumentsAreLoggedAndIgnored) {
     EXPECT_TRUE(log.Contains(
         engine::LogLevel::Warning,
         "Invalid arguments when trying to increase game speed. Duration: 0.05, TimeStep: 0.1"));
-    EXPECT_FALSE(g.isIncreasingSpeed);
-    EXPECT_FLOAT_EQ(g.currentRunSpeed, 1.0f);
+    EXPECT_FALSE(g.State().isIncreasingSpeed);
+    EXPECT_FLOAT_EQ(g.State().currentRunSpeed, 1.0f);
 }
 
 TEST(SoftStart, AFastSongStartsAtTheContinueSpeedAndClimbsOncePlaying) {
@@ -143,20 +144,21 @@ TEST(SoftStart, AFastSongStartsAtTheContinueSpeedAndClimbsOncePlaying) {
     // 3 tiles per second: 1440 world units per second, above the 960 continue speed.
     run.bundle.BPM = 180.0f;
     g.SetTilesData(&run.bundle);
-    g.maxRunSpeed = 5000.0f;
+    g.SetMaxSpeed(5000.0f);
     g.ResetGame();
-    EXPECT_FLOAT_EQ(g.baseRunSpeed, 1440.0f);
-    EXPECT_FLOAT_EQ(g.currentRunSpeed, g.speedAfterContinue);
-    EXPECT_TRUE(g.isIncreasingSpeed);
+    EXPECT_FLOAT_EQ(g.State().baseRunSpeed, 1440.0f);
+    EXPECT_FLOAT_EQ(g.State().currentRunSpeed, g.State().speedAfterContinue);
+    EXPECT_TRUE(g.State().isIncreasingSpeed);
     // After the reset the cap is the song's top tempo (here its own tempo).
-    EXPECT_FLOAT_EQ(g.maxRunSpeed, 1440.0f * (60.0f / 180.0f));
+    EXPECT_FLOAT_EQ(g.State().maxRunSpeed, 1440.0f * (60.0f / 180.0f));
 
     run.host.RunFor(1.0f);
-    EXPECT_FLOAT_EQ(g.currentRunSpeed, g.speedAfterContinue) << "holds before the first tap";
-    g.currentState = GameState::Playing;
+    EXPECT_FLOAT_EQ(g.State().currentRunSpeed, g.State().speedAfterContinue)
+        << "holds before the first tap";
+    g.SetGameState(GameState::Playing);
     run.host.RunFor(3.2f);
-    EXPECT_FALSE(g.isIncreasingSpeed);
-    EXPECT_NEAR(g.currentRunSpeed, 1440.0f, 16.0f);
+    EXPECT_FALSE(g.State().isIncreasingSpeed);
+    EXPECT_NEAR(g.State().currentRunSpeed, 1440.0f, 16.0f);
 }
 
 TEST(SoftStart, TheFirstRunIsCappedByTheComponentsOwnTopSpeed) {
@@ -165,9 +167,9 @@ TEST(SoftStart, TheFirstRunIsCappedByTheComponentsOwnTopSpeed) {
     run.bundle.BPM = 240.0f;  // 1920 world units per second
     g.SetTilesData(&run.bundle);
     g.ResetGame();
-    g.currentState = GameState::Playing;
+    g.SetGameState(GameState::Playing);
     run.host.RunFor(4.0f);
-    EXPECT_NEAR(g.currentRunSpeed, 3.0f * 480.0f, 20.0f);
+    EXPECT_NEAR(g.State().currentRunSpeed, 3.0f * 480.0f, 20.0f);
 }
 
 TEST(Stars, EachThresholdEarnsOneStarAndAimsAtTheNextSpeedFactor) {
@@ -175,42 +177,42 @@ TEST(Stars, EachThresholdEarnsOneStarAndAimsAtTheNextSpeedFactor) {
     KeyfallGamePlay& g = run.gameplay;
     run.bundle.songDataModel->maxBPM = 120.0f;  // room to speed up
     g.ResetGame();
-    g.currentState = GameState::Playing;
-    const float base = g.baseRunSpeed;
+    g.SetGameState(GameState::Playing);
+    const float base = g.State().baseRunSpeed;
 
-    g.numTileConsumed = 19;
+    g.SetTilesPlayed(19);
     g.TryIncreaseSpeed();
-    EXPECT_EQ(g.currentNumStar, 0);
-    g.numTileConsumed = 20;
+    EXPECT_EQ(g.State().currentNumStar, 0);
+    g.SetTilesPlayed(20);
     g.TryIncreaseSpeed();
-    EXPECT_EQ(g.currentNumStar, 1);
+    EXPECT_EQ(g.State().currentNumStar, 1);
     EXPECT_EQ(run.Tallies().GetQuantity(Counter::KeyStar), 1);
-    EXPECT_FLOAT_EQ(g.targetSpeed, base * 1.1f);
-    EXPECT_TRUE(g.isIncreasingSpeed);
+    EXPECT_FLOAT_EQ(g.State().targetSpeed, base * 1.1f);
+    EXPECT_TRUE(g.State().isIncreasingSpeed);
     EXPECT_EQ(run.gameplay.Screen().hud.recordviewStars->NumOn(), 1);
 
     // Far past several thresholds, still one star per call.
-    g.numTileConsumed = 85;
+    g.SetTilesPlayed(85);
     g.TryIncreaseSpeed();
-    EXPECT_EQ(g.currentNumStar, 1);
+    EXPECT_EQ(g.State().currentNumStar, 1);
 }
 
 TEST(Stars, TheFifthStarAimsBelowTheSpeedAndChangesNothing) {
     BoardHarness run(Singles(100));
     KeyfallGamePlay& g = run.gameplay;
     g.ResetGame();
-    g.currentState = GameState::Playing;
-    g.maxRunSpeed = 10000.0f;
-    g.currentNumStar = 4;
+    g.SetGameState(GameState::Playing);
+    g.SetMaxSpeed(10000.0f);
+    g.SetStars(4);
     run.Tallies().Count(Counter::KeyStar, 4);
-    g.currentRunSpeed = g.baseRunSpeed * 1.7f;
-    g.numTileConsumed = 100;
+    g.SetCurrentSpeed(g.State().baseRunSpeed * 1.7f);
+    g.SetTilesPlayed(100);
     g.TryIncreaseSpeed();
-    EXPECT_EQ(g.currentNumStar, 5);
-    EXPECT_FALSE(g.isIncreasingSpeed);
-    EXPECT_FLOAT_EQ(g.currentRunSpeed, g.baseRunSpeed * 1.7f);
+    EXPECT_EQ(g.State().currentNumStar, 5);
+    EXPECT_FALSE(g.State().isIncreasingSpeed);
+    EXPECT_FLOAT_EQ(g.State().currentRunSpeed, g.State().baseRunSpeed * 1.7f);
     g.TryIncreaseSpeed();
-    EXPECT_EQ(g.currentNumStar, 5);
+    EXPECT_EQ(g.State().currentNumStar, 5);
 }
 
 TEST(Stars, ASkinTrialEarnsNoStar) {
@@ -219,10 +221,10 @@ TEST(Stars, ASkinTrialEarnsNoStar) {
     g.ResetGame();
     EXPECT_EQ(g.GetTotalTitles(), 100);
     for (int played = 0; played <= 100; ++played) {
-        g.numTileConsumed = played;
+        g.SetTilesPlayed(played);
         g.TryIncreaseSpeed();
     }
-    EXPECT_EQ(g.currentNumStar, 0);
+    EXPECT_EQ(g.State().currentNumStar, 0);
     EXPECT_FALSE(run.gameplay.Screen().hud.lbScoreDisplay->ActiveSelf());
     EXPECT_FALSE(run.gameplay.Screen().hud.progressBar->ActiveSelf());
 }
@@ -231,7 +233,7 @@ TEST(Stars, TilesTillTheNextStar) {
     BoardHarness run(Singles(100));
     KeyfallGamePlay& g = run.gameplay;
     g.ResetGame();
-    g.numTileConsumed = 25;
+    g.SetTilesPlayed(25);
     EXPECT_EQ(g.GetNumTileTillNextStar(0), -5);
     EXPECT_EQ(g.GetNumTileTillNextStar(2), 36);
     EXPECT_EQ(g.GetNumTileTillNextStar(4), 75);
@@ -247,7 +249,7 @@ TEST(Progress, TheBarShowsTilesPlayedOverTheRunLength) {
         g.TileFinished();
     }
     EXPECT_FLOAT_EQ(g.Screen().hud.progressBar->Value(), 0.25f);  // 25 of 100: the song plays twice
-    g.numTileConsumed = 150;
+    g.SetTilesPlayed(150);
     g.TileFinished();
     EXPECT_FLOAT_EQ(g.Screen().hud.progressBar->Value(), 1.0f);
 }
@@ -258,32 +260,32 @@ TEST(Continue, CountsTheContinueDropsTheSpeedAndResumesHalfASecondLater) {
     BoardHarness run(Singles(100), config);
     KeyfallGamePlay& g = run.gameplay;
     g.ResetGame();
-    g.baseRunSpeed = 2.6f;
-    g.maxRunSpeed = 5.0f;
-    g.speedAfterContinue = 2.0f;
-    g.currentRunSpeed = 2.6f;
-    g.targetSpeed = 2.6f;
-    g.currentState = GameState::GameOver;
+    g.SetBaseSpeed(2.6f);
+    g.SetMaxSpeed(5.0f);
+    g.SetSpeedAfterContinue(2.0f);
+    g.SetCurrentSpeed(2.6f);
+    g.SetTargetSpeed(2.6f);
+    g.SetGameState(GameState::GameOver);
     EXPECT_TRUE(g.CanContinue());
 
     g.ContinueGame(false);
-    EXPECT_EQ(g.numContinue, 1);
-    EXPECT_FLOAT_EQ(g.currentRunSpeed, 2.0f);
+    EXPECT_EQ(g.State().numContinue, 1);
+    EXPECT_FLOAT_EQ(g.State().currentRunSpeed, 2.0f);
     run.host.RunFor(0.45f);
     EXPECT_EQ(g.CurrentGameStage(), GameState::GameOver);
     run.host.RunFor(0.1f);
     EXPECT_EQ(g.CurrentGameStage(), GameState::Continue);
 
     // Back to 2.6 over 5 s of play.
-    g.currentState = GameState::Playing;
+    g.SetGameState(GameState::Playing);
     run.host.RunFor(4.0f);
-    EXPECT_LT(g.currentRunSpeed, 2.6f);
+    EXPECT_LT(g.State().currentRunSpeed, 2.6f);
     run.host.RunFor(1.2f);
-    EXPECT_NEAR(g.currentRunSpeed, 2.6f, 0.02f);
+    EXPECT_NEAR(g.State().currentRunSpeed, 2.6f, 0.02f);
 
-    g.currentState = GameState::GameOver;
+    g.SetGameState(GameState::GameOver);
     g.ContinueGame(false);
-    EXPECT_EQ(g.numContinue, 2);
+    EXPECT_EQ(g.State().numContinue, 2);
     EXPECT_FALSE(g.CanContinue()) << "no continue beyond the configured number";
 }
 
@@ -291,11 +293,11 @@ TEST(Continue, ASlowRunKeepsItsSpeed) {
     BoardHarness run(Singles(100));
     KeyfallGamePlay& g = run.gameplay;
     g.ResetGame();
-    g.speedAfterContinue = 2.0f;
-    g.currentRunSpeed = 1.8f;
+    g.SetSpeedAfterContinue(2.0f);
+    g.SetCurrentSpeed(1.8f);
     g.ContinueGame(false);
-    EXPECT_FLOAT_EQ(g.currentRunSpeed, 1.8f);
-    EXPECT_EQ(g.numContinue, 1);
+    EXPECT_FLOAT_EQ(g.State().currentRunSpeed, 1.8f);
+    EXPECT_EQ(g.State().numContinue, 1);
 }
 
 TEST(Continue, ListenModeAndAPauseOfferNoContinue) {
@@ -304,13 +306,13 @@ TEST(Continue, ListenModeAndAPauseOfferNoContinue) {
     BoardHarness run(Singles(100), config);
     KeyfallGamePlay& g = run.gameplay;
     g.ResetGame();
-    g.currentState = GameState::AutoPlay;
+    g.SetGameState(GameState::AutoPlay);
     EXPECT_FALSE(g.CanContinue());
-    g.currentState = GameState::GameOver;
+    g.SetGameState(GameState::GameOver);
     EXPECT_TRUE(g.CanContinue());
     // Coming back from the background is not a continue.
     g.ContinueGame(true);
-    EXPECT_EQ(g.numContinue, 0);
+    EXPECT_EQ(g.State().numContinue, 0);
 }
 
 struct DiamondCase {
@@ -356,14 +358,14 @@ TEST_P(DiamondTable, EveryConditionMustHold) {
     BoardHarness run(Singles(50), config);
     KeyfallGamePlay& g = run.gameplay;
     g.ResetGame();
-    g.currentState = c.state;
-    g.numTileGenerated = c.generated;
-    g.diamondDropped = c.dropped;
-    g.currentRunSpeed = c.speed;
+    g.SetGameState(c.state);
+    g.SetTilesPlaced(c.generated);
+    g.SetDiamondsDropped(c.dropped);
+    g.SetCurrentSpeed(c.speed);
     run.Tallies().Count(Counter::KeyScore, c.score);
     TileData tile = testing::Tap(0.0f, 1.0f, c.subType);
     EXPECT_EQ(g.ShouldDropDiamond(tile), c.expected) << c.name;
-    EXPECT_EQ(g.diamondDropped, c.dropped + (c.expected ? 1 : 0)) << c.name;
+    EXPECT_EQ(g.State().diamondDropped, c.dropped + (c.expected ? 1 : 0)) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -169,7 +169,7 @@ TEST(RunSession, ALevelIsSortedAndItsTilesAreMadeAndCached) {
         run.host.Step();
     }
     ASSERT_TRUE(ready);
-    const auto& tiles = run.session.Gameplay().listTilesData;
+    const auto& tiles = run.session.Gameplay().State().listTilesData;
     ASSERT_EQ(tiles.size(), 10u);
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         EXPECT_FLOAT_EQ(tiles[i].startTime, static_cast<float>(i));
@@ -203,14 +203,14 @@ TEST(RunSession, PreparingTilesUsesACachedBundleOfTheSameVersionOnly) {
         gameplay.PrepareTileData([&](float) { ++progressCalls; }, [&] { ++completions; }, nullptr);
         if (cachedVersion == 2) {
             EXPECT_EQ(completions, 1) << "at once";
-            EXPECT_EQ(gameplay.listTilesData.size(), 3u);
+            EXPECT_EQ(gameplay.State().listTilesData.size(), 3u);
             EXPECT_EQ(progressCalls, 0);
             continue;
         }
         EXPECT_EQ(completions, 0);
         run.host.StepFrames(2);
         EXPECT_EQ(completions, 1);
-        EXPECT_EQ(gameplay.listTilesData.size(), 7u) << "a stale cache is made again";
+        EXPECT_EQ(gameplay.State().listTilesData.size(), 7u) << "a stale cache is made again";
         const auto saved = SaveBinarySongDataSystem::LoadTileData(run.host.Files(), "session_song");
         ASSERT_TRUE(saved.has_value());
         EXPECT_EQ(saved->songDataModel->version, 2);
@@ -241,16 +241,16 @@ TEST(RunSession, TilesDataFromABundleOfAnotherVersionAreIgnored) {
     SongTileData other = SessionHarness::Bundle(Singles(4));
     other.songDataModel->version = 9;
     gameplay.SetTilesData(&other);
-    EXPECT_TRUE(gameplay.listTilesData.empty());
+    EXPECT_TRUE(gameplay.State().listTilesData.empty());
     EXPECT_FLOAT_EQ(gameplay.CachedLevelData().BPM, 1.0f);
     gameplay.SetTilesData(nullptr);
-    EXPECT_TRUE(gameplay.listTilesData.empty());
+    EXPECT_TRUE(gameplay.State().listTilesData.empty());
 
     SongTileData same = SessionHarness::Bundle(Singles(4));
     same.denominator = 3;
     gameplay.SetTilesData(&same);
-    EXPECT_EQ(gameplay.listTilesData.size(), 4u);
-    EXPECT_EQ(gameplay.denominator, 3);
+    EXPECT_EQ(gameplay.State().listTilesData.size(), 4u);
+    EXPECT_EQ(gameplay.State().denominator, 3);
     EXPECT_FLOAT_EQ(gameplay.CachedLevelData().BPM, 60.0f);
     EXPECT_EQ(gameplay.CachedLevelData().tickPerQuarterNote, 480);
 }
@@ -287,7 +287,7 @@ TEST(RunSession, ANewTileRequestSupersedesARunningGeneration) {
         run.host.StepFrames(3);
         EXPECT_FALSE(gameplay.IsPreparingTiles());
         EXPECT_EQ(firstCompletions, 0) << "the superseded request reports nothing";
-        EXPECT_EQ(gameplay.listTilesData.size(), 5u);
+        EXPECT_EQ(gameplay.State().listTilesData.size(), 5u);
     }
 }
 
@@ -302,11 +302,11 @@ TEST(RunSession, TheLevelSetsTheTileLengthsAndABundleKeepsThem) {
         level.songData->speedModifier = 1.3f;
         level.denominator = 3;
         gameplay.SetLevelData(level);
-        EXPECT_EQ(gameplay.ticksPerTile, ticks);
-        EXPECT_EQ(gameplay.minTickPerTile, shortest) << ticks;
-        EXPECT_EQ(gameplay.maxTickPerTile, longest) << ticks;
-        EXPECT_EQ(gameplay.denominator, 3);
-        EXPECT_FLOAT_EQ(gameplay.speedModifier, 1.3f);
+        EXPECT_EQ(gameplay.State().ticksPerTile, ticks);
+        EXPECT_EQ(gameplay.State().minTickPerTile, shortest) << ticks;
+        EXPECT_EQ(gameplay.State().maxTickPerTile, longest) << ticks;
+        EXPECT_EQ(gameplay.State().denominator, 3);
+        EXPECT_FLOAT_EQ(gameplay.State().speedModifier, 1.3f);
 
         SongTileData bundle = SessionHarness::Bundle(Singles(4));
         bundle.songDataModel = level.songData;
@@ -314,9 +314,9 @@ TEST(RunSession, TheLevelSetsTheTileLengthsAndABundleKeepsThem) {
         retuned->tickPerTile = 240;
         bundle.songDataModel = retuned;
         gameplay.SetTilesData(&bundle);
-        EXPECT_EQ(gameplay.ticksPerTile, 240);
-        EXPECT_EQ(gameplay.minTickPerTile, shortest) << "the bounds are not made again";
-        EXPECT_EQ(gameplay.maxTickPerTile, longest);
+        EXPECT_EQ(gameplay.State().ticksPerTile, 240);
+        EXPECT_EQ(gameplay.State().minTickPerTile, shortest) << "the bounds are not made again";
+        EXPECT_EQ(gameplay.State().maxTickPerTile, longest);
     }
 }
 
@@ -326,7 +326,7 @@ TEST(RunSession, InitializeActsOnce) {
     gameplay.Initialize(true);
     const int startColumn = run.session.Board().StartColumn();
     gameplay.Initialize(false);
-    EXPECT_TRUE(gameplay.tryUseSkin);
+    EXPECT_TRUE(gameplay.State().tryUseSkin);
     EXPECT_EQ(run.session.Board().StartColumn(), startColumn);
     EXPECT_EQ(run.session.Board().PooledSimpleCount(), 12u);
 }
