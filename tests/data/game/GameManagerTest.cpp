@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PackagedFallback,
                          ::testing::Values(MissingOrBrokenCase{"Missing", std::nullopt},
                                            MissingOrBrokenCase{"NotJson", "{\"config\":"},
                                            MissingOrBrokenCase{"NotAnObject", "[1,2]"}),
-                         [](const auto& info) { return info.param.name; });
+                         tests::NamedCase{});
 
 constexpr const char* kHeader =
     "ID,name,author,songURL,fileVersion,storeID,price,starsToUnlock,maxBPM,tickPerTile,"

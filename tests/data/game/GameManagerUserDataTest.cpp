@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
+
 #include <string>
 #include <vector>
 
@@ -74,7 +76,7 @@ TEST_P(DamagedUserData, AnUnreadableFileIsReplacedByItsBackupWhichTheNextSaveKee
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedUserData,
                          ::testing::Values(DamagedCase{"Garbled", "4x"},
                                            DamagedCase{"CutToNothing", ""}),
-                         [](const auto& info) { return info.param.name; });
+                         tests::NamedCase{});
 
 TEST_F(GameManagerUserDataTest, ANewPlayerStartsOnlyWhenNeitherFileReads) {
     WriteWholeFile(InData("lkh4569"), "garbled");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
+
 #include <string>
 #include <vector>
 
@@ -70,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "starsToUnlock,price,fileVersion,songURL,author,name,ID\r\n"
                   "1,moon,ignored,x,1.25,240,144,12,250,3,http://songs.test/m.mid,Someone,"
                   "\"Moonlight, part 1\",17\r\n"}),
-    [](const auto& info) { return info.param.name; });
+    tests::NamedCase{});
 
 constexpr const char* kHeader =
     "ID,name,author,songURL,fileVersion,storeID,price,starsToUnlock,maxBPM,tickPerTile,"
