@@ -9,6 +9,7 @@
 #include "data/game/GameManager.h"
 #include "data/game/GameManagerTestSupport.h"
 #include "engine/core/Log.h"
+#include "engine/screens/ScreenStack.h"
 
 namespace vandor::keyfall {
 namespace {
@@ -119,6 +120,8 @@ TEST_F(GameManagerUserDataTest, AWatchedRewardedVideoPaysTheConfiguredDiamonds) 
     Manager().LoadGameConfigDataFromLocal();
     Manager().LoadLocalUserData();
     const int before = Profile().diamonds;
+    engine::ScreenStack& screens = Host().Context().Get<engine::ScreenStack>();
+    screens.ShowLoading();
 
     LogCapture log;
     MessageBus::Annouce<MessageBusType::RewardVideoDiamond>(false);
@@ -127,6 +130,7 @@ TEST_F(GameManagerUserDataTest, AWatchedRewardedVideoPaysTheConfiguredDiamonds) 
     Host().StepFrames(3);
 
     EXPECT_EQ(Profile().diamonds, before + 5);
+    EXPECT_FALSE(screens.Loading().IsRequested());
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Video reward view: False"));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Video reward view: True"));
     EXPECT_EQ(log.Count("============Video reward value: 5"), 1u);
