@@ -237,9 +237,10 @@ void GameManager::RefreshAchievementData(const Callback& onComplete,
         }
         rawPropertiesData_ = properties.value_or(std::string{});
         rawAchievementData_ = achievements.value_or(std::string{});
-        achievements_->InitializeWithCSV(rawPropertiesData_, rawAchievementData_);
-        SaveAchievementData();
     }
+    // The engine is set up from the texts on every start, wherever they came from.
+    achievements_->InitializeWithCSV(rawPropertiesData_, rawAchievementData_);
+    SaveAchievementData();
     Call(onComplete);
 }
 

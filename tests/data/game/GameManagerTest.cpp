@@ -276,8 +276,11 @@ TEST_F(GameManagerTest, AchievementTextsComeFromThePackageOnceAndThenFromTheirFi
     Manager().LoadLocalAchievementData();
     EXPECT_EQ(Manager().RawPropertiesData(), "p1,p2");
     EXPECT_EQ(Manager().RawPropertyDump(), "level=3");
+    // Another start: the texts now come from their files, not the package.
+    Packaged().Put("achievementProperties.csv", "changed");
     Manager().RefreshAchievementData(nullptr, nullptr);
-    EXPECT_EQ(achievements.given.size(), 1u);
+    ASSERT_EQ(achievements.given.size(), 2u);
+    EXPECT_EQ(achievements.given[1], (std::pair<std::string, std::string>{"p1,p2", "a1,a2"}));
 }
 
 TEST_F(GameManagerTest, MissingPackagedAchievementTextsAreAWarning) {
