@@ -1,10 +1,7 @@
 #pragma once
 
-// The process-wide holder of the game's shared data: configuration, version numbers, the
-// song catalogue, the per-play and persisted game-state records, the localisation bytes and
-// the achievement texts. It loads them from the packaged copies, saves the player's files,
-// answers bus messages, switches the text font per language and refreshes the documents
-// from the server.
+// The process-wide holder of the game's shared data (configuration, versions, catalogue, game
+// state, per-play record, localisation and achievement texts), its files and its refreshes.
 
 #include <cstdint>
 #include <functional>
