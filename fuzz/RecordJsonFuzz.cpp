@@ -47,7 +47,9 @@ void CheckAsciiStep(std::span<const std::uint8_t> bytes, const std::string& text
 
 // What the game does with a record it has read: store it, and read the store back.
 void CheckWrittenForm(const SongTileData& bundle, const std::string& written) {
-    Require(written == vandor::keyfall::DumpJson(vandor::keyfall::ToJson(bundle)));
+    SongTileData throughObject;
+    FromJson(vandor::keyfall::ToJson(bundle), throughObject);
+    Require(WriteRecord(throughObject) == written);
     const auto again = ReadRecord<SongTileData>(written, nullptr);
     Require(again.has_value() && WriteRecord(*again) == written);
 

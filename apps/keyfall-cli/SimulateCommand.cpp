@@ -12,7 +12,6 @@
 
 #include <spdlog/fmt/fmt.h>
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include "Commands.h"
 #include "backends/headless/HeadlessHost.h"
@@ -48,6 +47,37 @@ struct SimulateOptions {
     std::string recordPath;
     std::string replayPath;
 };
+
+// The --json line. Its times are floats, so they print as the game holds them (87.92107,
+// not 87.92107391...).
+struct RunReport {
+    int score = 0;
+    int stars = 0;
+    int tilesPlayed = 0;
+    int continuesUsed = 0;
+    std::string result;
+    float seconds = 0.0f;
+    float finalSpeed = 0.0f;
+};
+
+}  // namespace
+}  // namespace vandor::cli
+
+template <>
+struct vandor::keyfall::RecordFields<vandor::cli::RunReport> {
+    static void List(auto& report, auto& visit) {
+        visit("score", report.score);
+        visit("stars", report.stars);
+        visit("tilesPlayed", report.tilesPlayed);
+        visit("continuesUsed", report.continuesUsed);
+        visit("result", report.result);
+        visit("seconds", report.seconds);
+        visit("finalSpeed", report.finalSpeed);
+    }
+};
+
+namespace vandor::cli {
+namespace {
 
 [[noreturn]] void Fail(const std::string& message) {
     std::cerr << "keyfall-cli simulate: " << message << "\n";
@@ -175,17 +205,10 @@ const char* ResultName(const sim::SimulationResult& result) {
 void Print(const SimulateOptions& options, const keyfall::SongTileData& bundle,
            const sim::SimulationResult& result) {
     if (options.json) {
-        // Single-precision numbers, so times print as the game holds them (87.92107,
-        // not 87.92107391...).
-        keyfall::RecordJson out;
-        out["score"] = result.score;
-        out["stars"] = result.stars;
-        out["tilesPlayed"] = result.tilesPlayed;
-        out["continuesUsed"] = result.continuesUsed;
-        out["result"] = ResultName(result);
-        out["seconds"] = result.seconds;
-        out["finalSpeed"] = result.finalSpeed;
-        std::cout << out.dump() << "\n";
+        const RunReport report{result.score,         result.stars,       result.tilesPlayed,
+                               result.continuesUsed, ResultName(result), result.seconds,
+                               result.finalSpeed};
+        std::cout << keyfall::WriteRecord(report) << "\n";
         return;
     }
     const std::string name = bundle.songDataModel ? bundle.songDataModel->name : std::string{};

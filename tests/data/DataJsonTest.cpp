@@ -137,5 +137,34 @@ TEST(SessionDataModel, NewRecordAndItsJsonForm) {
     EXPECT_TRUE(read->songFromDailyMission);
 }
 
+// A session's levels are read as levels anywhere else are: one given ends with a song.
+TEST(SessionDataModel, LevelsInsideReadAsLevels) {
+    struct Case {
+        const char* text;
+        bool current;
+        std::size_t notes;
+    };
+    const Case cases[] = {
+        {R"({"currentLevel":{}})", true, 0},
+        {R"({"currentLevel":{"noteData":[{"nodeID":3}],"songData":7}})", true, 1},
+        {R"({"currentLevel":7})", false, 0},
+        {R"({"currentLevel":{"noteData":[{}]},"currentLevel":null})", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto read = ReadRecord<SessionDataModel>(c.text);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->lastLevel, nullptr);
+        ASSERT_EQ(read->currentLevel != nullptr, c.current);
+        if (c.current) {
+            EXPECT_NE(read->currentLevel->songData, nullptr);
+            EXPECT_EQ(read->currentLevel->noteData.size(), c.notes);
+        }
+        SessionDataModel throughObjects;
+        FromJson(*ParseJson(c.text), throughObjects);
+        EXPECT_EQ(WriteRecord(throughObjects), WriteRecord(*read));
+    }
+}
+
 }  // namespace
 }  // namespace vandor::keyfall

@@ -9,7 +9,7 @@
 #include "backends/headless/HeadlessHost.h"
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/board/KeyfallGamePlay.h"
-#include "records/Counter.h"
+#include "gameplay/run/Counter.h"
 
 namespace vandor::keyfall::testing {
 

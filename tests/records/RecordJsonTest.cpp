@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"TileItemsOfWrongType", R"({"titledata":[null,3,"tile",[]]})"},
         DocumentCase{"TileFieldsWrong",
                      R"({"titledata":[{"notes":"none","type":"7","startTime":[],"score":{}}]})"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(RecordJson, UnknownKeysAreIgnoredAndKnownOnesStillRead) {
     const auto read = ReadRecord<NoteData>(R"({"extra":{"deep":[1,2]},"nodeID":64,"volume":1})");
@@ -298,17 +298,42 @@ SongTileData RandomBundle(std::mt19937& random) {
     return bundle;
 }
 
-TEST(RecordJsonText, WritesExactlyTheObjectFormsText) {
+// The object form holds the same values as the text: a record through it, and the text
+// through the JSON library's own parser, come back as the record.
+TEST(RecordJsonText, TheObjectFormAgreesWithTheText) {
     std::mt19937 random(3);
     for (int round = 0; round < 300; ++round) {
         const SongTileData bundle = RandomBundle(random);
-        ASSERT_EQ(WriteRecord(bundle), DumpJson(ToJson(bundle))) << "round " << round;
+        const std::string text = WriteRecord(bundle);
+        SongTileData throughObject;
+        FromJson(ToJson(bundle), throughObject);
+        ASSERT_EQ(WriteRecord(throughObject), text) << "round " << round;
+        const auto parsed = ReadThroughObjects<SongTileData>(text);
+        ASSERT_TRUE(parsed.has_value()) << text;
+        ASSERT_EQ(WriteRecord(*parsed), text) << "round " << round;
     }
     StoreDataModel store;
     store.allSongs = {std::make_shared<SongDataModel>(SampleSong()), nullptr};
-    EXPECT_EQ(WriteRecord(store), DumpJson(ToJson(store)));
-    LevelDataModel level;
-    EXPECT_EQ(WriteRecord(level), DumpJson(ToJson(level)));
+    StoreDataModel storeBack;
+    FromJson(ToJson(store), storeBack);
+    EXPECT_EQ(WriteRecord(storeBack), WriteRecord(store));
+    EXPECT_EQ(ToJson(store)["allSongs"][1], ToJson(SongDataModel{})) << "an absent song";
+}
+
+// Packaged bundles and caches depend on this text to the byte, floats above all.
+TEST(RecordJsonText, FloatsKeepTheirWrittenForm) {
+    TileData tile;
+    tile.soundDelay = 0.1f;
+    tile.startTime = 16777216.0f;
+    tile.startTimeInTicks = -0.0f;
+    tile.duration = std::numeric_limits<float>::denorm_min();
+    tile.notes = {{std::numeric_limits<float>::max(), 1, 1.0f, 2, 3,
+                   std::numeric_limits<float>::quiet_NaN()}};
+    EXPECT_EQ(WriteRecord(tile),
+              R"({"notes":[{"timeAppear":3.4028235e+38,"nodeID":1,"duration":1.0,)"
+              R"("durationInTick":2,"tickAppear":3,"volume":null}],"type":0,"subType":1,)"
+              R"("soundDelay":0.1,"startTime":1.6777216e+07,"startTimeInTicks":-0.0,)"
+              R"("durationInTicks":0,"duration":1e-45,"score":0})");
 }
 
 // Grammar corners where a hand-written reader could part from the object form's parser.

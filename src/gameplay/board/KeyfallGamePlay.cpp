@@ -8,7 +8,7 @@
 #include "gameplay/hud/DiamondEffectController.h"
 #include "gameplay/rules/RunSpeed.h"
 #include "gameplay/rules/TileGenerator.h"
-#include "records/Counter.h"
+#include "gameplay/run/Counter.h"
 
 namespace vandor::keyfall {
 

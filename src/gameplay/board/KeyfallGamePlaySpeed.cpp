@@ -7,7 +7,7 @@
 #include "gameplay/board/KeyfallGamePlay.h"
 #include "gameplay/rules/RunSpeed.h"
 #include "gameplay/rules/StarRecords.h"
-#include "records/Counter.h"
+#include "gameplay/run/Counter.h"
 
 namespace vandor::keyfall {
 

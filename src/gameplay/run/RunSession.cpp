@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "gameplay/board/InGameUIController.h"
-#include "records/Counter.h"
+#include "gameplay/run/Counter.h"
 
 namespace vandor::keyfall {
 

@@ -62,9 +62,9 @@ void AssetDownloader::Initialize() {
     isInitialized_ = true;
     const auto password = context_.Get<utils::FileStoreSettings>().WithPassword(
         context_.Get<AssetDownloaderSettings>().indexPassword);
-    auto stored = utils::FileUtilities::DeserializeObjectFromFile<DownloadedAssetDatabase>(
+    auto stored = utils::FileUtilities::DeserializeObjectFromFile<DownloadedAssetIndex>(
         context_.Platform().files, DB_FILE, password, false);
-    db_ = stored ? std::move(*stored) : DownloadedAssetDatabase{};
+    db_ = stored ? FromIndex(*stored) : DownloadedAssetDatabase{};
 }
 
 engine::RoutineId AssetDownloader::DownloadAndCacheAsset(std::string url, int version,
@@ -212,8 +212,8 @@ void AssetDownloader::Store(const Job& job, const std::string& source,
 void AssetDownloader::SaveIndex() {
     const auto password = context_.Get<utils::FileStoreSettings>().WithPassword(
         context_.Get<AssetDownloaderSettings>().indexPassword);
-    const auto saved = utils::FileUtilities::SerializeObjectToFile(context_.Platform().files, db_,
-                                                                   DB_FILE, password, false);
+    const auto saved = utils::FileUtilities::SerializeObjectToFile(
+        context_.Platform().files, ToIndex(db_), DB_FILE, password, false);
     if (!saved) {
         // The file itself arrived; the finished handler still gets it.
         engine::Log::Warning("Could not save the download index");

@@ -1,7 +1,6 @@
 #include "loading/download/DownloadedAssetDatabase.h"
 
 #include <charconv>
-#include <vector>
 
 #include <spdlog/fmt/fmt.h>
 
@@ -53,57 +52,29 @@ std::optional<std::chrono::sys_seconds> ParseUtc(std::string_view text) {
            std::chrono::seconds{seconds};
 }
 
-RecordJson ToJson(const DownloadedAssetItem& item) {
-    RecordJson out = RecordJson::object();
-    out.emplace("url", item.url);
-    out.emplace("localPath", item.localPath);
-    out.emplace("version", item.version);
-    out.emplace("dateCreated", FormatUtc(item.dateCreated));
-    return out;
-}
-
-RecordJson ToJson(const DownloadedAssetDatabase& database) {
-    RecordJson list = RecordJson::array();
+DownloadedAssetIndex ToIndex(const DownloadedAssetDatabase& database) {
+    DownloadedAssetIndex index;
+    index.assets.reserve(database.assets.size());
     for (const auto& [url, item] : database.assets) {
-        list.push_back(ToJson(item));
+        index.assets.push_back(
+            {item.url, item.localPath, item.version, FormatUtc(item.dateCreated)});
     }
-    RecordJson out = RecordJson::object();
-    out.emplace("assets", std::move(list));
-    return out;
+    return index;
 }
 
-void FromJson(const RecordJson& json, DownloadedAssetItem& out) {
-    if (!json.is_object()) {
-        return;
-    }
-    record_json::Reader read(json);
-    read("url", out.url);
-    read("localPath", out.localPath);
-    read("version", out.version);
-    std::string date;
-    read("dateCreated", date);
-    if (auto parsed = ParseUtc(date)) {
-        out.dateCreated = *parsed;
-    }
-}
-
-void FromJson(const RecordJson& json, DownloadedAssetDatabase& out) {
-    if (!json.is_object()) {
-        return;
-    }
-    const auto list = json.find("assets");
-    if (list == json.end() || !list->is_array()) {
-        return;
-    }
-    out.assets.clear();
-    for (const auto& entry : *list) {
-        DownloadedAssetItem item;
-        FromJson(entry, item);
-        if (!item.url.empty()) {
-            std::string key = item.url;
-            out.assets.insert_or_assign(std::move(key), std::move(item));
+DownloadedAssetDatabase FromIndex(const DownloadedAssetIndex& index) {
+    DownloadedAssetDatabase database;
+    for (const StoredAsset& stored : index.assets) {
+        if (stored.url.empty()) {
+            continue;
         }
+        DownloadedAssetItem item{stored.url, stored.localPath, stored.version, {}};
+        if (auto parsed = ParseUtc(stored.dateCreated)) {
+            item.dateCreated = *parsed;
+        }
+        database.assets.insert_or_assign(stored.url, std::move(item));
     }
+    return database;
 }
 
 }  // namespace vandor::keyfall

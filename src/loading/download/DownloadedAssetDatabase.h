@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include "loading/download/DownloadedAssetItem.h"
 #include "records/RecordJson.h"
 
@@ -19,11 +21,37 @@ struct DownloadedAssetDatabase {
     std::map<std::string, DownloadedAssetItem> assets;
 };
 
-RecordJson ToJson(const DownloadedAssetItem& item);
-RecordJson ToJson(const DownloadedAssetDatabase& database);
-// Entries without a URL are dropped; a later entry for the same URL wins.
-void FromJson(const RecordJson& json, DownloadedAssetItem& out);
-void FromJson(const RecordJson& json, DownloadedAssetDatabase& out);
+// The index as it is stored: one entry per file, its date as UTC text.
+struct StoredAsset {
+    std::string url;
+    std::string localPath;
+    int version = 0;
+    std::string dateCreated;
+};
+
+struct DownloadedAssetIndex {
+    std::vector<StoredAsset> assets;
+};
+
+template <>
+struct RecordFields<StoredAsset> {
+    static void List(auto& asset, auto& visit) {
+        visit("url", asset.url);
+        visit("localPath", asset.localPath);
+        visit("version", asset.version);
+        visit("dateCreated", asset.dateCreated);
+    }
+};
+
+template <>
+struct RecordFields<DownloadedAssetIndex> {
+    static void List(auto& index, auto& visit) { visit("assets", index.assets); }
+};
+
+DownloadedAssetIndex ToIndex(const DownloadedAssetDatabase& database);
+// Entries without a URL are dropped; a later entry for the same URL wins; a date that is not
+// complete UTC text reads as the epoch.
+DownloadedAssetDatabase FromIndex(const DownloadedAssetIndex& index);
 
 std::string FormatUtc(std::chrono::sys_seconds time);
 // Nothing unless the text is "YYYY-MM-DDTHH:MM:SSZ".

@@ -7,9 +7,9 @@
 #include "backends/headless/HeadlessHost.h"
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/board/KeyfallGamePlay.h"
+#include "gameplay/run/Counter.h"
 #include "gameplay/run/RunSession.h"
 #include "loading/SaveBinarySongDataSystem.h"
-#include "records/Counter.h"
 
 namespace vandor::keyfall::desktop {
 namespace {

@@ -314,7 +314,7 @@ TEST_F(AssetDownloaderTest, ADamagedIndexNeverReadsOrDeletesFilesOutsideTheFolde
     const auto password = context.Get<utils::FileStoreSettings>().WithPassword(
         context.Get<AssetDownloaderSettings>().indexPassword);
     ASSERT_TRUE(utils::FileUtilities::SerializeObjectToFile(
-        host_.Files(), planted, AssetDownloader::DB_FILE, password, false));
+        host_.Files(), ToIndex(planted), AssetDownloader::DB_FILE, password, false));
 
     Web().Script(kUrl, ScriptedResponse::Body("from the network"));
     Web().Script("http://songs.test/b.mid", ScriptedResponse::Body("b from the network"));

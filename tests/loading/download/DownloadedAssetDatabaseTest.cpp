@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+
 namespace vandor::keyfall {
 namespace {
 
@@ -13,33 +14,35 @@ TEST(DownloadedAssetDatabase, WritesOneListOfEntriesAndReadsItBack) {
     db.assets["http://a/x.mid"] = {"http://a/x.mid", "/data/x.mid", 3, created};
     db.assets["http://a/y.mid"] = {"http://a/y.mid", "/data/y.mid", -1, sys_seconds{}};
 
-    const std::string text = WriteRecord(db);
+    const std::string text = WriteRecord(ToIndex(db));
     EXPECT_EQ(text, R"({"assets":[{"url":"http://a/x.mid","localPath":"/data/x.mid","version":3,)"
                     R"("dateCreated":"2026-12-23T17:31:05Z"},{"url":"http://a/y.mid","localPath":)"
                     R"("/data/y.mid","version":-1,"dateCreated":"1970-01-01T00:00:00Z"}]})");
 
-    const auto back = ReadRecord<DownloadedAssetDatabase>(text);
-    ASSERT_TRUE(back.has_value());
-    ASSERT_EQ(back->assets.size(), 2u);
-    const DownloadedAssetItem& x = back->assets.at("http://a/x.mid");
+    const auto stored = ReadRecord<DownloadedAssetIndex>(text);
+    ASSERT_TRUE(stored.has_value());
+    const auto back = FromIndex(*stored);
+    ASSERT_EQ(back.assets.size(), 2u);
+    const DownloadedAssetItem& x = back.assets.at("http://a/x.mid");
     EXPECT_EQ(x.localPath, "/data/x.mid");
     EXPECT_EQ(x.version, 3);
     EXPECT_EQ(x.dateCreated, created);
 }
 
 TEST(DownloadedAssetDatabase, SkipsEntriesWithoutUrlAndToleratesBadFields) {
-    const auto db = ReadRecord<DownloadedAssetDatabase>(
+    const auto stored = ReadRecord<DownloadedAssetIndex>(
         R"({"assets":[{"localPath":"/data/orphan"},7,)"
         R"({"url":"u","localPath":"/data/u","version":"two","dateCreated":"yesterday"},)"
         R"({"url":"u","localPath":"/data/u2","version":2}]})");
-    ASSERT_TRUE(db.has_value());
-    ASSERT_EQ(db->assets.size(), 1u);
-    EXPECT_EQ(db->assets.at("u").localPath, "/data/u2");  // the later entry wins
-    EXPECT_EQ(db->assets.at("u").version, 2);
+    ASSERT_TRUE(stored.has_value());
+    const auto db = FromIndex(*stored);
+    ASSERT_EQ(db.assets.size(), 1u);
+    EXPECT_EQ(db.assets.at("u").localPath, "/data/u2");  // the later entry wins
+    EXPECT_EQ(db.assets.at("u").version, 2);
 
-    const auto noList = ReadRecord<DownloadedAssetDatabase>(R"({"assets":{"u":{}}})");
+    const auto noList = ReadRecord<DownloadedAssetIndex>(R"({"assets":{"u":{}}})");
     ASSERT_TRUE(noList.has_value());
-    EXPECT_TRUE(noList->assets.empty());
+    EXPECT_TRUE(FromIndex(*noList).assets.empty());
 }
 
 TEST(DownloadedAssetDatabase, UtcTextMustBeComplete) {

@@ -1,0 +1,216 @@
+#pragma once
+
+// Reads a record's text straight into it, key by key from its field list, without building
+// the object form first (a long song's bundle is a megabyte, read while the loading screen
+// waits). A document gives the same record as through the object form; keys of no field,
+// and values of another type, are checked and skipped.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "records/JsonNumber.h"
+#include "records/JsonScanner.h"
+#include "records/RecordFields.h"
+
+namespace vandor::keyfall {
+
+class RecordTextReader {
+  public:
+    explicit RecordTextReader(std::string_view text) : scan_(text) {}
+
+    // Reads a whole document, which must be one object, into `record`.
+    template <ListedRecord Record>
+    bool ReadDocument(Record& record) {
+        scan_.SkipByteOrderMark();
+        scan_.SkipSpace();
+        if (scan_.Peek() != '{') {
+            return scan_.SkipValue() ? scan_.Fail("the document is not a JSON object") : false;
+        }
+        if (!ReadObject(record)) {
+            return false;
+        }
+        scan_.SkipSpace();
+        return scan_.AtEnd() || scan_.Fail("unexpected text after the document");
+    }
+
+    const std::string& Error() const { return scan_.Error(); }
+
+  private:
+    template <ListedRecord Record>
+    bool ReadObject(Record& record) {
+        scan_.Advance();  // '{'
+        scan_.SkipSpace();
+        if (scan_.Consume('}')) {
+            record_fields::FinishRead(record);
+            return true;
+        }
+        std::string key;
+        // The fields read so far, one bit per place in the list; past 64 every key counts
+        // as repeated, which reads the same, only slower.
+        std::uint64_t seen = 0;
+        for (;;) {
+            if (scan_.Peek() != '"' || !scan_.ReadString(key)) {
+                return scan_.Fail("expected a key");
+            }
+            scan_.SkipSpace();
+            if (!scan_.Consume(':')) {
+                return scan_.Fail("expected ':'");
+            }
+            scan_.SkipSpace();
+            bool known = false;
+            bool ok = true;
+            int place = 0;
+            auto visit = [&](const char* name, auto& field) {
+                if (!known && key == name) {
+                    known = true;
+                    // A repeated key: only its last value counts, as in the object form, even
+                    // when that value is of the wrong type and reads as nothing.
+                    const std::uint64_t bit = place < 64 ? std::uint64_t{1} << place : 0;
+                    if (bit == 0 || (seen & bit) != 0) {
+                        ResetField<Record>(field, place);
+                    }
+                    seen |= bit;
+                    ok = ReadValue(field);
+                }
+                ++place;
+            };
+            RecordFields<Record>::List(record, visit);
+            if (!ok || (!known && !scan_.SkipValue())) {
+                return false;
+            }
+            scan_.SkipSpace();
+            if (scan_.Consume(',')) {
+                scan_.SkipSpace();
+                continue;
+            }
+            if (scan_.Consume('}')) {
+                record_fields::FinishRead(record);
+                return true;
+            }
+            return scan_.Fail("expected ',' or '}'");
+        }
+    }
+
+    // Sets `field`, the one at `place` in Record's list, to a new record's value.
+    template <ListedRecord Record, typename Field>
+    static void ResetField(Field& field, int place) {
+        const Record fresh{};
+        int at = 0;
+        auto visit = [&](const char*, const auto& value) {
+            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, Field>) {
+                if (at == place) {
+                    field = value;
+                }
+            }
+            ++at;
+        };
+        RecordFields<Record>::List(fresh, visit);
+    }
+
+    template <typename Number>
+    requires(std::is_arithmetic_v<Number> &&
+             !std::is_same_v<Number, bool>) bool ReadValue(Number& out) {
+        if (!scan_.StartsNumber()) {
+            return scan_.SkipValue();
+        }
+        JsonNumber number;
+        if (!scan_.ReadNumber(number)) {
+            return false;
+        }
+        StoreNumber(number, out);
+        return true;
+    }
+
+    bool ReadValue(bool& out) {
+        if (scan_.Peek() == 't') {
+            out = true;
+            return scan_.ReadLiteral("true");
+        }
+        if (scan_.Peek() == 'f') {
+            out = false;
+            return scan_.ReadLiteral("false");
+        }
+        return scan_.SkipValue();
+    }
+
+    bool ReadValue(std::string& out) {
+        return scan_.Peek() == '"' ? scan_.ReadString(out) : scan_.SkipValue();
+    }
+
+    template <typename Enum>
+    requires std::is_enum_v<Enum>
+    bool ReadValue(Enum& out) {
+        int value = static_cast<int>(out);
+        const bool ok = ReadValue(value);
+        out = static_cast<Enum>(value);
+        return ok;
+    }
+
+    // A list is replaced by the document's; an item of the wrong type reads as a new item.
+    template <typename Item>
+    bool ReadValue(std::vector<Item>& out) {
+        if (scan_.Peek() != '[') {
+            return scan_.SkipValue();
+        }
+        scan_.Advance();
+        out.clear();
+        scan_.SkipSpace();
+        if (scan_.Consume(']')) {
+            return true;
+        }
+        for (;;) {
+            Item item{};
+            if (!ReadValue(item)) {
+                return false;
+            }
+            out.push_back(std::move(item));
+            scan_.SkipSpace();
+            if (scan_.Consume(',')) {
+                scan_.SkipSpace();
+                continue;
+            }
+            if (scan_.Consume(']')) {
+                return true;
+            }
+            return scan_.Fail("expected ',' or ']'");
+        }
+    }
+
+    template <ListedRecord Record>
+    bool ReadValue(std::shared_ptr<Record>& out) {
+        if constexpr (record_fields::AlwaysPresent<Record>()) {
+            out = std::make_shared<Record>();
+            return ReadValue(*out);
+        } else {
+            if (scan_.Peek() == 'n') {
+                out.reset();
+                return scan_.ReadLiteral("null");
+            }
+            if (scan_.Peek() == '{') {
+                out = std::make_shared<Record>();
+                return ReadObject(*out);
+            }
+            return scan_.SkipValue();
+        }
+    }
+
+    template <ListedRecord Record>
+    bool ReadValue(Record& out) {
+        if (scan_.Peek() == '{') {
+            return ReadObject(out);
+        }
+        if (!scan_.SkipValue()) {
+            return false;
+        }
+        record_fields::FinishRead(out);
+        return true;
+    }
+
+    JsonScanner scan_;
+};
+
+}  // namespace vandor::keyfall
