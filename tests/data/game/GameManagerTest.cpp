@@ -308,5 +308,32 @@ TEST_F(GameManagerTest, ASolvedConflictTakesTheProfilesDumpsOnlyWhenBothAreThere
     EXPECT_EQ(Manager().RawAchievementDump(), "unlocked");
 }
 
+// Refreshes ---------------------------------------------------------------------------------
+
+TEST_F(GameManagerTest, AStalledRefreshGivesUpAfterFifteenSecondsAndKeepsTheLocalCopy) {
+    using backends::headless::ScriptedResponse;
+    auto& settings = Host().Context().Get<GameManagerSettings>();
+    settings.gameVersionURL = "http://data.test/version.json";
+    Host().ScriptedWeb().Script(settings.gameVersionURL, ScriptedResponse::Stall(0.3f, 0.5f));
+    Host().Device().networkReachable = true;
+    Manager().LoadLocalGameVersions();
+
+    LogCapture log;
+    std::optional<float> completedAt;
+    const float start = Host().Clock().RealtimeSinceStartup();
+    Manager().RefreshGameVersionsData(
+        [&] { completedAt = Host().Clock().RealtimeSinceStartup() - start; }, nullptr);
+    while (!completedAt && Host().Clock().RealtimeSinceStartup() - start < 30.0f) {
+        Host().Step();
+    }
+    ASSERT_TRUE(completedAt);
+    // The stall begins at 0.5 s, when the progress last moved.
+    EXPECT_GE(*completedAt, 15.5f);
+    EXPECT_LT(*completedAt, 16.5f);
+    EXPECT_TRUE(
+        log.Contains("Failed to download game versions data from the Internet, using local one"));
+    EXPECT_EQ(Manager().VersionsData(), GameVersionModel{});
+}
+
 }  // namespace
 }  // namespace vandor::keyfall
