@@ -34,6 +34,8 @@ const char* YesNo(bool value) {
 
 GameManager::GameManager(engine::GameContext& context)
     : context_(context),
+      // Made first, so that it outlives the manager's subscriptions.
+      bus_(context.Get<MessageBus>()),
       password_(context.Get<utils::FileStoreSettings>().WithPassword(ENCRYPTION_KEY)) {
     const platform::FileSystem& files = context.Platform().files;
     storeDataWritePath_ = FileUtilities::GetWritablePath(files, STORE_DATA_FILE);
@@ -55,13 +57,13 @@ GameManager::~GameManager() {
     for (const engine::RoutineId id : downloads_) {
         context_.Routines().Stop(id);
     }
-    if (MessageBus* bus = context_.Find<MessageBus>(); bus != nullptr && initialized_) {
-        bus->Unsubscribe<MessageBusType::UserDataChanged, &GameManager::OnUserDataChanged>(*this);
-        bus->Unsubscribe<MessageBusType::UserDataConflictSolved,
+    if (initialized_) {
+        bus_.Unsubscribe<MessageBusType::UserDataChanged, &GameManager::OnUserDataChanged>(*this);
+        bus_.Unsubscribe<MessageBusType::UserDataConflictSolved,
                          &GameManager::OnUserDataConflictSolved>(*this);
-        bus->Unsubscribe<MessageBusType::GameDataChanged, &GameManager::OnGameDataChanged>(*this);
-        bus->Unsubscribe<MessageBusType::OnUserDataInitialized, &GameManager::OnSuceedFB>(*this);
-        bus->Unsubscribe<MessageBusType::RewardVideoDiamond, &GameManager::OnVideoRewardEvent>(
+        bus_.Unsubscribe<MessageBusType::GameDataChanged, &GameManager::OnGameDataChanged>(*this);
+        bus_.Unsubscribe<MessageBusType::OnUserDataInitialized, &GameManager::OnSuceedFB>(*this);
+        bus_.Unsubscribe<MessageBusType::RewardVideoDiamond, &GameManager::OnVideoRewardEvent>(
             *this);
     }
 }
@@ -71,7 +73,7 @@ void GameManager::Initialize() {
         return;
     }
     initialized_ = true;
-    MessageBus& bus = context_.Get<MessageBus>();
+    MessageBus& bus = bus_;
     bus.Subscribe<MessageBusType::UserDataChanged, &GameManager::OnUserDataChanged>(*this);
     bus.Subscribe<MessageBusType::UserDataConflictSolved, &GameManager::OnUserDataConflictSolved>(
         *this);

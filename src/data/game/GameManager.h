@@ -32,6 +32,8 @@ class WebRequest;
 
 namespace vandor::keyfall {
 
+class MessageBus;
+
 class GameManager : public engine::Singleton<GameManager> {
   public:
     // Files in the writable folder, all plain (the manager's password is empty).
@@ -69,7 +71,7 @@ class GameManager : public engine::Singleton<GameManager> {
     GameManager(const GameManager&) = delete;
     GameManager& operator=(const GameManager&) = delete;
 
-    // Subscribes to the bus (the bus must be made first). Once.
+    // Subscribes to the bus. Once.
     void Initialize();
 
     // When true the manager's debug prints are logged.
@@ -174,6 +176,7 @@ class GameManager : public engine::Singleton<GameManager> {
                            const ChangedCallback& onComplete, const ErrorCallback& onError);
 
     engine::GameContext& context_;
+    MessageBus& bus_;
     utils::FilePassword password_;
     ReferenceFont referenceFontAtlas_;
     std::optional<GameFont> defaultFont_;

@@ -335,5 +335,18 @@ TEST_F(GameManagerTest, AStalledRefreshGivesUpAfterFifteenSecondsAndKeepsTheLoca
     EXPECT_EQ(Manager().VersionsData(), GameVersionModel{});
 }
 
+TEST(GameManagerLifetime, ADestroyedManagerHearsNothingMoreFromTheBusOrTheApplication) {
+    backends::headless::HeadlessHost host;
+    GameManager::Instance().Initialize();  // before anything made the bus
+    MessageBus::Instance().Initialize();
+    host.Context().Destroy<GameManager>();
+
+    MessageBus::Annouce<MessageBusType::GameDataChanged>();
+    host.StepFrames(2);
+    host.SendToBackground();
+    EXPECT_EQ(MessageBus::Instance().HandlerCount(MessageBusType::GameDataChanged), 0u);
+    EXPECT_FALSE(ReadWholeFile(host.Files().PersistentDataPath() + "/gf0gf9h8"));
+}
+
 }  // namespace
 }  // namespace vandor::keyfall
