@@ -16,7 +16,7 @@
 
 #include "Commands.h"
 #include "backends/common/DiskFileSystem.h"
-#include "backends/desktop/device/UserDataFolder.h"
+#include "backends/common/UserDataFolder.h"
 #include "data/files/FileStoreSettings.h"
 #include "data/files/FileUtilities.h"
 
@@ -78,7 +78,7 @@ FilePassword Protection(const DataOptions& options) {
 }
 
 std::string DataFolder(const DataOptions& options) {
-    return options.dataFolder.empty() ? backends::desktop::UserDataFolder() : options.dataFolder;
+    return options.dataFolder.empty() ? backends::UserDataFolder() : options.dataFolder;
 }
 
 void RunRead(const DataOptions& options) {

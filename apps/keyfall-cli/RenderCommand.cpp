@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,9 +12,9 @@
 #include <spdlog/fmt/fmt.h>
 #include <CLI/CLI.hpp>
 
+#include "CommandLine.h"
 #include "Commands.h"
 #include "backends/headless/HeadlessHost.h"
-#include "data/DataJson.h"
 #include "engine/audio/AudioFormat.h"
 #include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
@@ -41,40 +39,7 @@ struct RenderOptions {
     bool verbose = false;
 };
 
-[[noreturn]] void Fail(const std::string& message) {
-    std::cerr << "keyfall-cli render: " << message << "\n";
-    throw CLI::RuntimeError(1);
-}
-
-std::vector<std::uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Fail("cannot read " + path);
-    }
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
-}
-
-keyfall::GameConfigModel LoadConfig(const RenderOptions& options,
-                                    backends::headless::HeadlessHost& host) {
-    std::optional<std::string> text;
-    if (!options.configPath.empty()) {
-        const auto bytes = ReadFile(options.configPath);
-        text.emplace(bytes.begin(), bytes.end());
-    } else {
-        text = host.Resources().LoadText("config");
-    }
-    if (!text) {
-        std::cerr << "keyfall-cli render: no packaged configuration found; using an empty one\n";
-        return {};
-    }
-    std::string error;
-    auto config = keyfall::ReadRecord<keyfall::GameConfigModel>(*text, &error);
-    if (!config) {
-        Fail("not a configuration document: " + error);
-    }
-    return std::move(*config);
-}
+constexpr std::string_view kCommand = "render";
 
 // Game times of the frames in which a finger came down.
 class TapWatch {
@@ -105,16 +70,21 @@ float Peak(const std::vector<float>& mix) {
 
 void RunRender(const RenderOptions& options) {
     engine::Log::SetConsoleEnabled(options.verbose);
-    const auto bytes = ReadFile(options.songPath);
+    if (options.songPath.empty()) {
+        Fail(kCommand, "no song file given", kExitUsage);
+    }
+    const auto bytes = ReadInput(kCommand, options.songPath);
     keyfall::SongTileData bundle;
     try {
-        sim::SongSettings song;
+        keyfall::SongFileSettings song;
         song.name = std::filesystem::path(options.songPath).stem().string();
-        song.storeID = song.name;
-        bundle = sim::BundleFromMidi(bytes, options.tickPerTile, song);
+        song.tickPerTile = options.tickPerTile;
+        bundle = sim::BundleFromMidi(bytes, song);
     } catch (const sim::BundleError& error) {
-        Fail(options.songPath + " is not a playable song: " + error.what());
+        Fail(kCommand, options.songPath + " is not a playable song: " + error.what());
     }
+    // Before the run, so a bad target fails at once; after the song, so a mistake makes nothing.
+    PrepareOutput(kCommand, options.outputPath);
 
     backends::headless::HeadlessHost::Options hostOptions;
     hostOptions.fps = options.fps;
@@ -124,11 +94,11 @@ void RunRender(const RenderOptions& options) {
     sim::SimulationOptions run;
     run.bot = sim::BotKind::Perfect;
     run.fps = options.fps;
-    run.config = LoadConfig(options, host);
+    run.config = LoadConfig(kCommand, options.configPath, host.Resources());
     run.withPiano = true;
     const sim::SimulationResult result = sim::RunSimulation(host, bundle, run);
     if (!result.error.empty()) {
-        Fail("the song cannot be played: " + result.error);
+        Fail(kCommand, "the song cannot be played: " + result.error);
     }
 
     // Everything the run played, mixed as the device would have, plus the ring-out.
@@ -136,7 +106,7 @@ void RunRender(const RenderOptions& options) {
     const std::vector<float> mix = host.Sound().MixOffline(seconds);
     std::string error;
     if (!audio::WriteWav16(options.outputPath, mix, audio::kSampleRate, &error)) {
-        Fail("cannot write " + options.outputPath + ": " + error);
+        Fail(kCommand, "cannot write " + options.outputPath + ": " + error);
     }
 
     const auto& plays = host.Sound().Plays();
@@ -165,15 +135,15 @@ void AddRenderCommand(CLI::App& app) {
                                            "like as a WAV file: every tile's notes at the "
                                            "time the tile is tapped, through the game's note "
                                            "player and mixer with the packaged piano samples.");
-    command
-        ->add_option("song", options->songPath,
-                     "Standard MIDI File: track 0 accompaniment, track 1 tiles")
-        ->required()
-        ->check(CLI::ExistingFile);
+    command->add_option("song", options->songPath,
+                        "Standard MIDI File: track 0 accompaniment, track 1 tiles");
     command->add_option("--tick-per-tile", options->tickPerTile, "MIDI ticks of one normal tile")
         ->required()
-        ->check(CLI::PositiveNumber);
-    command->add_option("-o,--output", options->outputPath, "the WAV file to write")->required();
+        ->check(PositiveWholeNumber());
+    command
+        ->add_option("-o,--output", options->outputPath,
+                     "the WAV file to write (missing folders are made)")
+        ->required();
     command
         ->add_option("--fps", options->fps, "frames per second of the simulated clock (default 60)")
         ->check(CLI::Range(1.0f, 1000.0f));
@@ -181,10 +151,8 @@ void AddRenderCommand(CLI::App& app) {
         ->add_option("--tail", options->tailSeconds,
                      "seconds of ring-out after the run (default 3)")
         ->check(CLI::Range(0.0f, 60.0f));
-    command
-        ->add_option("--config", options->configPath,
-                     "a configuration document (default: the packaged one)")
-        ->check(CLI::ExistingFile);
+    command->add_option("--config", options->configPath,
+                        "a configuration document (default: the packaged one)");
     command->add_flag("-v,--verbose", options->verbose,
                       "show the game's log lines on standard error");
     command->callback([options] { RunRender(*options); });

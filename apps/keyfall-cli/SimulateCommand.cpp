@@ -2,9 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,10 +11,11 @@
 #include <spdlog/fmt/fmt.h>
 #include <CLI/CLI.hpp>
 
+#include "CommandLine.h"
 #include "Commands.h"
 #include "backends/headless/HeadlessHost.h"
-#include "data/DataJson.h"
 #include "engine/core/Log.h"
+#include "gameplay/rules/RunSpeed.h"
 #include "gameplay/run/ReplayFile.h"
 #include "loading/SaveBinarySongDataSystem.h"
 #include "records/RecordJson.h"
@@ -79,22 +78,14 @@ struct vandor::keyfall::RecordFields<vandor::cli::RunReport> {
 namespace vandor::cli {
 namespace {
 
-[[noreturn]] void Fail(const std::string& message) {
-    std::cerr << "keyfall-cli simulate: " << message << "\n";
-    throw CLI::RuntimeError(1);
+constexpr std::string_view kCommand = "simulate";
+
+[[noreturn]] void Fail(const std::string& message, int code = kExitFileProblem) {
+    cli::Fail(kCommand, message, code);
 }
 
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Fail("cannot read " + path);
-    }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        Fail("cannot read " + path);
-    }
-    return bytes;
+    return ReadInput(kCommand, path);
 }
 
 keyfall::SongTileData LoadSong(const SimulateOptions& options) {
@@ -110,38 +101,14 @@ keyfall::SongTileData LoadSong(const SimulateOptions& options) {
     }
     const auto bytes = ReadFile(options.songPath);
     try {
-        sim::SongSettings song;
+        keyfall::SongFileSettings song;
         song.name = std::filesystem::path(options.songPath).stem().string();
-        song.storeID = song.name;
+        song.tickPerTile = options.tickPerTile;
         song.maxBPM = options.maxBpm;
-        return sim::BundleFromMidi(bytes, options.tickPerTile, song);
+        return sim::BundleFromMidi(bytes, song);
     } catch (const sim::BundleError& error) {
         Fail(options.songPath + " is not a playable song: " + error.what());
     }
-}
-
-// The shipped configuration unless another document is named.
-keyfall::GameConfigModel LoadConfig(const SimulateOptions& options,
-                                    backends::headless::HeadlessHost& host) {
-    std::string text;
-    std::string source;
-    if (!options.configPath.empty()) {
-        const auto bytes = ReadFile(options.configPath);
-        text.assign(bytes.begin(), bytes.end());
-        source = options.configPath;
-    } else if (auto packaged = host.Resources().LoadText("config")) {
-        text = std::move(*packaged);
-        source = "the packaged configuration";
-    } else {
-        std::cerr << "keyfall-cli simulate: no packaged configuration found; using an empty one\n";
-        return {};
-    }
-    std::string error;
-    auto config = keyfall::ReadRecord<keyfall::GameConfigModel>(text, &error);
-    if (!config) {
-        Fail(source + " is not a configuration document: " + error);
-    }
-    return std::move(*config);
 }
 
 // Plays a replay file: its song (unless the command line names one), its
@@ -232,16 +199,19 @@ void RunSimulate(SimulateOptions options) {
         replay = AdoptReplay(options);
     }
     const bool packaged = replay && options.songPath.empty() && options.bundlePath.empty();
-    if (!packaged && options.songPath.empty() == options.bundlePath.empty()) {
-        Fail("give either a song file with --tick-per-tile or --bundle, not both");
+    if (!packaged && options.songPath.empty() && options.bundlePath.empty()) {
+        Fail("no song given: a song file with --tick-per-tile, or --bundle FILE", kExitUsage);
+    }
+    if (!options.songPath.empty() && !options.bundlePath.empty()) {
+        Fail("give a song file or --bundle, not both", kExitUsage);
     }
     if (!options.songPath.empty() && options.tickPerTile <= 0) {
-        Fail("a song file needs --tick-per-tile");
+        Fail("a song file needs --tick-per-tile", kExitUsage);
     }
     const auto bot = replay ? std::optional<sim::BotKind>(sim::BotKind::Perfect)
                             : sim::ParseBotKind(options.bot);
     if (!bot) {
-        Fail("unknown bot '" + options.bot + "' (perfect, random or sloppy)");
+        Fail("unknown bot '" + options.bot + "' (perfect, random or sloppy)", kExitUsage);
     }
     engine::Log::SetConsoleEnabled(options.verbose && !options.json);
     backends::headless::HeadlessHost::Options hostOptions;
@@ -270,10 +240,11 @@ void RunSimulate(SimulateOptions options) {
         run.useContinues = options.continues;
         run.minutesPlayed = options.minutesPlayed;
     }
-    run.config = LoadConfig(options, host);
+    run.config = LoadConfig(kCommand, options.configPath, host.Resources());
     run.maxSeconds = options.maxSeconds;
     keyfall::Replay written;
     if (!options.recordPath.empty()) {
+        PrepareOutput(kCommand, options.recordPath);
         run.writeReplay = &written;
     }
     const sim::SimulationResult result = sim::RunSimulation(host, bundle, run);
@@ -299,19 +270,16 @@ void AddSimulateCommand(CLI::App& app) {
     auto options = std::make_shared<SimulateOptions>();
     CLI::App* command = app.add_subcommand(
         "simulate",
-        "Play one whole run of a song with a simulated player on the real board, without a window, "
-        "and print how it went. A perfect player reaches five stars and wins on any playable "
-        "song.");
+        "Play one whole run of a song with a simulated player (perfect, random or sloppy) on the "
+        "real board, without a window, and print how it went.");
     command->add_option("song", options->songPath,
                         "Standard MIDI File: track 0 accompaniment, track 1 tiles");
     command
         ->add_option("--tick-per-tile", options->tickPerTile,
                      "MIDI ticks of one normal tile (with a song file)")
-        ->check(CLI::PositiveNumber);
-    command
-        ->add_option("--bundle", options->bundlePath,
-                     "a packaged tile bundle (JSON) instead of a song file")
-        ->check(CLI::ExistingFile);
+        ->check(PositiveWholeNumber());
+    command->add_option("--bundle", options->bundlePath,
+                        "a packaged tile bundle (JSON) instead of a song file");
     command->add_option("--bot", options->bot, "perfect, random or sloppy (default perfect)");
     command->add_option("--seed", options->seed,
                         "seed of the bot and of the board's random choices (default 1)");
@@ -320,10 +288,8 @@ void AddSimulateCommand(CLI::App& app) {
         ->check(CLI::Range(1.0f, 1000.0f));
     command->add_flag("--listen", options->listen,
                       "listen mode: the song plays itself and scores nothing");
-    command
-        ->add_option("--config", options->configPath,
-                     "a configuration document (default: the packaged one)")
-        ->check(CLI::ExistingFile);
+    command->add_option("--config", options->configPath,
+                        "a configuration document (default: the packaged one)");
     command->add_flag("--json", options->json,
                       "print one JSON object: score, stars, tilesPlayed, continuesUsed, result, "
                       "seconds, finalSpeed");
@@ -335,13 +301,14 @@ void AddSimulateCommand(CLI::App& app) {
         "minutes the player has played before; under 10 slows songs down (default 0)");
     command
         ->add_option("--max-bpm", options->maxBpm,
-                     "with a song file: the song's top tempo, which caps the speed-ups (default: "
-                     "its own tempo)")
-        ->check(CLI::PositiveNumber);
+                     fmt::format("with a song file: the song's top tempo, which caps the "
+                                 "speed-ups (default: its own tempo times {}, as in the game)",
+                                 keyfall::kTopSpeedFactor))
+        ->check(PositiveNumber());
     command
         ->add_option("--max-seconds", options->maxSeconds,
                      "give up after this much game time (default 3600)")
-        ->check(CLI::PositiveNumber);
+        ->check(PositiveNumber());
     command->add_option("--record", options->recordPath,
                         "write the run's replay (song, seed, settings, every touch) to this file");
     command->add_option("--replay", options->replayPath,

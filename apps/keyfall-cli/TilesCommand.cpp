@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,8 +13,11 @@
 #include <spdlog/fmt/fmt.h>
 #include <CLI/CLI.hpp>
 
+#include "CommandLine.h"
 #include "Commands.h"
 #include "backends/common/DiskFileSystem.h"
+#include "engine/core/Log.h"
+#include "gameplay/rules/RunSpeed.h"
 #include "gameplay/rules/TileGenerator.h"
 #include "loading/LevelBuilder.h"
 #include "loading/SaveBinarySongDataSystem.h"
@@ -42,25 +43,10 @@ struct TilesOptions {
     float speedModifier = 1.0f;
     std::optional<float> maxBPM;
     std::string output;
+    bool verbose = false;
 };
 
-std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return bytes;
-}
-
-[[noreturn]] void Fail(const std::string& message) {
-    std::cerr << "keyfall-cli tiles: " << message << "\n";
-    throw CLI::RuntimeError(1);
-}
+constexpr std::string_view kCommand = "tiles";
 
 float SongSeconds(const LevelDataModel& level) {
     float end = 0.0f;
@@ -127,30 +113,35 @@ void WriteBundle(const std::string& output, const SongTileData& bundle) {
     const std::filesystem::path path = std::filesystem::absolute(output);
     backends::DiskFileSystem folder(path.parent_path().string());
     if (!folder.WriteAll(path.string(), std::vector<std::uint8_t>(text.begin(), text.end()))) {
-        Fail("cannot write " + output);
+        Fail(kCommand, "cannot write " + output);
     }
 }
 
 void RunTiles(const TilesOptions& options) {
-    const auto bytes = ReadFile(options.songPath);
-    if (!bytes) {
-        Fail("cannot read " + options.songPath);
+    engine::Log::SetConsoleEnabled(options.verbose);
+    if (options.songPath.empty()) {
+        Fail(kCommand, "no song file given", kExitUsage);
     }
-    keyfall::simulation::SongSettings settings;
+    const auto bytes = ReadInput(kCommand, options.songPath);
+    keyfall::SongFileSettings settings;
     settings.storeID = options.storeID.empty()
                            ? std::filesystem::path(options.songPath).stem().string()
                            : options.storeID;
     settings.name = options.name;
     settings.version = options.songVersion;
+    settings.tickPerTile = options.tickPerTile;
     settings.speedModifier = options.speedModifier;
-    settings.maxBPM = options.maxBPM.value_or(0.0f);  // 0: the file's own tempo
+    settings.maxBPM = options.maxBPM.value_or(0.0f);  // 0: from the file's own tempo
 
     // Parsed, sorted by start as a match does, and made into tiles the way a match would.
     keyfall::simulation::SongFromMidi song;
     try {
-        song = keyfall::simulation::ConvertSongFile(*bytes, options.tickPerTile, settings);
+        song = keyfall::simulation::ConvertSongFile(bytes, settings);
     } catch (const keyfall::simulation::BundleError& error) {
-        Fail(options.songPath + " is not a playable song: " + error.what());
+        Fail(kCommand, options.songPath + " is not a playable song: " + error.what());
+    }
+    if (!options.output.empty() && options.output != "-") {
+        PrepareOutput(kCommand, options.output);
     }
 
     // With the bundle on standard output, the summary goes to standard error.
@@ -169,25 +160,32 @@ void AddTilesCommand(CLI::App& app) {
         "tiles",
         "Turn a song file into its tile list: print a summary and, with -o, write the packaged "
         "tile bundle (the JSON the game loads as songs/<storeID>).");
-    command
-        ->add_option("song", options->songPath,
-                     "Standard MIDI File: track 0 accompaniment, track 1 tiles")
-        ->required();
+    command->add_option("song", options->songPath,
+                        "Standard MIDI File: track 0 accompaniment, track 1 tiles");
     command->add_option("--tick-per-tile", options->tickPerTile, "MIDI ticks of one normal tile")
         ->required()
-        ->check(CLI::PositiveNumber);
+        ->check(PositiveWholeNumber());
     command->add_option("--store-id", options->storeID,
                         "the song's storeID (default: the file name)");
     command->add_option("--name", options->name, "the song's display title");
     command->add_option("--song-version", options->songVersion,
                         "the song version the bundle is valid for (default 1)");
-    command->add_option("--speed-modifier", options->speedModifier,
-                        "the song's speed factor (default 1)");
-    command->add_option_function<float>(
-        "--max-bpm", [options](float value) { options->maxBPM = value; },
-        "the song's top tempo (default: the file's BPM)");
+    command
+        ->add_option("--speed-modifier", options->speedModifier,
+                     "the song's speed factor (default 1)")
+        ->check(PositiveNumber());
+    command
+        ->add_option_function<float>(
+            "--max-bpm", [options](float value) { options->maxBPM = value; },
+            fmt::format("the song's top tempo (default: the file's BPM times {}, the fastest "
+                        "factor of the star speed table)",
+                        keyfall::kTopSpeedFactor))
+        ->check(PositiveNumber());
     command->add_option("-o,--output", options->output,
-                        "write the tile bundle JSON here; - for standard output");
+                        "write the tile bundle JSON here (missing folders are made); - for "
+                        "standard output");
+    command->add_flag("-v,--verbose", options->verbose,
+                      "show the game's log lines on standard error");
     command->callback([options] { RunTiles(*options); });
 }
 

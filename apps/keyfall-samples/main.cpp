@@ -7,7 +7,8 @@
 int main(int argc, char** argv) {
     CLI::App app{"keyfall-samples: renders the packaged piano samples from a soundfont"};
     vandor::samples::RenderSettings settings;
-    settings.jobs = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    settings.jobs =
+        static_cast<int>(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
     app.add_option("--soundfont", settings.soundfont, "General MIDI soundfont")
         ->required()
         ->check(CLI::ExistingFile);

@@ -1,18 +1,19 @@
 #include "QuickPlayGame.h"
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 
-#include "KeyTouchPoint.h"
 #include "audio/MidiPlayer.h"
-#include "data/DataJson.h"
+#include "backends/common/WholeFile.h"
+#include "backends/desktop/input/KeyTouchPoint.h"
+#include "data/PackagedConfig.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UiSystem.h"
 #include "gameplay/board/InGameUIController.h"
+#include "gameplay/rules/RunSpeed.h"
 #include "gameplay/run/ReplayFile.h"
-#include "loading/LevelBuilder.h"
 #include "loading/SaveBinarySongDataSystem.h"
+#include "loading/SongFile.h"
 
 namespace vandor::keyfall::desktop {
 
@@ -29,32 +30,6 @@ constexpr int kSampleTickPerTile = 480;
 // A run waits this long for the piano; without samples it starts silent.
 constexpr float kPianoWaitSeconds = 5.0f;
 
-GameConfigModel LoadConfig(const platform::Resources& resources) {
-    const auto text = resources.LoadText("config");
-    if (!text) {
-        Log::Warning("No packaged configuration; the run uses the built-in defaults");
-        return {};
-    }
-    std::string error;
-    auto config = ReadRecord<GameConfigModel>(*text, &error);
-    if (!config) {
-        Log::Warning(
-            "The packaged configuration is unreadable ({}); the run uses the built-in defaults",
-            error);
-        return {};
-    }
-    return std::move(*config);
-}
-
-std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
-}
-
 std::uint32_t RunSeed() {
     std::random_device entropy;
     return entropy();
@@ -68,10 +43,11 @@ QuickPlayGame::QuickPlayGame(backends::desktop::DesktopHost& host, const QuickPl
       options_(options),
       skins_(options.skin, options.skin),
       sessionSeed_(RunSeed()),
-      session_(std::make_unique<RunSession>(context_,
-                                            GameplayServices{achievements_, analytics_, bestScores_,
-                                                             skins_, LoadConfig(host.Resources())},
-                                            sessionSeed_)),
+      session_(std::make_unique<RunSession>(
+          context_,
+          GameplayServices{achievements_, analytics_, bestScores_, skins_,
+                           LoadPackagedConfig(host.Resources())},
+          sessionSeed_)),
       banner_(std::make_unique<StatusBanner>(context_)),
       panel_(std::make_unique<RunEndPanel>(context_, [this] { PlayAgain(); })) {
     session_->Board().KeepTouchesRead(!options.record.empty());
@@ -79,7 +55,7 @@ QuickPlayGame::QuickPlayGame(backends::desktop::DesktopHost& host, const QuickPl
         if (phase_ != Phase::Playing) {
             return std::nullopt;
         }
-        return KeyTouchPoint(context_.Get<InGameUIController>(), action);
+        return backends::desktop::KeyTouchPoint(context_.Get<InGameUIController>(), action);
     });
     host_.SetKeyHandler([this](KeyAction action) { OnKey(action); });
     lifecycleToken_ = context_.AppLifecycle().Subscribe([this](platform::AppLifecycleEvent event) {
@@ -105,11 +81,6 @@ QuickPlayGame::~QuickPlayGame() {
     context_.AppLifecycle().Unsubscribe(lifecycleToken_);
 }
 
-namespace {
-// The fastest factor of the run's speed table (four stars).
-constexpr float kQuickPlayTopSpeedFactor = 1.7f;
-}  // namespace
-
 void QuickPlayGame::LoadSong() {
     const auto& resources = context_.Platform().resources;
     std::string file = options_.SongFile();
@@ -128,34 +99,36 @@ void QuickPlayGame::LoadSong() {
         Log::Warning(
             "The sample song's tile bundle is missing; making its tiles from the song file");
     }
-    std::optional<std::vector<std::uint8_t>> bytes;
-    auto song = std::make_shared<SongDataModel>();
+    // A song file has no catalogue entry: its identity is its content, and the run may reach
+    // the top of the star speed table.
+    SongFileSettings song;
+    song.tickPerTile = tickPerTile;
+    song.topSpeedFactor = kTopSpeedFactor;
+    std::vector<std::uint8_t> bytes;
     if (file.empty()) {
-        bytes = resources.LoadBytes(kSampleSongResource);
-        tickPerTile = kSampleTickPerTile;
-        song->name = kSampleSongName;
-        song->storeID = kSampleStoreId;
+        auto packaged = resources.LoadBytes(kSampleSongResource);
+        if (!packaged) {
+            OnSongReady(false, std::string("cannot read ") + kSampleSongResource);
+            return;
+        }
+        bytes = std::move(*packaged);
+        song.tickPerTile = kSampleTickPerTile;
+        song.name = kSampleSongName;
     } else {
-        bytes = ReadFile(file);
-        song->name = std::filesystem::path(file).stem().string();
-        song->storeID = song->name;
+        backends::WholeFile read = backends::ReadWholeFile(file);
+        if (!read.Ok()) {
+            OnSongReady(false, read.error);
+            return;
+        }
+        bytes = std::move(read.bytes);
+        song.name = std::filesystem::path(file).stem().string();
     }
-    if (!bytes) {
-        OnSongReady(false,
-                    "cannot read " + (file.empty() ? std::string(kSampleSongResource) : file));
-        return;
-    }
-    song->version = 1;
-    song->tickPerTile = tickPerTile;
-    song->speedModifier = 1.0f;
     std::string error;
-    auto level = BuildLevel(*bytes, song, &error);
+    auto level = LoadSongFile(bytes, song, &error);
     if (!level) {
         OnSongReady(false, error);
         return;
     }
-    // A song file has no catalogue entry: let the run reach the top of the star speed table.
-    song->maxBPM = level->BPM * kQuickPlayTopSpeedFactor;
     session_->LoadLevel(std::move(*level),
                         [this](bool ok, const std::string& why) { OnSongReady(ok, why); });
 }

@@ -4,12 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "NullServices.h"
 #include "QuickPlayOptions.h"
 #include "RunEndPanel.h"
 #include "SessionBestScores.h"
 #include "backends/desktop/DesktopHost.h"
-#include "gameplay/ports/AchievementLog.h"
-#include "gameplay/ports/AnalyticsEvents.h"
 #include "gameplay/ports/SkinSelection.h"
 #include "gameplay/run/Replay.h"
 #include "gameplay/run/RunSession.h"
@@ -57,8 +56,8 @@ class QuickPlayGame {
     backends::desktop::DesktopHost& host_;
     engine::GameContext& context_;
     QuickPlayOptions options_;
-    RecordingAchievementLog achievements_;
-    RecordingAnalyticsEvents analytics_;
+    NullAchievementLog achievements_;
+    NullAnalyticsEvents analytics_;
     SessionBestScores bestScores_;
     FixedSkinSelection skins_;
     std::optional<SongTileData> bundle_;

@@ -1,6 +1,10 @@
 #include "QuickPlayOptions.h"
 
+#include <algorithm>
+
 #include <CLI/CLI.hpp>
+
+#include "backends/desktop/render/RenderDrivers.h"
 
 namespace vandor::keyfall::desktop {
 
@@ -55,7 +59,7 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
     app.add_option("--data-dir", options.dataDirectory,
                    "Folder for preferences and saves (default: the user's)");
     app.add_option("--renderer", options.rendererDriver,
-                   "SDL render driver (opengl, opengles2, software, ...)");
+                   "Render driver, one of those this build has (opengl, opengles2, software, ...)");
     app.add_option("--window", window, "Window size, e.g. 540x960");
     app.add_option("--record", options.record,
                    "Write the last run's replay to this file (keyfall-cli simulate --replay plays "
@@ -81,6 +85,17 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
     };
     if (!options.SongFile().empty() && options.tickPerTile == 0) {
         return refuse("a song file needs --tick-per-tile N");
+    }
+    if (!options.rendererDriver.empty()) {
+        const std::vector<std::string> drivers = backends::desktop::RenderDriverNames();
+        if (std::find(drivers.begin(), drivers.end(), options.rendererDriver) == drivers.end()) {
+            std::string known;
+            for (const std::string& name : drivers) {
+                known += (known.empty() ? "" : ", ") + name;
+            }
+            return refuse("unknown --renderer '" + options.rendererDriver +
+                          "' (this build has: " + known + ")");
+        }
     }
     if (!window.empty() && !ParseSize(window, options.windowWidth, options.windowHeight)) {
         return refuse("--window wants WIDTHxHEIGHT, e.g. 540x960");

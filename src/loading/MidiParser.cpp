@@ -142,7 +142,7 @@ NoteData MakeNote(const RawNote& raw, float secondsPerTick) {
     // Truncation as the game expects; a length past the int range (a nonsense file)
     // saturates instead of being undefined.
     result.durationInTick = ticks < 2147483648.0f ? static_cast<int>(ticks) : INT_MAX;
-    result.tickAppear = static_cast<int>(static_cast<std::uint32_t>(onTick));
+    result.tickAppear = static_cast<std::int64_t>(onTick);
     result.volume = kVolumes[raw.on & kPackMask];
     return result;
 }

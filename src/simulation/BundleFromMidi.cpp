@@ -1,43 +1,22 @@
 #include "simulation/BundleFromMidi.h"
 
-#include <algorithm>
-#include <memory>
-
 #include "gameplay/board/KeyfallGamePlay.h"
-#include "gameplay/rules/TileGenerator.h"
-#include "loading/LevelBuilder.h"
+#include "gameplay/rules/RunSpeed.h"
 
 namespace vandor::keyfall::simulation {
 
-SongFromMidi ConvertSongFile(std::span<const std::uint8_t> midi, int tickPerTile,
-                             const SongSettings& song) {
-    if (tickPerTile < 1) {
-        throw BundleError("tick-per-tile must be at least 1 (got " + std::to_string(tickPerTile) +
-                          ")");
-    }
-    auto record = std::make_shared<SongDataModel>();
-    record->name = song.name;
-    record->storeID = song.storeID;
-    record->version = song.version;
-    record->tickPerTile = tickPerTile;
-    record->speedModifier = song.speedModifier;
-
+SongFromMidi ConvertSongFile(std::span<const std::uint8_t> midi, const SongFileSettings& song) {
+    SongFileSettings settings = song;
+    settings.topSpeedFactor = kTopSpeedFactor;
     std::string error;
-    auto level = BuildLevel(midi, record, &error);
+    auto level = LoadSongFile(midi, settings, &error);
     if (!level) {
         throw BundleError(error);
     }
-    record->maxBPM = song.maxBPM > 0.0f ? song.maxBPM : level->BPM;
-    // The game sorts both tracks by start time before making tiles; equal starts may swap.
-    const auto byStart = [](const NoteData& a, const NoteData& b) {
-        return a.timeAppear < b.timeAppear;
-    };
-    std::sort(level->noteData.begin(), level->noteData.end(), byStart);
-    std::sort(level->playbackData.begin(), level->playbackData.end(), byStart);
-
     SongFromMidi converted;
-    converted.bounds = ComputeTileBounds(tickPerTile, KeyfallGamePlay::kDefaultTickTolerance);
-    converted.bundle.songDataModel = record;
+    converted.bounds =
+        ComputeTileBounds(settings.tickPerTile, KeyfallGamePlay::kDefaultTickTolerance);
+    converted.bundle.songDataModel = level->songData;
     converted.bundle.titledata =
         TileGenerator::GenerateAll(level->noteData, level->playbackData, converted.bounds);
     converted.bundle.BPM = level->BPM;
@@ -47,9 +26,8 @@ SongFromMidi ConvertSongFile(std::span<const std::uint8_t> midi, int tickPerTile
     return converted;
 }
 
-SongTileData BundleFromMidi(std::span<const std::uint8_t> midi, int tickPerTile,
-                            const SongSettings& song) {
-    return ConvertSongFile(midi, tickPerTile, song).bundle;
+SongTileData BundleFromMidi(std::span<const std::uint8_t> midi, const SongFileSettings& song) {
+    return ConvertSongFile(midi, song).bundle;
 }
 
 }  // namespace vandor::keyfall::simulation

@@ -6,20 +6,11 @@
 #include <string>
 
 #include "gameplay/rules/TileGenerator.h"
+#include "loading/SongFile.h"
 #include "records/LevelDataModel.h"
 #include "records/SongTileData.h"
 
 namespace vandor::keyfall::simulation {
-
-// The catalogue fields a song file does not carry.
-struct SongSettings {
-    std::string name = "Song";
-    std::string storeID = "song";
-    int version = 1;
-    float speedModifier = 1.0f;
-    // 0: the song's own tempo, so the run speed is capped at the song's speed.
-    float maxBPM = 0.0f;
-};
 
 // A song file that cannot become a tile bundle; what() says why.
 class BundleError : public std::runtime_error {
@@ -27,23 +18,19 @@ class BundleError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A song file made ready for play: its level with both tracks sorted by start
-// time, the tile-length bounds at its tick-per-tile, and its tile bundle.
+// A song file made ready for play: its level with both tracks in start order, the
+// tile-length bounds at its tick-per-tile, and its tile bundle.
 struct SongFromMidi {
     LevelDataModel level;
     TileBounds bounds;
     SongTileData bundle;
 };
 
-// Throws BundleError like BundleFromMidi.
-SongFromMidi ConvertSongFile(std::span<const std::uint8_t> midi, int tickPerTile,
-                             const SongSettings& song = {});
+// The song file as LoadSongFile reads it, with the run's top speed factor, made into tiles
+// the way a match makes them. Throws BundleError for a file LoadSongFile refuses.
+SongFromMidi ConvertSongFile(std::span<const std::uint8_t> midi, const SongFileSettings& song);
 
-// The packaged tile bundle of a song file, as the game would ship it: the file
-// parsed, both tracks sorted by start time, tiles made at `tickPerTile`, and the
-// tempo numbers of the parse. Throws BundleError for a file that does not parse
-// or a tick-per-tile below 1.
-SongTileData BundleFromMidi(std::span<const std::uint8_t> midi, int tickPerTile,
-                            const SongSettings& song = {});
+// The packaged tile bundle of a song file, as the game would ship it.
+SongTileData BundleFromMidi(std::span<const std::uint8_t> midi, const SongFileSettings& song);
 
 }  // namespace vandor::keyfall::simulation

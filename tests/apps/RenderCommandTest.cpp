@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "CliTestSupport.h"
+#include "PianoSamples.h"
 #include "loading/MidiWriter.h"
 
 namespace vandor::cli {
@@ -56,6 +57,7 @@ double Parse(const std::string& output, const std::string& label) {
 }
 
 TEST_F(RenderFixture, APerfectRunSoundsFromTheFirstTileTapOn) {
+    KEYFALL_SKIP_WITHOUT_PIANO_SAMPLES();
     const fs::path wav = folder / "song.wav";
     const RenderRun run = Render(Write("song.mid", ShortSong()), wav);
     ASSERT_EQ(run.exitCode, 0) << run.output;

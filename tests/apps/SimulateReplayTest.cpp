@@ -4,15 +4,26 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "CliTestSupport.h"
+#include "loading/SongFile.h"
 
 namespace vandor::cli {
 namespace {
 
 const std::filesystem::path kSampleSong =
     std::filesystem::path(KEYFALL_SOURCE_DIR) / "assets" / "midi" / "sample_ode.mid";
+
+// The name a song file goes by: its content and its tick per tile.
+std::string SampleSongId(int tickPerTile) {
+    std::ifstream in(kSampleSong, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    return keyfall::SongFileIdentity(bytes, tickPerTile);
+}
 
 struct SimulateReplay : CliFixture {
     // A sloppy run of the sample song, recorded; its --json line.
@@ -57,7 +68,8 @@ TEST_F(SimulateReplay, AReplayForAnotherVersionOrADamagedFileIsRefused) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "keyfall-cli simulate: cannot play " + replay.string() +
-                           ": the replay is of version 2 of \"sample_ode\", this is version 1\n");
+                           ": the replay is of version 2 of \"" + SampleSongId(480) +
+                           "\", this is version 1\n");
 
     Edit(replay, "\"version\":2", "\"version\":1");
     Edit(replay, "\"touches\":[[", "\"touches\":[");
@@ -79,8 +91,8 @@ TEST_F(SimulateReplay, AReplayOnTheSameSongAtAnotherTileLengthIsRefused) {
                                " --tick-per-tile 240 --replay " + Quoted(replay));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "keyfall-cli simulate: cannot play " + replay.string() +
-                           ": the tiles of \"sample_ode\" are not the ones the replay was played "
-                           "on\n");
+                           ": the replay is of song \"" + SampleSongId(480) + "\", not \"" +
+                           SampleSongId(240) + "\"\n");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "CliTestSupport.h"
+#include "gameplay/rules/RunSpeed.h"
 #include "loading/MidiWriter.h"
 #include "records/RecordJson.h"
 
@@ -141,14 +142,14 @@ TEST_P(BundleOnStandardOutput, ReadsBackWithEveryFieldAsGiven) {
 INSTANTIATE_TEST_SUITE_P(
     Options, BundleOnStandardOutput,
     ::testing::Values(
-        // The file name is the storeID, and the tempo the file's own.
-        BundleCase{"Defaults", "", "ode", 1, 1.0f, 200.0f},
+        // The file name is the storeID; stars may raise the file's tempo as far as in the game.
+        BundleCase{"Defaults", "", "ode", 1, 1.0f, 200.0f * keyfall::kTopSpeedFactor},
         BundleCase{"AllGiven",
                    "--store-id ode_v2 --song-version 7 --speed-modifier 1.25 --max-bpm 150",
                    "ode_v2", 7, 1.25f, 150.0f},
         // A top tempo below the file's is kept as given.
         BundleCase{"SlowTop", "--max-bpm 80.5 --speed-modifier 0.75", "ode", 1, 0.75f, 80.5f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TilesFixture, OutputFileHoldsTheSameBundle) {
     const fs::path song = Write("ode.mid", ShortSong());
@@ -209,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedCase{"PlainText", TextBytes("just some words, not a song\n"), R"(\S)"},
                       RefusedCase{"Empty", {}, R"(\S)"},
                       RefusedCase{"OneTrack", OneTrackSong(), "1 track"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TilesFixture, AMissingFileFailsWithItsName) {
     const ToolRun run = Tiles(folder / "absent.mid", TickPerTile());

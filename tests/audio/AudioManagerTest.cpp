@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "PianoSamples.h"
 #include "audio/AudioTestHost.h"
 #include "audio/MidiPlayer.h"
 
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Values, SoundSwitchTest,
                                            SwitchCase{"Zero", true, 0, false},
                                            SwitchCase{"Two", true, 2, false},
                                            SwitchCase{"MinusOne", true, -1, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(AudioManagerFixture, WritingTheSwitchStoresAndSavesAtOnce) {
     audio.SetSoundActive(false);
@@ -142,6 +143,7 @@ TEST_F(AudioManagerFixture, AClipIdOutsideTheCachePlaysNothing) {
 }
 
 TEST_F(AudioManagerFixture, FreeVoicesAreTakenInOrder) {
+    KEYFALL_SKIP_WITHOUT_PIANO_SAMPLES();
     const auto ids = EngineVoicesWith({60, 62, 64});
     for (int id : ids) {
         audio.PlaySound(id);
@@ -154,6 +156,7 @@ TEST_F(AudioManagerFixture, FreeVoicesAreTakenInOrder) {
 }
 
 TEST_F(AudioManagerFixture, TheSixthNoteCutsTheVoiceFurthestIntoItsClip) {
+    KEYFALL_SKIP_WITHOUT_PIANO_SAMPLES();
     const auto ids = EngineVoicesWith({60, 62, 64, 65, 67, 69});
     // Voices 0..4 start one frame apart; voice 0 has sounded longest.
     for (int i = 0; i < 5; ++i) {
@@ -182,6 +185,7 @@ TEST_F(AudioManagerFixture, AmongEqualPositionsTheLowerVoiceIsCut) {
 }
 
 TEST_F(AudioManagerFixture, AVoiceIsFreeAgainOnceItsClipEnded) {
+    KEYFALL_SKIP_WITHOUT_PIANO_SAMPLES();
     const auto ids = EngineVoicesWith({60, 62, 64, 65, 67, 69});
     audio.PlaySound(ids[0]);
     host.Step();

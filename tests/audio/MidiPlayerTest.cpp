@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 1.0f,
                                 0.0f,
                                 {0.0f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MidiPlayerFixture, PressPlaysEachNoteAtItsOwnVolumeAndKey) {
     InitializeLoaded();

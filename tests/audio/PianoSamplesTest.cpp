@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "PianoSamples.h"
 #include "audio/MidiPlayer.h"
 #include "backends/common/DiskResources.h"
 #include "engine/audio/SampleDecoder.h"
@@ -25,6 +26,11 @@ double ExpectedPitch(int key) {
     return 440.0 * std::pow(2.0, (key - 69) / 12.0);
 }
 
+// One channel's value at a frame (channel 0 left, 1 right).
+int At(const Sample& sample, int frame, int channel) {
+    return sample.data[static_cast<std::size_t>(2 * frame + channel)];
+}
+
 // The period in [0.6, 1.6] x the expected one that best matches the sound
 // between 0.1 s and 0.4 s.
 double MeasurePitch(int key, const Sample& sample) {
@@ -41,7 +47,7 @@ double MeasurePitch(int key, const Sample& sample) {
          ++lag) {
         double sum = 0.0;
         for (int i = from; i < from + count; ++i) {
-            sum += static_cast<double>(sample.data[2 * i]) * sample.data[2 * (i + lag)];
+            sum += static_cast<double>(At(sample, i, 0)) * At(sample, i + lag, 0);
         }
         if (sum > best) {
             best = sum;
@@ -60,15 +66,15 @@ KeyFacts Measure(int key, const Sample& sample) {
         facts.peak = std::max(facts.peak, std::fabs(v / 32768.0f));
     }
     for (int i = 0; i < sample.FrameCount() && facts.attackFrame < 0; ++i) {
-        const float level = std::max(std::fabs(sample.data[2 * i] / 32768.0f),
-                                     std::fabs(sample.data[2 * i + 1] / 32768.0f));
+        const float level = std::max(std::fabs(At(sample, i, 0) / 32768.0f),
+                                     std::fabs(At(sample, i, 1) / 32768.0f));
         if (level >= facts.peak * 0.01f) {
             facts.attackFrame = i;
         }
     }
     const int tail = engine::audio::kSampleRate / 100;
     for (int i = std::max(0, sample.FrameCount() - tail); i < sample.FrameCount(); ++i) {
-        facts.tailLevel = std::max(facts.tailLevel, std::fabs(sample.data[2 * i] / 32768.0f));
+        facts.tailLevel = std::max(facts.tailLevel, std::fabs(At(sample, i, 0) / 32768.0f));
     }
     return facts;
 }
@@ -76,6 +82,7 @@ KeyFacts Measure(int key, const Sample& sample) {
 // The 88 rendered keys, decoded once for the whole suite.
 class PianoSamplesTest : public ::testing::Test {
   protected:
+    void SetUp() override { KEYFALL_SKIP_WITHOUT_PIANO_SAMPLES(); }
     static void SetUpTestSuite() {
         backends::DiskResources resources(backends::DefaultAssetsDirectory());
         for (int key = MidiPlayer::kFirstKey; key <= MidiPlayer::kLastKey; ++key) {

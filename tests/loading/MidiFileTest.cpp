@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         BpmCase{"WholeNotesDropTheFraction", 480000, 0, 31},   // 0.25 * 125 = 31.25
         BpmCase{"QuotientTruncatesToZero", 60000001, 2, 0},    // q truncates to 0
         BpmCase{"LargestTempoIn64ths", 16777215, 6, 48}),      // 24-bit maximum: q = 3, 16 * 3
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(MidiFileTempo, DenominatorAloneLeavesBpmAsItWas) {
     const Bytes bytes = FileOf({MidiTrackWriter().EndOfTrack().TakeBytes()});

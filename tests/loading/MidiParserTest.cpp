@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0.25f},
         TimingCase{"TruncatedQuotient", 461538, std::nullopt, 96, 96, 96, 130, 2, 0.461538f,
                    0.461538f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(MidiParserTempo, OnlyTheFirstTempoCountsForTheWholeSong) {
     MidiTrackWriter track;
@@ -128,7 +128,7 @@ struct Event {
 };
 
 struct Expected {
-    int tickAppear;
+    std::int64_t tickAppear;
     int durationInTick;
     int note;
     int velocity;
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
         PairingCase{"LengthRoundsThroughFloat",
                     {{0, true, 60, 1}, {16777217, false, 60, 0}},
                     {{0, 16777216, 60, 1}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(MidiParserPairing, VelocityZeroUnderRunningStatus) {
     MidiTrackWriter track(/*runningStatus=*/true);
@@ -268,7 +268,7 @@ TEST(MidiParserPairing, OtherChannelEventsLeaveOpenNotesAlone) {
     EXPECT_FLOAT_EQ(notes[1].volume, 50.0f / 127.0f);
 }
 
-TEST(MidiParserPairing, TicksPastTheIntRangeAreCutAndSaturated) {
+TEST(MidiParserPairing, StartTicksPastTheIntRangeStayWholeAndLengthsSaturate) {
     MidiTrackWriter track;
     for (int i = 0; i < 17; ++i) {
         track.Channel(0x0FFFFFFF, 0xB0, 1, 0);  // move time on
@@ -281,7 +281,7 @@ TEST(MidiParserPairing, TicksPastTheIntRangeAreCutAndSaturated) {
     const MidiData data = Parse(FileOf({track}));
     const NoteData& note = data.notesData.at(0).at(0);
     const std::uint64_t on = 17ull * 0x0FFFFFFF;
-    EXPECT_EQ(note.tickAppear, static_cast<int>(on - (1ull << 32)));
+    EXPECT_EQ(note.tickAppear, static_cast<std::int64_t>(on));
     EXPECT_EQ(note.durationInTick, INT_MAX);
     EXPECT_GT(note.duration, 0.0f);
     EXPECT_FLOAT_EQ(note.timeAppear, static_cast<float>(on) * (0.5f / 480.0f));
@@ -304,8 +304,8 @@ TEST(MidiParserPairing, GeneratedSongsRoundTrip) {
     }
     const MidiData data = Parse(WriteMidiFile(tracks, 480));
     ASSERT_EQ(data.notesData.size(), 2u);
-    for (int t = 0; t < 2; ++t) {
-        using Key = std::tuple<int, int, int, int>;
+    for (std::size_t t = 0; t < 2; ++t) {
+        using Key = std::tuple<std::int64_t, int, int, int>;
         std::vector<Key> want;
         for (const MidiNoteEvent& n : tracks[t].notes) {
             want.emplace_back(static_cast<int>(n.tick), static_cast<int>(n.length), n.note,
@@ -334,8 +334,9 @@ TEST(MidiParserPairing, ALongTrackKeepsEveryNote) {
     const std::vector<NoteData>& notes = data.notesData.at(0);
     ASSERT_EQ(notes.size(), static_cast<std::size_t>(kNotes));
     for (int i = 0; i < kNotes; i += 7919) {
-        EXPECT_EQ(notes[i].tickAppear, i * 10);
-        EXPECT_EQ(notes[i].nodeID, 40 + i % 50);
+        const NoteData& note = notes[static_cast<std::size_t>(i)];
+        EXPECT_EQ(note.tickAppear, i * 10);
+        EXPECT_EQ(note.nodeID, 40 + i % 50);
     }
     EXPECT_EQ(notes.back().tickAppear, (kNotes - 1) * 10);
 }

@@ -175,18 +175,18 @@ TEST_F(TileCache, DeleteRemovesTheFileAndIsTrueWhenNothingIsLeft) {
 }
 
 TEST_F(TileCache, PackagedBundleIsReadFromSongsFolder) {
-    const SongTileData packaged = [] {
+    const SongTileData written = [] {
         SongTileData bundle = MakeBundle(3, 8);
         bundle.BPM = 100.0f;
         bundle.tickPerQuarterNote = 480;
         bundle.denominator = 2;
         return bundle;
     }();
-    WriteFile(packagedRoot + "/songs/ode.json", WriteRecord(packaged));
-    const auto loaded = SaveBinarySongDataSystem::LoadTileDataFromResource(this->packaged, "ode");
+    WriteFile(packagedRoot + "/songs/ode.json", WriteRecord(written));
+    const auto loaded = SaveBinarySongDataSystem::LoadTileDataFromResource(packaged, "ode");
     ASSERT_TRUE(loaded.has_value());
     EXPECT_EQ(loaded->songDataModel->version, 3);
-    EXPECT_EQ(loaded->titledata, packaged.titledata);
+    EXPECT_EQ(loaded->titledata, written.titledata);
     EXPECT_EQ(loaded->BPM, 100.0f);
     EXPECT_EQ(loaded->tickPerQuarterNote, 480);
     EXPECT_EQ(loaded->denominator, 2);

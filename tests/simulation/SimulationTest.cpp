@@ -7,6 +7,9 @@
 #include <ostream>
 
 #include "CaseName.h"
+#include "PianoSamples.h"
+#include "engine/core/Log.h"
+#include "gameplay/rules/RunSpeed.h"
 #include "simulation/BundleFromMidi.h"
 #include "simulation/SyntheticSong.h"
 
@@ -22,6 +25,12 @@ SongTileData MixedSong(int count, float bpm, std::uint32_t seed = 11) {
 std::vector<std::uint8_t> ReadSource(const std::string& relative) {
     std::ifstream in(std::string(KEYFALL_SOURCE_DIR) + "/" + relative, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+SongFileSettings At(int tickPerTile) {
+    SongFileSettings settings;
+    settings.tickPerTile = tickPerTile;
+    return settings;
 }
 
 HeadlessHost::Options ScreenOf(int width, int height) {
@@ -77,9 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
         PerfectCase{"tall screen", [] { return MixedSong(100, 120.0f, 7); }, 1080, 2400, 60.0f},
         PerfectCase{"tablet screen at 30 fps", [] { return MixedSong(100, 120.0f, 8); }, 1536, 2048,
                     30.0f},
-        PerfectCase{"the sample song",
-                    [] { return BundleFromMidi(ReadSource("assets/midi/sample_ode.mid"), 480); },
-                    1080, 1920, 60.0f}),
+        PerfectCase{
+            "the sample song",
+            [] { return BundleFromMidi(ReadSource("assets/midi/sample_ode.mid"), At(480)); }, 1080,
+            1920, 60.0f}),
     tests::NamedCase());
 
 TEST(Simulation, ListenModePlaysTheWholeSongAndScoresNothing) {
@@ -87,11 +97,13 @@ TEST(Simulation, ListenModePlaysTheWholeSongAndScoresNothing) {
     SimulationOptions options;
     options.listen = true;
     options.bot = BotKind::Random;
+    const engine::LogCapture log;
     const SimulationResult result = RunSimulation(host, MixedSong(100, 120.0f), options);
     EXPECT_TRUE(result.won);
     EXPECT_EQ(result.score, 0);
     EXPECT_EQ(result.stars, 0);
     EXPECT_EQ(result.tilesPlayed, 100);
+    EXPECT_EQ(log.Count("FULL TILES"), 1u) << "the board asks again every update after the last";
 }
 
 TEST(Simulation, ASloppyRunReplayedFromItsTouchesEndsTheSame) {
@@ -179,9 +191,7 @@ TEST(Simulation, ARunThatDoesNotEndIsGivenUp) {
 
 TEST(Simulation, WithThePianoEveryTapSounds) {
     HeadlessHost host;
-    if (!host.Resources().Exists("Piano/60")) {
-        GTEST_SKIP() << "the piano samples are not built";
-    }
+    KEYFALL_SKIP_WITHOUT_PIANO_SAMPLES();
     SimulationOptions options;
     options.withPiano = true;
     const SimulationResult result = RunSimulation(host, MixedSong(100, 120.0f), options);
@@ -190,18 +200,18 @@ TEST(Simulation, WithThePianoEveryTapSounds) {
 }
 
 TEST(BundleFromMidi, MakesThePackagedBundleOfASongFile) {
-    SongSettings settings;
+    SongFileSettings settings = At(480);
     settings.name = "Ode";
     settings.storeID = "ode";
     settings.version = 3;
-    const SongTileData bundle =
-        BundleFromMidi(ReadSource("assets/midi/sample_ode.mid"), 480, settings);
+    const SongTileData bundle = BundleFromMidi(ReadSource("assets/midi/sample_ode.mid"), settings);
     ASSERT_NE(bundle.songDataModel, nullptr);
     EXPECT_EQ(bundle.songDataModel->storeID, "ode");
     EXPECT_EQ(bundle.songDataModel->version, 3);
     EXPECT_EQ(bundle.songDataModel->tickPerTile, 480);
     EXPECT_GT(bundle.BPM, 0.0f);
-    EXPECT_FLOAT_EQ(bundle.songDataModel->maxBPM, bundle.BPM);
+    EXPECT_FLOAT_EQ(bundle.songDataModel->maxBPM, bundle.BPM * kTopSpeedFactor)
+        << "stars raise a bare file's speed as far as in the game";
     EXPECT_GT(bundle.tickPerQuarterNote, 0);
     EXPECT_GE(bundle.titledata.size(), 100u);
     for (std::size_t i = 1; i < bundle.titledata.size(); ++i) {
@@ -212,8 +222,8 @@ TEST(BundleFromMidi, MakesThePackagedBundleOfASongFile) {
 
 TEST(BundleFromMidi, RefusesWhatIsNotASong) {
     const std::vector<std::uint8_t> garbage{'n', 'o', 't', ' ', 'm', 'i', 'd', 'i'};
-    EXPECT_THROW(BundleFromMidi(garbage, 480), BundleError);
-    EXPECT_THROW(BundleFromMidi(ReadSource("assets/midi/sample_ode.mid"), 0), BundleError);
+    EXPECT_THROW(BundleFromMidi(garbage, At(480)), BundleError);
+    EXPECT_THROW(BundleFromMidi(ReadSource("assets/midi/sample_ode.mid"), At(0)), BundleError);
 }
 
 TEST(Bot, NamesRoundTrip) {

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "backends/common/WholeFile.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 
@@ -26,16 +27,11 @@ bool DiskFileSystem::Exists(const std::string& path) const {
 }
 
 std::optional<std::vector<std::uint8_t>> DiskFileSystem::ReadAll(const std::string& path) const {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    WholeFile file = ReadWholeFile(path);
+    if (!file.Ok()) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return bytes;
+    return std::move(file.bytes);
 }
 
 bool DiskFileSystem::WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {

@@ -3,8 +3,9 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+
+#include "backends/common/WholeFile.h"
 
 namespace vandor::backends {
 
@@ -51,12 +52,11 @@ std::optional<std::vector<std::uint8_t>> DiskResources::LoadBytes(const std::str
     if (path.empty()) {
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    WholeFile file = ReadWholeFile(path);
+    if (!file.Ok()) {
         return std::nullopt;
     }
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
+    return std::move(file.bytes);
 }
 
 std::optional<std::string> DiskResources::LoadText(const std::string& name) const {

@@ -100,8 +100,11 @@ void KeyfallGamePlay::GenerateNextTile() {
         return;
     }
     if (state_.numTileGenerated >= state_.totalTilesToReach5Star) {
+        // Asked again on every later board update: the line goes out once.
+        if (!state_.isFinishAllTiles) {
+            engine::Log::Info("FULL TILES");
+        }
         state_.isFinishAllTiles = true;
-        engine::Log::Info("FULL TILES");
         return;
     }
     const int index = state_.numTileGenerated % count;

@@ -4,6 +4,8 @@
 // group, a group gives zero, one or two tiles, and each tile carries the accompaniment notes
 // of its tick window. Generation can be spread over frames without splitting a group.
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -18,7 +20,8 @@ struct TileBounds {
     int maxTickPerTile = 0;
 };
 
-// floor((1 - tolerance) * ticks) and ceil((1 + tolerance) * ticks), in single precision.
+// floor((1 - tolerance) * ticks) and ceil((1 + tolerance) * ticks), in single precision,
+// held to the int range (a tick-per-tile near 2^31 makes no tile long).
 TileBounds ComputeTileBounds(int ticksPerTile, float tickTolerance);
 
 // Appends to tile.notes the accompaniment notes from `startSearchIndex` on that start at
@@ -26,7 +29,8 @@ TileBounds ComputeTileBounds(int ticksPerTile, float tickTolerance);
 // (other than one at tickAppear) and returns its index; -1 at the end of the list, 0 for an
 // empty list.
 int AddConcurrentMidiDataByTick(TileData& tile, const std::vector<NoteData>& playbackData,
-                                int tickAppear, int tickEnd, int startSearchIndex);
+                                std::int64_t tickAppear, std::int64_t tickEnd,
+                                int startSearchIndex);
 
 // The generation as one plain loop, no hand-backs and no search shortcuts: the reference
 // the generator is checked against.
@@ -34,7 +38,9 @@ std::vector<TileData> GenerateTilesReference(const std::vector<NoteData>& noteDa
                                              const std::vector<NoteData>& playbackData,
                                              TileBounds bounds);
 
-// Resumable generation. Both lists (sorted by timeAppear) must outlive the generator.
+// Resumable generation. Both lists (sorted by timeAppear) must outlive the generator. It
+// makes the reference's tiles in time linear in the tracks (times a log) whatever order the
+// accompaniment is in: each window's notes are found by search, never by a rescan.
 class TileGenerator {
   public:
     TileGenerator(const std::vector<NoteData>& noteData, const std::vector<NoteData>& playbackData,
@@ -60,24 +66,45 @@ class TileGenerator {
 
   private:
     struct Group {
-        int first = 0;
-        int last = 0;
+        std::size_t first = 0;
+        std::size_t last = 0;
         const NoteData* next = nullptr;  // what the windows run to; none for a lone last note
     };
 
+    // The largest start tick of every power-of-two block of an accompaniment that is not in
+    // tick order, so the first note at or above a tick is found without a scan.
+    class TickMaxTree {
+      public:
+        void Build(const std::vector<NoteData>& notes);
+        // The first index at or after `from` whose tick is at least `tick`; `size` if none.
+        std::size_t FirstAtLeast(std::size_t from, std::int64_t tick) const;
+
+      private:
+        std::size_t Find(std::size_t node, std::size_t begin, std::size_t end, std::size_t from,
+                         std::int64_t tick) const;
+
+        std::size_t size_ = 0;
+        std::size_t leaves_ = 0;
+        std::vector<std::int64_t> max_;
+    };
+
     void RunNextGroup();
-    Group GroupAt(int first) const;
+    Group GroupAt(std::size_t first) const;
     void MakeTiles(const Group& group);
-    void MakeTile(const Group& group, int index);
-    void FillNotes(TileData& tile, int start, int end, int searchFrom) const;
+    void MakeTile(const Group& group, std::size_t index);
+    void FillNotes(TileData& tile, std::int64_t start, std::int64_t end,
+                   std::size_t searchFrom) const;
+    void FillNotesOutOfOrder(TileData& tile, std::int64_t start, std::int64_t end,
+                             std::size_t searchFrom) const;
     void Finish();
 
     const std::vector<NoteData>& noteData_;
     const std::vector<NoteData>& playbackData_;
     TileBounds bounds_;
     bool playbackInTickOrder_ = false;
+    TickMaxTree outOfOrder_;
     std::vector<TileData> tiles_;
-    int nextGroup_ = 0;
+    std::size_t nextGroup_ = 0;
     bool started_ = false;
     bool resumeWithoutCheck_ = false;
     bool done_ = false;

@@ -42,6 +42,7 @@ class Digest {
     }
     void Add(float value) { Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value))); }
     void Add(int value) { Add(static_cast<std::uint64_t>(static_cast<std::int64_t>(value))); }
+    void Add(std::int64_t value) { Add(static_cast<std::uint64_t>(value)); }
     std::string Hex() const {
         char text[17];
         std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash_));

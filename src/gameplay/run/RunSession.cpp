@@ -1,10 +1,9 @@
 #include "gameplay/run/RunSession.h"
 
-#include <algorithm>
-
 #include "engine/core/Log.h"
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/run/Counter.h"
+#include "loading/StartOrder.h"
 
 namespace vandor::keyfall {
 
@@ -91,11 +90,7 @@ void RunSession::LoadLevel(LevelDataModel level,
         }
         return;
     }
-    const auto byStart = [](const NoteData& a, const NoteData& b) {
-        return a.timeAppear < b.timeAppear;
-    };
-    std::sort(level.playbackData.begin(), level.playbackData.end(), byStart);
-    std::sort(level.noteData.begin(), level.noteData.end(), byStart);
+    SortTracksByStart(level);
     gameplay_->Initialize(false);
     gameplay_->SetLevelData(std::move(level));
     auto ready =

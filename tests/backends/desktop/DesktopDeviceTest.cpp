@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "backends/desktop/device/SystemLanguage.h"
-#include "backends/desktop/device/UserDataFolder.h"
 #include "backends/headless/ManualClock.h"
 
 namespace vandor::backends::desktop {
@@ -67,24 +66,6 @@ TEST(SystemLanguageTest, LocalesMapToTheGamesLanguageNames) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LanguageFromLocale(c.locale), c.language) << c.locale;
-    }
-}
-
-TEST(UserDataFolderTest, FollowsTheBaseDirectoryRules) {
-    struct Case {
-        const char* xdg;
-        const char* home;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"/data", "/home/p", "/data/keyfall"},
-        {"", "/home/p", "/home/p/.local/share/keyfall"},
-        {"relative/dir", "/home/p",
-         "/home/p/.local/share/keyfall"},  // relative XDG paths are invalid
-        {"", "", "/tmp/keyfall"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(UserDataFolderFor(c.xdg, c.home, "/tmp"), c.expected) << c.xdg << " | " << c.home;
     }
 }
 

@@ -104,8 +104,9 @@ struct Blob {
 std::vector<Blob> TileBlobs(const PixelImage& image, engine::Color tile) {
     std::vector<int> label(image.pixels.size(), 0);
     std::vector<Blob> blobs;
-    std::vector<int> stack;
-    for (int start = 0; start < static_cast<int>(image.pixels.size()); ++start) {
+    std::vector<std::size_t> stack;
+    const auto width = static_cast<std::size_t>(image.width);
+    for (std::size_t start = 0; start < image.pixels.size(); ++start) {
         if (label[start] != 0 || !Near(image.pixels[start], tile, 24)) {
             continue;
         }
@@ -113,10 +114,10 @@ std::vector<Blob> TileBlobs(const PixelImage& image, engine::Color tile) {
         label[start] = static_cast<int>(blobs.size()) + 1;
         stack.push_back(start);
         while (!stack.empty()) {
-            const int at = stack.back();
+            const std::size_t at = stack.back();
             stack.pop_back();
-            const int x = at % image.width;
-            const int y = at / image.width;
+            const auto x = static_cast<int>(at % width);
+            const auto y = static_cast<int>(at / width);
             blob.minX = std::min(blob.minX, x);
             blob.maxX = std::max(blob.maxX, x);
             blob.minY = std::min(blob.minY, y);
@@ -129,7 +130,7 @@ std::vector<Blob> TileBlobs(const PixelImage& image, engine::Color tile) {
                 if (nx < 0 || ny < 0 || nx >= image.width || ny >= image.height) {
                     continue;
                 }
-                const int next = ny * image.width + nx;
+                const auto next = static_cast<std::size_t>(ny * image.width + nx);
                 if (label[next] == 0 && Near(image.pixels[next], tile, 24)) {
                     label[next] = label[start];
                     stack.push_back(next);
@@ -219,10 +220,11 @@ TEST_F(GameWindowTest, ItsLastRunIsAReplayTheSimulatorPlaysAgain) {
 
     const auto bytes = resources_.LoadBytes("midi/sample_ode");
     ASSERT_TRUE(bytes.has_value());
-    keyfall::simulation::SongSettings settings;
-    settings.name = settings.storeID = "own_song";
+    keyfall::SongFileSettings settings;
+    settings.name = "own_song";
+    settings.tickPerTile = 480;
     settings.maxBPM = replay->song.maxBpm;
-    const auto bundle = keyfall::simulation::BundleFromMidi(*bytes, 480, settings);
+    const auto bundle = keyfall::simulation::BundleFromMidi(*bytes, settings);
     EXPECT_EQ(keyfall::ReplayMismatch(*replay, bundle), std::nullopt);
     headless::HeadlessHost::Options screen;
     screen.screenWidth = replay->settings.screenWidth;
@@ -259,6 +261,16 @@ TEST_F(GameWindowTest, BadCommandLinesAreRefused) {
         const Outcome run = RunCommand(std::string(KEYFALL_GAME) + " " + arguments);
         EXPECT_NE(run.exitCode, 0) << arguments << "\n" << run.output;
     }
+}
+
+TEST_F(GameWindowTest, AnUnknownRendererIsRefusedBeforeAWindowOpens) {
+    // The windowing library would ignore the name and pick its own driver.
+    const Outcome run = RunCommand(std::string(KEYFALL_GAME) + " --renderer no-such-driver");
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("keyfall: unknown --renderer 'no-such-driver' (this build has: "),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("software"), std::string::npos) << run.output;
 }
 
 }  // namespace

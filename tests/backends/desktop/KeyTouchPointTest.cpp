@@ -1,4 +1,4 @@
-#include "KeyTouchPoint.h"
+#include "backends/desktop/input/KeyTouchPoint.h"
 
 #include <algorithm>
 
@@ -15,6 +15,7 @@ namespace vandor::keyfall::desktop {
 namespace {
 
 using backends::desktop::KeyAction;
+using backends::desktop::KeyTouchPoint;
 
 // Keys played on a real run of the packaged sample song: a key must act
 // exactly as a finger on the point it names.

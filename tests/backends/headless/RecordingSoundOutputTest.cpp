@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "PianoSamples.h"
 #include "backends/headless/HeadlessHost.h"
 #include "engine/audio/AudioFormat.h"
 
@@ -15,7 +16,8 @@ using engine::audio::kSampleRate;
 // The first frame whose level passes `threshold`, or -1.
 long FirstSound(const std::vector<float>& mix, float threshold = 1e-3f, long from = 0) {
     for (long i = from; i < static_cast<long>(mix.size() / 2); ++i) {
-        if (std::fabs(mix[2 * i]) > threshold || std::fabs(mix[2 * i + 1]) > threshold) {
+        if (std::fabs(mix[static_cast<std::size_t>(2 * i)]) > threshold ||
+            std::fabs(mix[static_cast<std::size_t>(2 * i + 1)]) > threshold) {
             return i;
         }
     }
@@ -25,7 +27,8 @@ long FirstSound(const std::vector<float>& mix, float threshold = 1e-3f, long fro
 float Peak(const std::vector<float>& mix, long fromFrame, long toFrame) {
     float peak = 0.0f;
     for (long i = fromFrame; i < toFrame && i < static_cast<long>(mix.size() / 2); ++i) {
-        peak = std::max({peak, std::fabs(mix[2 * i]), std::fabs(mix[2 * i + 1])});
+        peak = std::max({peak, std::fabs(mix[static_cast<std::size_t>(2 * i)]),
+                         std::fabs(mix[static_cast<std::size_t>(2 * i + 1)])});
     }
     return peak;
 }
@@ -64,6 +67,7 @@ TEST_F(RecordingFixture, RecordsEveryPlayWithItsGameTimeAndVolumes) {
 }
 
 TEST_F(RecordingFixture, TheOfflineMixSoundsEachPlayAtItsTime) {
+    KEYFALL_SKIP_WITHOUT_PIANO_SAMPLES();
     sound.MakePool(5);
     const int id = sound.Load("Piano/60.ogg", 1);
     host.RunFor(0.5f);
@@ -85,6 +89,7 @@ TEST_F(RecordingFixture, TheOfflineMixSoundsEachPlayAtItsTime) {
 }
 
 TEST_F(RecordingFixture, EngineVoicePlaysAndStopsAreMixedToo) {
+    KEYFALL_SKIP_WITHOUT_PIANO_SAMPLES();
     sound.CreateVoices(5);
     const int clip = sound.LoadClip("Piano/48");
     host.RunFor(0.25f);
@@ -105,6 +110,7 @@ TEST_F(RecordingFixture, EngineVoicePlaysAndStopsAreMixedToo) {
 }
 
 TEST_F(RecordingFixture, VoicePositionsFollowTheRealClipLengths) {
+    KEYFALL_SKIP_WITHOUT_PIANO_SAMPLES();
     sound.CreateVoices(1);
     const int clip = sound.LoadClip("Piano/60");
     sound.PlayOnVoice(0, clip, 1.0f);

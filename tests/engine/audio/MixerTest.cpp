@@ -106,7 +106,7 @@ TEST(MixerTest, StopFadesTheTagOutAndLeavesOthers) {
     mixer.Stop(1);
     const auto out = Render(mixer, 200);
     // Monotone fade, no jump: the step between frames stays small.
-    for (int i = 1; i < Mixer::kFadeFrames; ++i) {
+    for (std::size_t i = 1; i < Mixer::kFadeFrames; ++i) {
         EXPECT_LE(std::fabs(out[2 * i] - out[2 * (i - 1)]), 0.25f / Mixer::kFadeFrames + 1e-4f);
     }
     EXPECT_NEAR(out[2 * 150], 0.25f, 1e-4f);
@@ -260,7 +260,7 @@ TEST(MixerTest, AFullQueueDropsCommandsInsteadOfBlocking) {
     Mixer mixer;
     std::size_t accepted = 0;
     for (std::size_t i = 0; i < Mixer::kQueueCapacity + 10; ++i) {
-        accepted += mixer.Play(0, a, 1.0f, 1.0f) ? 1 : 0;
+        accepted += mixer.Play(0, a, 1.0f, 1.0f) ? 1u : 0u;
     }
     EXPECT_EQ(accepted, Mixer::kQueueCapacity);
     Render(mixer, 1);

@@ -34,8 +34,9 @@ std::vector<std::uint8_t> EncodedFile(int format, int rate, int channels,
     if (file == nullptr) {
         return {};
     }
-    sf_writef_float(file, interleaved.data(),
-                    static_cast<sf_count_t>(interleaved.size() / channels));
+    sf_writef_float(
+        file, interleaved.data(),
+        static_cast<sf_count_t>(interleaved.size() / static_cast<std::size_t>(channels)));
     sf_close(file);
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
@@ -57,7 +58,8 @@ std::vector<float> Sine(double frequency, int rate, int frames, float level = 0.
 double MeasuredFrequency(const Sample& sample) {
     int crossings = 0;
     for (int i = 1; i < sample.FrameCount(); ++i) {
-        if (sample.data[2 * (i - 1)] < 0 && sample.data[2 * i] >= 0) {
+        if (sample.data[static_cast<std::size_t>(2 * (i - 1))] < 0 &&
+            sample.data[static_cast<std::size_t>(2 * i)] >= 0) {
             ++crossings;
         }
     }
@@ -110,7 +112,7 @@ TEST_P(ResampledDecodeTest, OtherRatesKeepTheirLengthAndPitch) {
 INSTANTIATE_TEST_SUITE_P(Rates, ResampledDecodeTest,
                          ::testing::Values(RateCase{44100, 440.0}, RateCase{22050, 1000.0},
                                            RateCase{96000, 3000.0}),
-                         [](const auto& info) { return "From" + std::to_string(info.param.rate); });
+                         [](const auto& test) { return "From" + std::to_string(test.param.rate); });
 
 TEST(SampleDecoderTest, OggVorbisDecodesAndProbesWithoutDecoding) {
     const auto bytes = EncodedFile(SF_FORMAT_OGG | SF_FORMAT_VORBIS, kSampleRate, 1,

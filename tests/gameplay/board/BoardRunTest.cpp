@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "CaseName.h"
+#include "PianoSamples.h"
 #include "audio/MidiPlayer.h"
 #include "engine/core/Log.h"
 #include "gameplay/BoardTestSupport.h"
@@ -157,8 +158,8 @@ TEST_P(DualOrder, BothHalvesCanBePlayedInEitherOrder) {
     EXPECT_EQ(run.gameplay.CurrentGameStage(), GameState::Playing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, DualOrder, ::testing::Values(false, true), [](const auto& info) {
-    return std::string(info.param ? "RightFirst" : "LeftFirst");
+INSTANTIATE_TEST_SUITE_P(Orders, DualOrder, ::testing::Values(false, true), [](const auto& test) {
+    return std::string(test.param ? "RightFirst" : "LeftFirst");
 });
 
 TEST(BoardRun, AWrongTapInALowerRowEndsTheRunWithTheRedTileOnThe272Grid) {
@@ -691,9 +692,9 @@ TEST(BoardRun, TheStartTapWinsWhereTheFirstTilesHitAreaReachesDownOverTheStartTi
 
 // A long tile of three rows, pressed near its bottom edge and held with `finger`.
 struct HeldLongTile {
-    explicit HeldLongTile(int finger)
+    explicit HeldLongTile(int holdingFinger)
         : run({Tap(0.0f), Long(1.0f, 1440), Tap(4.0f), Tap(5.0f), Tap(6.0f), Tap(7.0f)}),
-          finger(finger) {
+          finger(holdingFinger) {
         run.StartRun();
         run.Touch(BoardHarness::Inside(run.Active(0)));
         tile = &static_cast<NoteMulti&>(run.Active(1));
@@ -808,9 +809,7 @@ bool Sounded(const backends::headless::RecordingSoundOutput& sound, const std::s
 
 TEST(BoardRun, ATapSoundsItsNotesAndAGameOverSoundsTheLowC) {
     BoardHarness run({Tap(0.0f), Tap(1.0f), Tap(2.0f)});
-    if (!run.host.Resources().Exists("Piano/60")) {
-        GTEST_SKIP() << "the piano samples are not built";
-    }
+    KEYFALL_SKIP_WITHOUT_PIANO_SAMPLES();
     auto& piano = run.host.Context().Get<MidiPlayer>();
     piano.Initialize();
     while (!piano.IsInitialized()) {

@@ -128,7 +128,8 @@ TEST(TilePlacement, AShortSongWrapsAroundAfterARest) {
     EXPECT_TRUE(log.Contains("FULL TILES"));
     EXPECT_EQ(run.Board().ListNoteActive().size(), 100u) << "the 101st placement places nothing";
     run.gameplay.GenerateNextTile();
-    EXPECT_EQ(log.Count("FULL TILES"), 2u) << "every placement past the end says so";
+    EXPECT_TRUE(run.gameplay.State().isFinishAllTiles);
+    EXPECT_EQ(log.Count("FULL TILES"), 1u) << "the end is logged once, not at every later ask";
 }
 
 TEST(TilePlacement, ARandomColumnNeverRepeatsThePreviousOne) {

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A skin trial: one pass, the second threshold under the first closes every star.
         StarCase{"Tiles100SkinTrial", 100, true, {100, 99, 61, 80, 100}, 100},
         StarCase{"NoTiles", 0, false, {0, 0, 0, 0, 0}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(StarRecords, TheSixthThresholdIsOutOfReach) {
     EXPECT_EQ(ComputeStarRecords(100, false).thresholds[5], 10000000);

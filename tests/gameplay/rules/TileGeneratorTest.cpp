@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -28,6 +29,12 @@ NoteData Note(int tick, int lengthInTicks, int key = 60) {
     return {Seconds(tick), key, Seconds(lengthInTicks), lengthInTicks, tick, 0.8f};
 }
 
+// A note far into a long track, where ticks no longer fit 32 bits.
+NoteData LateNote(std::int64_t tick, int lengthInTicks, int key = 60) {
+    const float seconds = static_cast<float>(tick) * 0.5f / 480.0f;
+    return {seconds, key, Seconds(lengthInTicks), lengthInTicks, tick, 0.8f};
+}
+
 std::vector<NoteData> AccompanimentAt(const std::vector<int>& ticks) {
     std::vector<NoteData> notes;
     for (int tick : ticks) {
@@ -39,7 +46,7 @@ std::vector<NoteData> AccompanimentAt(const std::vector<int>& ticks) {
 std::vector<int> NoteTicks(const TileData& tile) {
     std::vector<int> ticks;
     for (const NoteData& note : tile.notes) {
-        ticks.push_back(note.tickAppear);
+        ticks.push_back(static_cast<int>(note.tickAppear));
     }
     return ticks;
 }
@@ -53,8 +60,11 @@ TEST(TileBounds, FollowTheTolerance) {
         int min;
         int max;
     };
-    for (const Case& c : {Case{96, 0.125f, 84, 108}, Case{480, 0.125f, 420, 540},
-                          Case{100, 0.125f, 87, 113}, Case{240, 0.0f, 240, 240}}) {
+    // Near 2^31 the longest tap tile is past the int range: held to it, so no tile is long.
+    for (const Case& c :
+         {Case{96, 0.125f, 84, 108}, Case{480, 0.125f, 420, 540}, Case{100, 0.125f, 87, 113},
+          Case{240, 0.0f, 240, 240}, Case{INT_MAX, 0.125f, 1879048192, INT_MAX},
+          Case{2000000000, 0.125f, 1750000000, INT_MAX}, Case{INT_MAX, 0.0f, INT_MAX, INT_MAX}}) {
         const TileBounds bounds = ComputeTileBounds(c.ticksPerTile, c.tolerance);
         EXPECT_EQ(bounds.minTickPerTile, c.min) << c.ticksPerTile;
         EXPECT_EQ(bounds.maxTickPerTile, c.max) << c.ticksPerTile;
@@ -136,7 +146,7 @@ TEST_P(DualPair, SplitsItsWindowByTrackIndexParity) {
 
     ASSERT_EQ(tiles.size(), static_cast<std::size_t>(c.leadingNotes) + 3);
     for (std::size_t half = 0; half < 2; ++half) {
-        const TileData& tile = tiles[c.leadingNotes + half];
+        const TileData& tile = tiles[static_cast<std::size_t>(c.leadingNotes) + half];
         EXPECT_EQ(tile.subType, TileType::Dual);
         EXPECT_EQ(tile.type, TileType::Normal);
         EXPECT_EQ(tile.startTimeInTicks, 960.0f);
@@ -164,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 190, 380, 570, 760, 960, 1199, 1200, 1439, 1440},
                  {{1200, 1439}, {1199}},
                  {0.25f, 0.0f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(TileGenerator, ThreeNoteChordMakesOneBigTileOnlyAfterTwoTiles) {
     const std::vector<NoteData> chordFirst = {Note(0, 480, 60), Note(0, 480, 64), Note(0, 480, 67),
@@ -225,6 +235,22 @@ TEST(TileGenerator, AccompanimentShorterThanTheTileTrackGivesSilentTiles) {
     EXPECT_EQ(NoteTicks(tiles[0]), (std::vector<int>{0}));
     EXPECT_EQ(NoteTicks(tiles[1]), (std::vector<int>{})) << "entry 1 starts after this window";
     EXPECT_EQ(NoteTicks(tiles[2]), (std::vector<int>{})) << "no entry at index 2";
+}
+
+TEST(TileGenerator, TicksPastTwoToThe31KeepTheirOrderAndTheirNotes) {
+    // Two tiles a quarter note apart, 2^31 + 480 ticks in: 32-bit ticks would wrap negative.
+    constexpr std::int64_t kFar = (std::int64_t{1} << 31) + 480;
+    const std::vector<NoteData> notes = {LateNote(kFar, 480), LateNote(kFar + 480, 480)};
+    const std::vector<NoteData> accompaniment = {
+        LateNote(kFar, 10, 40), LateNote(kFar + 240, 10, 40), LateNote(kFar + 480, 10, 40)};
+    const auto tiles = TileGenerator::GenerateAll(notes, accompaniment, kBounds480);
+    ASSERT_EQ(tiles.size(), 2u);
+    ASSERT_EQ(tiles[0].notes.size(), 2u);
+    EXPECT_EQ(tiles[0].notes[0].tickAppear, kFar);
+    EXPECT_EQ(tiles[0].notes[1].tickAppear, kFar + 240);
+    ASSERT_EQ(tiles[1].notes.size(), 1u);
+    EXPECT_EQ(tiles[1].notes[0].tickAppear, kFar + 480);
+    EXPECT_EQ(tiles, GenerateTilesReference(notes, accompaniment, kBounds480));
 }
 
 TEST(TileGenerator, EmptyTracks) {
@@ -319,8 +345,8 @@ TEST(TileGeneratorSteps, FirstStepStartsTheBudget) {
     EXPECT_EQ(generator.Tiles().size(), 5u);
 }
 
-// Random songs: chords of one to four notes, lengths around a tile, accompaniment in the
-// song's own order (sorted by time with an unstable sort, as a match does).
+// Random songs: chords of one to four notes, lengths around a tile, accompaniment sorted by
+// time or shuffled out of any order.
 struct RandomSong {
     std::vector<NoteData> notes;
     std::vector<NoteData> accompaniment;
@@ -360,7 +386,7 @@ RandomSong MakeRandomSong(std::mt19937& random, bool scrambleAccompaniment) {
 TEST(TileGeneratorReference, FastPathAndStepsMatchThePlainLoop) {
     std::mt19937 random(20240611);
     for (int round = 0; round < 300; ++round) {
-        const bool scramble = round % 5 == 4;  // not in tick order: the plain scan is used
+        const bool scramble = round % 5 == 4;  // not in tick order: windows found by search
         const RandomSong song = MakeRandomSong(random, scramble);
         const TileBounds bounds = ComputeTileBounds(480, round % 3 == 0 ? 0.5f : 0.125f);
         const auto reference = GenerateTilesReference(song.notes, song.accompaniment, bounds);

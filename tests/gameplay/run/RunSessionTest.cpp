@@ -4,7 +4,9 @@
 
 #include "engine/core/Log.h"
 #include "gameplay/BoardTestSupport.h"
+#include "loading/MidiWriter.h"
 #include "loading/SaveBinarySongDataSystem.h"
+#include "loading/SongFile.h"
 #include "simulation/Bot.h"
 
 namespace vandor::keyfall {
@@ -329,6 +331,47 @@ TEST(RunSession, InitializeActsOnce) {
     EXPECT_TRUE(gameplay.State().tryUseSkin);
     EXPECT_EQ(run.session.Board().StartColumn(), startColumn);
     EXPECT_EQ(run.session.Board().PooledSimpleCount(), 12u);
+}
+
+// `count` quarter notes over a bass line, at 120 BPM.
+std::vector<std::uint8_t> SongFileOf(std::uint32_t count) {
+    MidiTrackSpec playback{{}, 500000, std::nullopt};
+    MidiTrackSpec melody;
+    for (std::uint32_t beat = 0; beat < count; ++beat) {
+        playback.notes.push_back({beat * 480, 480, 36, 80});
+        melody.notes.push_back({beat * 480, 480, 60 + static_cast<int>(beat), 90});
+    }
+    return WriteMidiFile({playback, melody}, 480);
+}
+
+TEST(RunSession, TilesOfASongFileAreCachedForItsContentAndTickPerTileOnly) {
+    // One storage for every load, as one player's device; every file is called "song.mid".
+    SessionHarness run;
+    const auto tilesOf = [&](const std::vector<std::uint8_t>& file, int tickPerTile) {
+        SongFileSettings settings;
+        settings.name = "song";
+        settings.tickPerTile = tickPerTile;
+        auto level = LoadSongFile(file, settings);
+        EXPECT_TRUE(level.has_value());
+        bool ready = false;
+        run.session.LoadLevel(std::move(*level), [&](bool, const std::string&) { ready = true; });
+        for (int frame = 0; frame < 5 && !ready; ++frame) {
+            run.host.Step();
+        }
+        EXPECT_TRUE(ready);
+        return run.session.Gameplay().State().listTilesData;
+    };
+    const auto eight = SongFileOf(8);
+    const auto first = tilesOf(eight, 480);
+    ASSERT_EQ(first.size(), 8u);
+    EXPECT_EQ(first[0].type, TileType::Normal);
+
+    const auto shorterTiles = tilesOf(eight, 240);
+    ASSERT_EQ(shorterTiles.size(), 8u);
+    EXPECT_EQ(shorterTiles[0].type, TileType::LongNote) << "the tiles cached at 480 came back";
+
+    EXPECT_EQ(tilesOf(SongFileOf(5), 480).size(), 5u) << "another file of the same name";
+    EXPECT_EQ(tilesOf(eight, 480), first) << "the same file again";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <png.h>
 
+#include "backends/common/WholeFile.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 
@@ -62,7 +63,8 @@ std::vector<std::uint8_t> RgbaRows(const PixelImage& image) {
 
 std::optional<std::vector<std::uint8_t>> EncodePng(const PixelImage& image) {
     if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
+        image.pixels.size() !=
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
         return std::nullopt;
     }
     std::string error;
@@ -77,7 +79,7 @@ std::optional<std::vector<std::uint8_t>> EncodePng(const PixelImage& image) {
     std::vector<png_const_bytep> rowPointers(static_cast<std::size_t>(image.height));
     for (int y = 0; y < image.height; ++y) {
         rowPointers[static_cast<std::size_t>(y)] =
-            rows.data() + static_cast<std::size_t>(y) * image.width * 4;
+            rows.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 4;
     }
     if (info == nullptr || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
@@ -135,11 +137,11 @@ std::optional<PixelImage> DecodePng(std::span<const std::uint8_t> bytes, std::st
     png_read_update_info(png, info);
     const int width = static_cast<int>(png_get_image_width(png, info));
     const int height = static_cast<int>(png_get_image_height(png, info));
-    rows.resize(static_cast<std::size_t>(width) * height * 4);
+    rows.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     rowPointers.resize(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         rowPointers[static_cast<std::size_t>(y)] =
-            rows.data() + static_cast<std::size_t>(y) * width * 4;
+            rows.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4;
     }
     png_read_image(png, rowPointers.data());
     png_read_end(png, nullptr);
@@ -147,7 +149,7 @@ std::optional<PixelImage> DecodePng(std::span<const std::uint8_t> bytes, std::st
 
     image.width = width;
     image.height = height;
-    image.pixels.resize(static_cast<std::size_t>(width) * height);
+    image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
         image.pixels[i] = (static_cast<std::uint32_t>(rows[i * 4 + 3]) << 24) |
                           (static_cast<std::uint32_t>(rows[i * 4 + 0]) << 16) |
@@ -170,16 +172,14 @@ bool WritePngFile(const std::string& path, const PixelImage& image) {
 }
 
 std::optional<PixelImage> ReadPngFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const WholeFile file = ReadWholeFile(path);
+    if (!file.Ok()) {
         if (error != nullptr) {
-            *error = "cannot open " + path;
+            *error = file.error;
         }
         return std::nullopt;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    return DecodePng(bytes, error);
+    return DecodePng(file.bytes, error);
 }
 
 }  // namespace vandor::backends::desktop

@@ -361,8 +361,8 @@ void Renderer::FillRect(const SDL_FRect& rect, Color bottom, Color top, float ra
     const std::array<int, 4> su{0, corner, t - corner, t};
     const std::array<float, 4> dx{x0, x0 + r, x0 + w - r, x0 + w};
     const std::array<float, 4> dy{y0, y0 + r, y0 + h - r, y0 + h};
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
+    for (std::size_t row = 0; row < 3; ++row) {
+        for (std::size_t column = 0; column < 3; ++column) {
             const SDL_FRect target{dx[column], dy[row], dx[column + 1] - dx[column],
                                    dy[row + 1] - dy[row]};
             if (target.w <= 0.0f || target.h <= 0.0f) {

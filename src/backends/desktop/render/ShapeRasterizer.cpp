@@ -30,7 +30,9 @@ struct Canvas {
         if (alpha <= 0.0f) {
             return;
         }
-        Premultiplied& dst = pixels[static_cast<std::size_t>(height - 1 - y) * width + x];
+        Premultiplied& dst =
+            pixels[static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)];
         const float keep = 1.0f - alpha;
         dst.r = color.r * alpha + dst.r * keep;
         dst.g = color.g * alpha + dst.g * keep;
@@ -311,7 +313,8 @@ PixelImage RasterizeShape(const ShapeDescription& shape, int width, int height,
         return image;
     }
     Canvas canvas{width, height,
-                  std::vector<Premultiplied>(static_cast<std::size_t>(width) * height)};
+                  std::vector<Premultiplied>(static_cast<std::size_t>(width) *
+                                             static_cast<std::size_t>(height))};
     for (const ShapeLayer& layer : shape.layers) {
         DrawLayer(canvas, layer, pixelsPerUnit);
     }
@@ -322,7 +325,8 @@ PixelImage RasterizeShape(const ShapeDescription& shape, int width, int height,
     image.pixels.resize(canvas.pixels.size());
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * width + x;
+            const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                  static_cast<std::size_t>(x);
             const Premultiplied& p = canvas.pixels[i];
             const float dither = (kBayer[(y & 3) * 4 + (x & 3)] + 0.5f) / 16.0f;
             if (p.a <= 0.0f) {

@@ -1,4 +1,4 @@
-#include "KeyTouchPoint.h"
+#include "backends/desktop/input/KeyTouchPoint.h"
 
 #include <algorithm>
 
@@ -6,9 +6,13 @@
 #include "gameplay/board/KeyfallGamePlay.h"
 #include "gameplay/rules/TileLayout.h"
 
-namespace vandor::keyfall::desktop {
+namespace vandor::backends::desktop {
 
-using backends::desktop::KeyAction;
+using keyfall::GameState;
+using keyfall::InGameUIController;
+using keyfall::NoteStart;
+using keyfall::TileSpan;
+namespace tile_layout = keyfall::tile_layout;
 
 namespace {
 
@@ -55,7 +59,7 @@ std::optional<engine::Vec2> KeyTouchPoint(InGameUIController& board, KeyAction a
         }
         return board.BoardToScreen({next->x + kHalfColumn, TouchRow(board, *next)});
     }
-    const auto column = backends::desktop::ColumnOf(action);
+    const auto column = ColumnOf(action);
     const auto next = LowestUnplayed(board);
     if (!column || !next) {
         return std::nullopt;
@@ -64,4 +68,4 @@ std::optional<engine::Vec2> KeyTouchPoint(InGameUIController& board, KeyAction a
         {tile_layout::ColumnX(*column) + kHalfColumn, TouchRow(board, *next)});
 }
 
-}  // namespace vandor::keyfall::desktop
+}  // namespace vandor::backends::desktop

@@ -1,10 +1,10 @@
-#include "backends/desktop/device/UserDataFolder.h"
+#include "backends/common/UserDataFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-namespace vandor::backends::desktop {
+namespace vandor::backends {
 
 namespace {
 std::string Environment(const char* name) {
@@ -33,4 +33,4 @@ std::string UserDataFolder() {
                              error ? std::string{} : temporary.string());
 }
 
-}  // namespace vandor::backends::desktop
+}  // namespace vandor::backends

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace vandor::backends::desktop {
+namespace vandor::backends {
 
 // Where the player's saves and preferences live: $XDG_DATA_HOME/keyfall, else
 // ~/.local/share/keyfall, else a folder under the system's temporary folder.
@@ -12,4 +12,4 @@ std::string UserDataFolder();
 std::string UserDataFolderFor(const std::string& xdgDataHome, const std::string& home,
                               const std::string& temporary);
 
-}  // namespace vandor::backends::desktop
+}  // namespace vandor::backends
