@@ -6,9 +6,9 @@
 #include <iostream>
 #include <system_error>
 
-#include "backends/common/WholeFile.h"
 #include "data/DataJson.h"
 #include "data/PackagedConfig.h"
+#include "engine/core/WholeFile.h"
 
 namespace vandor::cli {
 
@@ -20,7 +20,7 @@ void Fail(std::string_view command, const std::string& message, int code) {
 }
 
 std::vector<std::uint8_t> ReadInput(std::string_view command, const std::string& path) {
-    backends::WholeFile file = backends::ReadWholeFile(path);
+    engine::WholeFile file = engine::ReadWholeFile(path);
     if (!file.Ok()) {
         Fail(command, file.error);
     }

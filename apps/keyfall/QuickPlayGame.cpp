@@ -4,10 +4,10 @@
 #include <random>
 
 #include "audio/MidiPlayer.h"
-#include "backends/common/WholeFile.h"
 #include "backends/desktop/input/KeyTouchPoint.h"
 #include "data/PackagedConfig.h"
 #include "engine/core/Log.h"
+#include "engine/core/WholeFile.h"
 #include "engine/ui/UiSystem.h"
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/rules/RunSpeed.h"
@@ -115,7 +115,7 @@ void QuickPlayGame::LoadSong() {
         song.tickPerTile = kSampleTickPerTile;
         song.name = kSampleSongName;
     } else {
-        backends::WholeFile read = backends::ReadWholeFile(file);
+        engine::WholeFile read = engine::ReadWholeFile(file);
         if (!read.Ok()) {
             OnSongReady(false, read.error);
             return;

@@ -5,9 +5,9 @@
 #include <iterator>
 #include <system_error>
 
-#include "backends/common/WholeFile.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
+#include "engine/core/WholeFile.h"
 
 namespace vandor::backends {
 
@@ -27,7 +27,7 @@ bool DiskFileSystem::Exists(const std::string& path) const {
 }
 
 std::optional<std::vector<std::uint8_t>> DiskFileSystem::ReadAll(const std::string& path) const {
-    WholeFile file = ReadWholeFile(path);
+    engine::WholeFile file = engine::ReadWholeFile(path);
     if (!file.Ok()) {
         return std::nullopt;
     }

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "backends/common/WholeFile.h"
+#include "engine/core/WholeFile.h"
 
 namespace vandor::backends {
 
@@ -52,7 +52,7 @@ std::optional<std::vector<std::uint8_t>> DiskResources::LoadBytes(const std::str
     if (path.empty()) {
         return std::nullopt;
     }
-    WholeFile file = ReadWholeFile(path);
+    engine::WholeFile file = engine::ReadWholeFile(path);
     if (!file.Ok()) {
         return std::nullopt;
     }

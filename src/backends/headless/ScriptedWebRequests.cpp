@@ -1,9 +1,9 @@
 #include "backends/headless/ScriptedWebRequests.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <utility>
+
+#include "engine/core/WholeFile.h"
 
 namespace vandor::backends::headless {
 
@@ -73,12 +73,12 @@ class ScriptedRequest : public platform::WebRequest {
 
 ScriptedResponse ReadLocalFile(const std::string& url) {
     const std::string path = PathFromFileUrl(url);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    engine::WholeFile file = engine::ReadWholeFile(path);
+    if (!file.Ok()) {
         return ScriptedResponse::Failure("Cannot read file " + path);
     }
     ScriptedResponse response;
-    response.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    response.body = std::move(file.bytes);
     return response;
 }
 

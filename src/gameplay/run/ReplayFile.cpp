@@ -1,9 +1,10 @@
 #include "gameplay/run/ReplayFile.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+
+#include "engine/core/AtomicFile.h"
+#include "engine/core/WholeFile.h"
 
 namespace vandor::keyfall {
 
@@ -37,12 +38,12 @@ std::optional<Replay> LoadReplayFile(const std::string& path, std::string* error
         Fail(error, path + " is too big to be a replay");
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        Fail(error, "cannot read " + path);
+    const engine::WholeFile file = engine::ReadWholeFile(path);
+    if (!file.Ok()) {
+        Fail(error, file.error);
         return std::nullopt;
     }
+    const std::string text(file.bytes.begin(), file.bytes.end());
     std::string why;
     auto replay = ReplayFromJson(text, &why);
     if (!replay) {
@@ -56,11 +57,12 @@ bool SaveReplayFile(const std::string& path, const Replay& replay, std::string* 
     if (std::filesystem::exists(path, code) && !std::filesystem::is_regular_file(path, code)) {
         return Fail(error, path + " is not a regular file; the replay was not written");
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << ReplayToJson(replay);
-    out.close();
-    if (!out) {
-        return Fail(error, "cannot write the replay to " + path);
+    // Replaced in one step, so a run cut off while saving leaves the last replay whole.
+    const std::string text = ReplayToJson(replay);
+    std::string why;
+    if (!engine::AtomicFile::WriteAll(
+            path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, &why)) {
+        return Fail(error, "cannot write the replay to " + path + ": " + why);
     }
     return true;
 }

@@ -7,9 +7,9 @@
 
 #include <png.h>
 
-#include "backends/common/WholeFile.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
+#include "engine/core/WholeFile.h"
 
 namespace vandor::backends::desktop {
 
@@ -172,7 +172,7 @@ bool WritePngFile(const std::string& path, const PixelImage& image) {
 }
 
 std::optional<PixelImage> ReadPngFile(const std::string& path, std::string* error) {
-    const WholeFile file = ReadWholeFile(path);
+    const engine::WholeFile file = engine::ReadWholeFile(path);
     if (!file.Ok()) {
         if (error != nullptr) {
             *error = file.error;

@@ -1,4 +1,4 @@
-#include "backends/common/WholeFile.h"
+#include "engine/core/WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace vandor::backends {
+namespace vandor::engine {
 namespace {
 
 namespace fs = std::filesystem;
@@ -76,4 +76,4 @@ TEST_F(WholeFileTest, RefusesWhatIsNotAReadableFileWithOneLine) {
 }
 
 }  // namespace
-}  // namespace vandor::backends
+}  // namespace vandor::engine

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace vandor::backends {
+namespace vandor::engine {
 
 // The bytes of one file, or the reason there are none.
 struct WholeFile {
@@ -21,4 +21,4 @@ struct WholeFile {
 
 WholeFile ReadWholeFile(const std::string& path);
 
-}  // namespace vandor::backends
+}  // namespace vandor::engine

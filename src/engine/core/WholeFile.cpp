@@ -1,4 +1,4 @@
-#include "backends/common/WholeFile.h"
+#include "engine/core/WholeFile.h"
 
 #include <cerrno>
 #include <system_error>
@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace vandor::backends {
+namespace vandor::engine {
 
 namespace {
 
@@ -92,4 +92,4 @@ WholeFile ReadWholeFile(const std::string& path) {
     return file;
 }
 
-}  // namespace vandor::backends
+}  // namespace vandor::engine
