@@ -278,9 +278,10 @@ TEST(MixerTest, RenderingOnAnotherThreadWhileTheGameSubmits) {
             mixer.Render(out.data(), 256);
         }
     });
-    // Plays and stops while the other thread renders, for at least 200 buffers.
+    // Plays and stops while the other thread renders, for at least 200 buffers and 100 plays
+    // (on a loaded machine the audio thread may render its 200 before this one starts).
     int submitted = 0;
-    for (int i = 0; mixer.FramesRendered() < 256u * 200u; ++i) {
+    for (int i = 0; mixer.FramesRendered() < 256u * 200u || submitted < 100; ++i) {
         submitted += mixer.Play(i % 8, i % 3 == 0 ? b : a, 1.0f, 1.0f) ? 1 : 0;
         if (i % 5 == 0) {
             mixer.Stop((i + 3) % 8);

@@ -1,0 +1,643 @@
+#include "data/game/GameManager.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/MessageBus.h"
+#include "data/DataJson.h"
+#include "data/files/FileStoreSettings.h"
+#include "data/files/FileUtilities.h"
+#include "data/game/GameManagerSettings.h"
+#include "data/game/StoreTable.h"
+#include "engine/core/Log.h"
+#include "engine/screens/ScreenStack.h"
+#include "loading/download/AssetDownloader.h"
+
+namespace vandor::keyfall {
+
+namespace {
+
+using utils::FileUtilities;
+
+template <typename Callable, typename... Args>
+void Call(const Callable& callback, Args&&... args) {
+    if (callback) {
+        callback(std::forward<Args>(args)...);
+    }
+}
+
+const char* YesNo(bool value) {
+    return value ? "True" : "False";
+}
+
+}  // namespace
+
+GameManager::GameManager(engine::GameContext& context)
+    : context_(context),
+      // Made first, so that it outlives the manager's subscriptions.
+      bus_(context.Get<MessageBus>()),
+      password_(context.Get<utils::FileStoreSettings>().WithPassword(ENCRYPTION_KEY)) {
+    const platform::FileSystem& files = context.Platform().files;
+    storeDataWritePath_ = FileUtilities::GetWritablePath(files, STORE_DATA_FILE);
+    gameConfigWritePath_ = FileUtilities::GetWritablePath(files, GAME_CONFIG_FILE);
+    gameVersionWritePath_ = FileUtilities::GetWritablePath(files, GAME_VERSION_DATA_FILE);
+    gameStateWritePath_ = FileUtilities::GetWritablePath(files, GAME_STATE_DATA_FILE);
+    userDataWritePath_ = FileUtilities::GetWritablePath(files, USER_DATA_FILE);
+    achievementPropertyPath_ =
+        FileUtilities::GetWritablePath(files, ACHIEVEMENT_PROPERTY_DATA_FILE);
+    achievementPath_ = FileUtilities::GetWritablePath(files, ACHIEVEMENT_DATA_FILE);
+    propertyDumpPath_ = FileUtilities::GetWritablePath(files, ACHIEVEMENT_PROPERTY_DATA_DUMP_FILE);
+    achievementDumpPath_ = FileUtilities::GetWritablePath(files, ACHIEVEMENT_DATA_DUMP_FILE);
+    lifecycleToken_ = context.AppLifecycle().Subscribe(
+        [this](platform::AppLifecycleEvent event) { OnApplicationLifecycle(event); });
+}
+
+GameManager::~GameManager() {
+    context_.AppLifecycle().Unsubscribe(lifecycleToken_);
+    for (const engine::RoutineId id : downloads_) {
+        context_.Routines().Stop(id);
+    }
+    if (initialized_) {
+        bus_.Unsubscribe<MessageBusType::UserDataChanged, &GameManager::OnUserDataChanged>(*this);
+        bus_.Unsubscribe<MessageBusType::UserDataConflictSolved,
+                         &GameManager::OnUserDataConflictSolved>(*this);
+        bus_.Unsubscribe<MessageBusType::GameDataChanged, &GameManager::OnGameDataChanged>(*this);
+        bus_.Unsubscribe<MessageBusType::OnUserDataInitialized, &GameManager::OnSuceedFB>(*this);
+        bus_.Unsubscribe<MessageBusType::RewardVideoDiamond, &GameManager::OnVideoRewardEvent>(
+            *this);
+    }
+}
+
+void GameManager::Initialize() {
+    if (initialized_) {
+        return;
+    }
+    initialized_ = true;
+    MessageBus& bus = bus_;
+    bus.Subscribe<MessageBusType::UserDataChanged, &GameManager::OnUserDataChanged>(*this);
+    bus.Subscribe<MessageBusType::UserDataConflictSolved, &GameManager::OnUserDataConflictSolved>(
+        *this);
+    bus.Subscribe<MessageBusType::GameDataChanged, &GameManager::OnGameDataChanged>(*this);
+    bus.Subscribe<MessageBusType::OnUserDataInitialized, &GameManager::OnSuceedFB>(*this);
+    bus.Subscribe<MessageBusType::RewardVideoDiamond, &GameManager::OnVideoRewardEvent>(*this);
+}
+
+const std::string& GameManager::DeviceID() {
+    if (!deviceIDFetched_) {
+        deviceID_ = context_.Platform().device.Identifier();
+        deviceIDFetched_ = true;
+    }
+    return deviceID_;
+}
+
+void GameManager::DebugPrint(std::string_view line) const {
+    if (printDebug) {
+        engine::Log::Info(line);
+    }
+}
+
+std::string GameManager::LoadText(const char* name) const {
+    return FileUtilities::LoadFileWithPassword(context_.Platform().files, name, password_, false)
+        .value_or(std::string{});
+}
+
+void GameManager::SaveText(const std::string& content, const char* name) {
+    if (!FileUtilities::SaveFileWithPassword(context_.Platform().files, content, name, password_,
+                                             false)) {
+        engine::Log::Warning("Could not save {}", name);
+    }
+}
+
+// Game state ------------------------------------------------------------------------------
+
+void GameManager::LoadLocalGameData() {
+    std::optional<GameDataModel> stored = FileUtilities::DeserializeObjectFromFile<GameDataModel>(
+        context_.Platform().files, GAME_STATE_DATA_FILE, password_, false);
+    if (!stored) {
+        DebugPrint("No local game data found, creating new one...");
+        stored = GameDataModel{};
+    }
+    gameData_ = std::move(*stored);
+    gameData_.numStart += 1;
+}
+
+void GameManager::SaveGameData() {
+    if (!FileUtilities::SerializeObjectToFile(context_.Platform().files, gameData_,
+                                              GAME_STATE_DATA_FILE, password_, false)) {
+        engine::Log::Warning("Could not save the game state");
+    }
+}
+
+// Packaged copies -------------------------------------------------------------------------
+
+void GameManager::LoadLocalGameVersions() {
+    const std::optional<std::string> text =
+        context_.Platform().resources.LoadText(GAME_VERSION_RESOURCE);
+    std::optional<GameVersionModel> read;
+    if (text) {
+        read = ReadRecord<GameVersionModel>(*text);
+        if (!read) {
+            engine::Log::Warning("Packaged version data does not read, using a new record");
+        }
+    }
+    versionsData_ = read.value_or(GameVersionModel{});
+}
+
+void GameManager::LoadGameConfigDataFromLocal() {
+    const std::optional<std::string> text =
+        context_.Platform().resources.LoadText(GAME_CONFIG_RESOURCE);
+    std::optional<GameConfigModel> read;
+    if (text) {
+        read = ReadRecord<GameConfigModel>(*text);
+        if (!read) {
+            engine::Log::Warning("Packaged game config does not read, using a new record");
+        }
+    }
+    configs_ = read.value_or(GameConfigModel{});
+}
+
+void GameManager::LoadStoreDataFromLocal() {
+    const std::optional<std::string> text =
+        context_.Platform().resources.LoadText(STORE_DATA_RESOURCE);
+    if (!text) {
+        storeData_ = StoreDataModel{};
+        return;
+    }
+    StoreDataModel parsed;
+    if (!ParseStoreData(*text, parsed)) {
+        engine::Log::Warning("Could not de-serialize store data");
+        return;
+    }
+    parsed.version = CurrentVersions().store;
+    storeData_ = std::move(parsed);
+}
+
+void GameManager::RefreshLocalizationData(const Callback& onComplete,
+                                          const ErrorCallback& /*onError*/) {
+    std::optional<std::vector<std::uint8_t>> bytes =
+        context_.Platform().resources.LoadBytes(LOCALIZATION_RESOURCE);
+    if (bytes) {
+        localizationData_ = std::move(*bytes);
+    } else {
+        engine::Log::Warning("Could not load localization data");
+    }
+    Call(onComplete);
+}
+
+bool GameManager::ParseStoreData(std::string_view csv, StoreDataModel& storeData) {
+    return keyfall::ParseStoreData(csv, storeData);
+}
+
+void GameManager::SaveStoreData() {
+    if (storeData_ && !FileUtilities::SerializeObjectToFile(context_.Platform().files, *storeData_,
+                                                            STORE_DATA_FILE, password_, false)) {
+        engine::Log::Warning("Could not save the store data");
+    }
+}
+
+void GameManager::SaveGameConfigData() {
+    if (configs_ && !FileUtilities::SerializeObjectToFile(context_.Platform().files, *configs_,
+                                                          GAME_CONFIG_FILE, password_, false)) {
+        engine::Log::Warning("Could not save the game config");
+    }
+}
+
+void GameManager::SaveGameVersionsData() {
+    if (versionsData_ &&
+        !FileUtilities::SerializeObjectToFile(context_.Platform().files, *versionsData_,
+                                              GAME_VERSION_DATA_FILE, password_, false)) {
+        engine::Log::Warning("Could not save the game versions");
+    }
+}
+
+const GameVersionModel& GameManager::CurrentVersions() const {
+    static const GameVersionModel kNone{};
+    return versionsData_ ? *versionsData_ : kNone;
+}
+
+// Achievement texts -----------------------------------------------------------------------
+
+void GameManager::LoadLocalAchievementData() {
+    rawPropertiesData_ = LoadText(ACHIEVEMENT_PROPERTY_DATA_FILE);
+    rawAchievementData_ = LoadText(ACHIEVEMENT_DATA_FILE);
+    LoadLocalAchievementValue();
+}
+
+void GameManager::LoadLocalAchievementValue() {
+    rawPropertyDump_ = LoadText(ACHIEVEMENT_PROPERTY_DATA_DUMP_FILE);
+    rawAchievementDump_ = LoadText(ACHIEVEMENT_DATA_DUMP_FILE);
+}
+
+void GameManager::RefreshAchievementData(const Callback& onComplete,
+                                         const ErrorCallback& /*onError*/) {
+    if (rawPropertiesData_.empty() || rawAchievementData_.empty()) {
+        const platform::Resources& resources = context_.Platform().resources;
+        const std::optional<std::string> properties = resources.LoadText(ACHIEVEMENT_PROPERTY_FILE);
+        const std::optional<std::string> achievements = resources.LoadText(ACHIEVEMENT_FILE);
+        if (!properties || !achievements) {
+            engine::Log::Warning("Can't read achievement data from resource =.=");
+        }
+        rawPropertiesData_ = properties.value_or(std::string{});
+        rawAchievementData_ = achievements.value_or(std::string{});
+    }
+    // The engine is set up from the texts on every start, wherever they came from.
+    achievements_->InitializeWithCSV(rawPropertiesData_, rawAchievementData_);
+    SaveAchievementData();
+    Call(onComplete);
+}
+
+void GameManager::SaveAchievementData() {
+    if (!rawPropertiesData_.empty()) {
+        SaveText(rawPropertiesData_, ACHIEVEMENT_PROPERTY_DATA_FILE);
+    }
+    if (!rawAchievementData_.empty()) {
+        SaveText(rawAchievementData_, ACHIEVEMENT_DATA_FILE);
+    }
+}
+
+void GameManager::SaveAchievementValue() {
+    rawPropertyDump_ = achievements_->DumpCurrentProperties();
+    if (!rawPropertyDump_.empty()) {
+        if (profile_ != nullptr) {
+            profile_->SetAchievementPropertiesCSV(rawPropertyDump_);
+        }
+        SaveText(rawPropertyDump_, ACHIEVEMENT_PROPERTY_DATA_DUMP_FILE);
+    }
+    rawAchievementDump_ = achievements_->DumpUnlockedAndClaimedAchievements();
+    if (!rawAchievementDump_.empty()) {
+        if (profile_ != nullptr) {
+            profile_->SetAchievementUnlockedAndClaimedCSV(rawAchievementDump_);
+        }
+        SaveText(rawAchievementDump_, ACHIEVEMENT_DATA_DUMP_FILE);
+    }
+}
+
+// User data -------------------------------------------------------------------------------
+
+bool GameManager::ReadUserDataFile(const char* name, bool& present) {
+    const std::optional<std::string> text =
+        FileUtilities::LoadFileWithPassword(context_.Platform().files, name, password_, false);
+    present = text.has_value();
+    // An empty file is a cut-off save, not a new player.
+    return text && !text->empty() && profile_->DeserializeUserData(*text);
+}
+
+void GameManager::LoadLocalUserData() {
+    engine::Log::Info("userdataWritePath: " + userDataWritePath_);
+    if (profile_ == nullptr) {
+        engine::Log::Warning("No profile to load the user data into");
+        return;
+    }
+    userDataFileGood_ = false;
+    bool mainPresent = false;
+    if (ReadUserDataFile(USER_DATA_FILE, mainPresent)) {
+        userDataFileGood_ = true;
+        return;
+    }
+    bool backupPresent = false;
+    if (mainPresent ||
+        FileUtilities::IsFileExist(context_.Platform().files, USER_DATA_BACKUP_FILE, false)) {
+        engine::Log::Warning("User data file {} does not read, trying its backup",
+                             userDataWritePath_);
+        if (ReadUserDataFile(USER_DATA_BACKUP_FILE, backupPresent)) {
+            engine::Log::Warning("User data restored from the backup");
+            return;
+        }
+    }
+    // Nothing readable: the profile starts a new player.
+    profile_->DeserializeUserData(std::string{});
+}
+
+void GameManager::SaveUserData(bool /*alsoSaveToParse*/) {
+    if (profile_ == nullptr) {
+        return;
+    }
+    profile_->IncreaseDataVersion();
+    const std::string text = profile_->SerializedUserData();
+    platform::FileSystem& files = context_.Platform().files;
+    if (userDataFileGood_) {
+        if (const auto previous = FileUtilities::LoadFile(files, USER_DATA_FILE, false)) {
+            if (!FileUtilities::SaveFile(files, *previous, USER_DATA_BACKUP_FILE, false)) {
+                engine::Log::Warning("Could not keep a backup of the user data");
+            }
+        }
+    }
+    if (FileUtilities::SaveFileWithPassword(files, text, USER_DATA_FILE, password_, false)) {
+        userDataFileGood_ = true;
+    } else {
+        engine::Log::Error("Could not save the user data");
+    }
+}
+
+void GameManager::OnApplicationLifecycle(platform::AppLifecycleEvent event) {
+    if (event != platform::AppLifecycleEvent::Paused &&
+        event != platform::AppLifecycleEvent::Resumed) {
+        return;
+    }
+    if (profile_ != nullptr && profile_->IsUserDataInitialized()) {
+        SaveUserData();
+        profile_->PushUserData(true);
+    }
+}
+
+// Last run --------------------------------------------------------------------------------
+
+void GameManager::StoreLastPlayLevel() {
+    const std::shared_ptr<LevelDataModel>& current = sessionData_.currentLevel;
+    if (!current || !current->songData) {
+        engine::Log::Warning("No level was played, nothing to store");
+        return;
+    }
+    sessionData_.lastLevel = current;
+    gameData_.lastPlaySongID = current->songData->storeID;
+    UpdateListPlayedSongs(gameData_.lastPlaySongID);
+    MessageBus::Annouce(msgGameDataChanged_.Shared());
+}
+
+void GameManager::UpdateListPlayedSongs(const std::string& storeID) {
+    if (profile_ == nullptr) {
+        return;
+    }
+    const std::optional<std::vector<std::string>> played = profile_->PlayedSongStoreIds();
+    if (!played || std::ranges::find(*played, storeID) != played->end()) {
+        return;
+    }
+    const std::shared_ptr<LevelDataModel>& current = sessionData_.currentLevel;
+    const int songId = current && current->songData ? current->songData->ID : 0;
+    const int numViewAd = current && current->songData ? current->songData->numNeedViewAd : 0;
+    profile_->AppendPlayedSong(storeID, songId, numViewAd);
+}
+
+// Bus handlers ----------------------------------------------------------------------------
+
+void GameManager::OnUserDataChanged() {
+    SaveUserData();
+}
+
+void GameManager::OnGameDataChanged() {
+    SaveGameData();
+}
+
+void GameManager::OnUserDataConflictSolved() {
+    if (profile_ == nullptr) {
+        return;
+    }
+    std::string properties = profile_->AchievementPropertiesCSV();
+    std::string unlocked = profile_->AchievementUnlockedAndClaimedCSV();
+    if (properties.empty() || unlocked.empty()) {
+        engine::Log::Warning(
+            "Achievement data is null or empty when trying to solve user data conflict. "
+            "Skipping...");
+        return;
+    }
+    rawAchievementDump_ = std::move(unlocked);
+    rawPropertyDump_ = std::move(properties);
+}
+
+void GameManager::OnVideoRewardEvent(const Message& message) {
+    const bool* watched = message.DataAs<bool>();
+    if (watched == nullptr) {
+        engine::Log::Warning("Null data in video reward event, skip processing");
+        return;
+    }
+    if (engine::ScreenStack* screens = context_.Find<engine::ScreenStack>()) {
+        screens->HideLoading();
+    }
+    engine::Log::Info("Video reward view: {}", YesNo(*watched));
+    if (!*watched) {
+        return;
+    }
+    const int reward = configs_ ? configs_->videoAdsReward : 0;
+    engine::Log::Info("============Video reward value: {}", reward);
+    if (profile_ != nullptr) {
+        profile_->SetDiamonds(profile_->Diamonds() + reward);
+    }
+}
+
+// Fonts -----------------------------------------------------------------------------------
+
+std::optional<GameFont> GameManager::LoadFont(const GameFontFile& file) const {
+    std::optional<std::vector<std::uint8_t>> bytes =
+        context_.Platform().resources.LoadBytes(file.resource);
+    if (!bytes || bytes->empty()) {
+        return std::nullopt;
+    }
+    return GameFont{file, std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes))};
+}
+
+void GameManager::SetupGameFont(const std::string& language) {
+    const GameManagerSettings& settings = context_.Get<GameManagerSettings>();
+    std::optional<GameFont>* kept = nullptr;
+    const GameFontFile* file = nullptr;
+    const char* missing = nullptr;
+    const auto mentions = [&](std::string_view name) {
+        return language.find(name) != std::string::npos;
+    };
+    if (mentions("Vietnamese") || mentions("English") || mentions("Russian")) {
+        kept = &defaultFont_;
+        file = &settings.defaultFont;
+        missing = "Can't load default font from resource. No text will be shown";
+    } else if (mentions("Japanese")) {
+        kept = &japaneseFont_;
+        file = &settings.japaneseFont;
+        missing = "Can't load Japanese font from resource. No text will be shown";
+    } else if (mentions("Korean")) {
+        kept = &koreanFont_;
+        file = &settings.koreanFont;
+        missing = "Can't load Korean font from resource. No text will be shown";
+    } else {
+        return;
+    }
+    if (!*kept) {
+        *kept = LoadFont(*file);
+    }
+    if (!*kept) {
+        engine::Log::Error(missing);
+        return;
+    }
+    referenceFontAtlas_.SetReplacement(**kept);
+}
+
+// Refresh operations ----------------------------------------------------------------------
+
+void GameManager::StartDownload(engine::Routine routine) {
+    engine::Scheduler& scheduler = context_.Routines();
+    std::erase_if(downloads_, [&](engine::RoutineId id) { return !scheduler.IsRunning(id); });
+    const engine::RoutineId id = scheduler.Start(std::move(routine));
+    if (id != engine::kNoRoutine) {
+        downloads_.push_back(id);
+    }
+}
+
+void GameManager::RefreshGameVersionsData(Callback onComplete, ErrorCallback onError) {
+    const bool needDownload = !versionsData_.has_value();
+    if (!context_.Platform().device.IsNetworkReachable()) {
+        if (needDownload) {
+            Call(onError, std::string("Fail to initial game version file"));
+        } else {
+            Call(onComplete);
+            DebugPrint("Can not connect to the Internet, using local game version data");
+        }
+        return;
+    }
+    AssetDownloader& downloader = context_.Get<AssetDownloader>();
+    StartDownload(downloader.C_DownloadAsset(
+        context_.Get<GameManagerSettings>().gameVersionURL, nullptr,
+        [this, needDownload, onComplete, onError](const std::string& error) {
+            if (needDownload) {
+                Call(onError, "Error trying to download game versions data \n " + error);
+            } else {
+                DebugPrint(
+                    "Failed to download game versions data from the Internet, using local one");
+                Call(onComplete);
+            }
+        },
+        [this, needDownload, onComplete, onError](const platform::WebRequest& request) {
+            OnVersionsDownloaded(request, needDownload, onComplete, onError);
+        },
+        kRefreshTimeout));
+}
+
+void GameManager::OnVersionsDownloaded(const platform::WebRequest& request, bool needDownload,
+                                       const Callback& onComplete, const ErrorCallback& onError) {
+    DebugPrint("Successfully download game versions from the internet");
+    std::optional<GameVersionModel> read = ReadRecord<GameVersionModel>(request.Text());
+    if (read) {
+        versionsData_ = std::move(*read);
+        SaveGameVersionsData();
+        Call(onComplete);
+        return;
+    }
+    DebugPrint("Could not de-serialize game version data downloaded from server");
+    if (needDownload) {
+        Call(onError, std::string("Error trying to parse game version data \n "));
+    } else {
+        DebugPrint(
+            "Failed to download game version data from the Internet, using local game version");
+        Call(onComplete);
+    }
+}
+
+void GameManager::RefreshGameConfigData(ChangedCallback onComplete, ErrorCallback onError) {
+    const int configVersion = CurrentVersions().config;
+    if (configs_ && configs_->configVersion != 0 && configs_->configVersion == configVersion) {
+        DebugPrint("No changed in game config version, skipping updates...");
+        Call(onComplete, false);
+        return;
+    }
+    const bool needDownload = !configs_ || configs_->configVersion == 0;
+    if (!context_.Platform().device.IsNetworkReachable()) {
+        if (needDownload) {
+            Call(onError, std::string("Fail to load configuration file"));
+        } else {
+            Call(onComplete, false);
+            DebugPrint("Can not connect to the Internet, using local game config");
+        }
+        return;
+    }
+    AssetDownloader& downloader = context_.Get<AssetDownloader>();
+    StartDownload(downloader.C_DownloadAndCacheAsset(
+        context_.Get<GameManagerSettings>().configURL, configVersion, nullptr,
+        [this, needDownload, onComplete, onError](const std::string& error) {
+            if (needDownload) {
+                Call(onError, "Error trying to download config data \n " + error);
+            } else {
+                DebugPrint(
+                    "Failed to download game data from the Internet, using local game "
+                    "config");
+                Call(onComplete, false);
+            }
+        },
+        [this, needDownload, onComplete, onError](const platform::WebRequest& request) {
+            OnConfigDownloaded(request, needDownload, onComplete, onError);
+        },
+        true, kRefreshTimeout));
+}
+
+void GameManager::OnConfigDownloaded(const platform::WebRequest& request, bool needDownload,
+                                     const ChangedCallback& onComplete,
+                                     const ErrorCallback& onError) {
+    DebugPrint("Successfully download game config");
+    std::optional<GameConfigModel> read = ReadRecord<GameConfigModel>(request.Text());
+    if (read) {
+        configs_ = std::move(*read);
+        configs_->configVersion = CurrentVersions().config;
+        SaveGameConfigData();
+        DebugPrint("New game config data loaded, version: " +
+                   std::to_string(configs_->configVersion));
+        Call(onComplete, true);
+        return;
+    }
+    DebugPrint("Could not de-serialize game data downloaded from server");
+    if (needDownload) {
+        Call(onError, std::string("Error trying to parse config data \n "));
+    } else {
+        DebugPrint("Failed to download game data from the Internet, using local game config");
+        Call(onComplete, false);
+    }
+}
+
+void GameManager::RefreshStoreData(ChangedCallback onComplete, ErrorCallback onError) {
+    if (!configs_) {
+        Call(onError, std::string("Config is null"));
+        return;
+    }
+    const int storeVersion = CurrentVersions().store;
+    const bool needDownload = !storeData_ || storeData_->listAllSongs.empty();
+    if (!needDownload && storeData_->version == storeVersion) {
+        engine::Log::Info("No changes to store data, skipping updates...");
+        Call(onComplete, false);
+        return;
+    }
+    if (!context_.Platform().device.IsNetworkReachable()) {
+        if (needDownload) {
+            Call(onError, std::string("Fail to load store data file"));
+        } else {
+            Call(onComplete, false);
+            engine::Log::Info("Can not connect to the Internet, using local game store data");
+        }
+        return;
+    }
+    AssetDownloader& downloader = context_.Get<AssetDownloader>();
+    StartDownload(downloader.C_DownloadAndCacheAsset(
+        configs_->storeDataURL, storeVersion, nullptr,
+        [needDownload, onComplete, onError](const std::string& error) {
+            if (needDownload) {
+                Call(onError, "Error trying to download store data \n " + error);
+            } else {
+                engine::Log::Info(
+                    "Failed to download game data from the Internet, using local game store "
+                    "data");
+                Call(onComplete, false);
+            }
+        },
+        [this, needDownload, onComplete, onError](const platform::WebRequest& request) {
+            OnStoreDownloaded(request, needDownload, onComplete, onError);
+        },
+        true, kRefreshTimeout));
+}
+
+void GameManager::OnStoreDownloaded(const platform::WebRequest& request, bool needDownload,
+                                    const ChangedCallback& onComplete,
+                                    const ErrorCallback& onError) {
+    engine::Log::Info("Successfully download store data");
+    StoreDataModel parsed = storeData_.value_or(StoreDataModel{});
+    if (ParseStoreData(request.Text(), parsed)) {
+        parsed.version = CurrentVersions().store;
+        storeData_ = std::move(parsed);
+        SaveStoreData();
+        engine::Log::Info("New game store data loaded, version: " +
+                          std::to_string(storeData_->version));
+        Call(onComplete, true);
+        return;
+    }
+    engine::Log::Info("Could not de-serialize game data downloaded from server");
+    if (needDownload) {
+        Call(onError, std::string("Error trying to parse store data"));
+    } else {
+        engine::Log::Info("Failed to download game data from the Internet, using local store data");
+        Call(onComplete, false);
+    }
+}
+
+}  // namespace vandor::keyfall

@@ -1,0 +1,79 @@
+#pragma once
+
+// A profile for the game data manager's tests: its stored text is the player's diamonds as
+// a number, and what the manager asks of it is written down.
+
+#include <charconv>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/game/ProfilePort.h"
+
+namespace vandor::keyfall {
+
+struct PlayedSong {
+    std::string storeId;
+    int songId = 0;
+    int numViewAd = 0;
+    bool operator==(const PlayedSong&) const = default;
+};
+
+class RecordingProfile : public ProfilePort {
+  public:
+    bool DeserializeUserData(const std::string& text) override {
+        readTexts.push_back(text);
+        initialized = true;
+        int value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
+            diamonds = kNewPlayerDiamonds;
+            newPlayers += 1;
+            return text.empty();
+        }
+        diamonds = value;
+        return true;
+    }
+    bool IsUserDataInitialized() const override { return initialized; }
+    void IncreaseDataVersion() override { dataVersion += 1; }
+    std::string SerializedUserData() const override { return std::to_string(diamonds); }
+    void PushUserData(bool force) override { pushes.push_back(force); }
+
+    int Diamonds() const override { return diamonds; }
+    void SetDiamonds(int value) override { diamonds = value; }
+
+    std::optional<std::vector<std::string>> PlayedSongStoreIds() const override {
+        if (!hasPlayedList) {
+            return std::nullopt;
+        }
+        std::vector<std::string> ids;
+        for (const PlayedSong& song : played) {
+            ids.push_back(song.storeId);
+        }
+        return ids;
+    }
+    void AppendPlayedSong(const std::string& storeId, int songId, int numViewAd) override {
+        played.push_back({storeId, songId, numViewAd});
+    }
+
+    std::string AchievementPropertiesCSV() const override { return propertiesCSV; }
+    void SetAchievementPropertiesCSV(const std::string& text) override { propertiesCSV = text; }
+    std::string AchievementUnlockedAndClaimedCSV() const override { return unlockedCSV; }
+    void SetAchievementUnlockedAndClaimedCSV(const std::string& text) override {
+        unlockedCSV = text;
+    }
+
+    static constexpr int kNewPlayerDiamonds = 7;
+    bool initialized = false;
+    int diamonds = 0;
+    int dataVersion = 0;
+    int newPlayers = 0;
+    std::vector<std::string> readTexts;
+    std::vector<bool> pushes;
+    bool hasPlayedList = true;
+    std::vector<PlayedSong> played;
+    std::string propertiesCSV;
+    std::string unlockedCSV;
+};
+
+}  // namespace vandor::keyfall
