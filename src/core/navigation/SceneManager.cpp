@@ -96,7 +96,20 @@ engine::Routine SceneManager::IEOpenMainGame(engine::SceneData data) {
     OnProgressChangeScene(Scenes::MainGame, data);
 }
 
+bool SceneManager::CanOpen(Scenes scene) const {
+    if (stack_.IsRegistered(GetName(scene))) {
+        return true;
+    }
+    // The screens stay as they are, so the current and previous screen keep telling the truth.
+    engine::Log::Error("Cannot open scene {} ({}): the screen stack does not know it",
+                       GetName(scene), static_cast<int>(scene));
+    return false;
+}
+
 void SceneManager::OnProgressChangeScene(Scenes scene, const engine::SceneData& data) {
+    if (!CanOpen(scene)) {
+        return;
+    }
     beforeScene_ = currentScene_;
     currentScene_ = scene;
     stack_.OpenScreen(GetName(scene), data);
@@ -137,6 +150,9 @@ void SceneManager::CheckShowRatingInGame() {
 }
 
 void SceneManager::OpenPopup(Scenes popup, engine::SceneData data) {
+    if (!CanOpen(popup)) {
+        return;
+    }
     LogOpenScene(popup);
     stack_.OpenPopup(GetName(popup), std::move(data));
 }

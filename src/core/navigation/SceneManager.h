@@ -95,6 +95,8 @@ class SceneManager : public engine::Singleton<SceneManager> {
     engine::Routine IEOpenScene(Scenes scene, engine::SceneData data);
     engine::Routine IEOpenMainGame(engine::SceneData data);
     engine::Routine IEShowRating();
+    // False, logged, for a scene the stack cannot open (no name, or not registered).
+    bool CanOpen(Scenes scene) const;
     void OnProgressChangeScene(Scenes scene, const engine::SceneData& data);
     void OnSceneOpened(const std::string& sceneName);
     void SetupMainMenu(std::string_view sceneName);

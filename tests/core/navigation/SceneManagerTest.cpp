@@ -169,6 +169,25 @@ TEST_F(SceneManagerTest, PopupsStayAboveTheCurrentScreenAndCloseTopFirst) {
     EXPECT_EQ(stack.TopScene(), "");
 }
 
+TEST_F(SceneManagerTest, AnUnknownSceneIsLoggedAndTheCurrentScreenStays) {
+    Settle(Scenes::HomeUI);
+    engine::LogCapture log;
+    for (Scenes unknown : {Scenes::SkinGameUI, Scenes::END, static_cast<Scenes>(18)}) {
+        manager.OpenScene(unknown, {}, false);
+        manager.OpenScene(unknown, {}, true);
+        Frames(10);
+        manager.OpenPopup(unknown);
+    }
+    EXPECT_EQ(log.Count("the screen stack does not know it"), 9u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Cannot open scene SkinGameUI (7)"));
+    EXPECT_TRUE(log.Contains("Cannot open scene InvalidScene (25)"));
+    EXPECT_EQ(stack.CurrentScreen(), "HomeUI");
+    EXPECT_EQ(manager.CurrentScene(), Scenes::HomeUI);
+    EXPECT_EQ(manager.BeforeScene(), Scenes::ScenesManager);
+    EXPECT_EQ(analytics.opened, std::vector<std::string>{"HomeUI"});
+    EXPECT_TRUE(manager.CanChangeScene()) << "a failed animated change frees the next one";
+}
+
 TEST_F(SceneManagerTest, TheMenuLayerLoadsByNameAndItsBarsFollowEachScreen) {
     manager.LoadMenu();
     EXPECT_EQ(stack.Menu(), "MainMenu");
