@@ -151,6 +151,20 @@ TEST_F(SceneManagerTest, TheBoardOpensAfterItsSongIsAnnouncedWithoutTheLeavingAn
     EXPECT_TRUE(ShouldPlay());
 }
 
+TEST_F(SceneManagerTest, ASecondBoardRequestDuringTheWaitOpensTheBoardOnceWithItsData) {
+    Settle(Scenes::SongList);
+    manager.OpenScene(Scenes::MainGame, 1, false);
+    Frames(10);
+    manager.OpenScene(Scenes::MainGame, 2, false);
+    Frames(19);
+    EXPECT_EQ(stack.CurrentScreen(), "SongList") << "the wait starts again";
+    Frames(1);
+    EXPECT_EQ(Take(), Journal{"MainGame data 2"});
+    Frames(30);
+    EXPECT_EQ(Take(), Journal{});
+    EXPECT_EQ(manager.BeforeScene(), Scenes::SongList) << "not the board itself";
+}
+
 TEST_F(SceneManagerTest, PopupsStayAboveTheCurrentScreenAndCloseTopFirst) {
     Settle(Scenes::HomeUI);
     manager.OpenPopup(Scenes::LivesPopup, 5);
