@@ -24,7 +24,7 @@ constexpr std::uint32_t kSeed = 5;
 // A run in progress, fed the recorded touches of a perfect player frame by frame.
 struct RunInProgress {
     RunInProgress(const keyfall::SongTileData& song, const TouchRecording& touches, bool piano)
-        : session(host.Context(), {achievements, analytics, scores, skins, {}}, kSeed),
+        : session(host.Context(), {achievements, analytics, scores, skins, config}, kSeed),
           cursor(touches) {
         host.Preferences().SetInt(keyfall::KeyfallGamePlay::kTimePlayInGameKey, 100);
         if (piano) {
@@ -49,6 +49,7 @@ struct RunInProgress {
     keyfall::RecordingAnalyticsEvents analytics;
     keyfall::FixedHighScores scores;
     keyfall::FixedSkinSelection skins;
+    const keyfall::GameConfigModel config;
     keyfall::RunSession session;
     TouchRecording::Cursor cursor;
     int frame = 0;

@@ -42,11 +42,10 @@ QuickPlayGame::QuickPlayGame(backends::desktop::DesktopHost& host, const QuickPl
       context_(host.Context()),
       options_(options),
       skins_(options.skin, options.skin),
+      config_(LoadPackagedConfig(host.Resources())),
       sessionSeed_(RunSeed()),
       session_(std::make_unique<RunSession>(
-          context_,
-          GameplayServices{achievements_, analytics_, bestScores_, skins_,
-                           LoadPackagedConfig(host.Resources())},
+          context_, GameplayServices{achievements_, analytics_, bestScores_, skins_, config_},
           sessionSeed_)),
       banner_(std::make_unique<StatusBanner>(context_)),
       panel_(std::make_unique<RunEndPanel>(context_, [this] { PlayAgain(); })) {

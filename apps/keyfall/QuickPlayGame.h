@@ -9,6 +9,7 @@
 #include "RunEndPanel.h"
 #include "SessionBestScores.h"
 #include "backends/desktop/DesktopHost.h"
+#include "data/GameConfigModel.h"
 #include "gameplay/ports/SkinSelection.h"
 #include "gameplay/run/Replay.h"
 #include "gameplay/run/RunSession.h"
@@ -60,6 +61,8 @@ class QuickPlayGame {
     NullAnalyticsEvents analytics_;
     SessionBestScores bestScores_;
     FixedSkinSelection skins_;
+    // The run reads the configuration live, so it lives as long as the game.
+    GameConfigModel config_;
     std::optional<SongTileData> bundle_;
     std::uint32_t sessionSeed_ = 0;
     std::unique_ptr<RunSession> session_;

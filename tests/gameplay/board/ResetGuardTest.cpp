@@ -16,7 +16,9 @@ struct Uninitialised {
     RecordingAnalyticsEvents analytics;
     FixedHighScores highScores;
     FixedSkinSelection skins;
-    KeyfallGamePlay gameplay{host.Context(), {achievements, analytics, highScores, skins, {}}, 1};
+    GameConfigModel config;
+    KeyfallGamePlay gameplay{
+        host.Context(), {achievements, analytics, highScores, skins, config}, 1};
 };
 
 TEST(ResetGuard, ResettingBeforeInitializeIsLoggedAndDoesNothing) {
