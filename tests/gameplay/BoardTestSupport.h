@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backends/headless/HeadlessHost.h"
+#include "gameplay/RecordingServices.h"
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/board/KeyfallGamePlay.h"
 #include "gameplay/run/Counter.h"

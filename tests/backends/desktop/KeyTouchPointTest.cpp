@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/headless/HeadlessHost.h"
+#include "gameplay/RecordingServices.h"
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/board/KeyfallGamePlay.h"
 #include "gameplay/run/Counter.h"

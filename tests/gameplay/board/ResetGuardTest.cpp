@@ -4,6 +4,7 @@
 
 #include "backends/headless/HeadlessHost.h"
 #include "engine/core/Log.h"
+#include "gameplay/RecordingServices.h"
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/board/KeyfallGamePlay.h"
 

@@ -16,10 +16,8 @@
 #include "data/player/LivesManager.h"
 #include "data/player/ProfileHelper.h"
 #include "engine/core/Log.h"
+#include "gameplay/RecordingServices.h"
 #include "gameplay/board/KeyfallGamePlay.h"
-#include "gameplay/ports/AchievementLog.h"
-#include "gameplay/ports/AnalyticsEvents.h"
-#include "gameplay/ports/HighScoreSource.h"
 #include "gameplay/ports/SkinSelection.h"
 
 namespace vandor::keyfall {
