@@ -97,7 +97,8 @@ class GameManager : public engine::Singleton<GameManager>, public ProfileHost {
     const std::vector<std::uint8_t>& LocalizationData() const { return localizationData_; }
     // The platform's device identifier, asked once.
     const std::string& DeviceID() override;
-    // The loaded configuration, or defaults until one is loaded.
+    // The live configuration: refreshes replace it in place, so a run can hold on to it. Until
+    // the first load it is a stand-in of defaults that stays so; take it after loading.
     GameConfigModel& Configuration() override;
     // The current scene is the game board.
     bool IsGameBoardShowing() const override;
