@@ -10,6 +10,9 @@
 #include "backends/headless/HeadlessHost.h"
 #include "engine/core/Log.h"
 #include "gameplay/board/InGameUIController.h"
+#include "gameplay/ports/AchievementLog.h"
+#include "gameplay/ports/AnalyticsEvents.h"
+#include "gameplay/run/LocalPlayer.h"
 #include "gameplay/run/RunSession.h"
 #include "simulation/Simulation.h"
 #include "simulation/SyntheticSong.h"
@@ -24,7 +27,7 @@ constexpr std::uint32_t kSeed = 5;
 // A run in progress, fed the recorded touches of a perfect player frame by frame.
 struct RunInProgress {
     RunInProgress(const keyfall::SongTileData& song, const TouchRecording& touches, bool piano)
-        : session(host.Context(), {achievements, analytics, scores, skins, {}}, kSeed),
+        : session(host.Context(), {achievements, analytics, player, skins, config}, kSeed),
           cursor(touches) {
         host.Preferences().SetInt(keyfall::KeyfallGamePlay::kTimePlayInGameKey, 100);
         if (piano) {
@@ -45,10 +48,12 @@ struct RunInProgress {
     }
 
     backends::headless::HeadlessHost host;
-    keyfall::RecordingAchievementLog achievements;
-    keyfall::RecordingAnalyticsEvents analytics;
-    keyfall::FixedHighScores scores;
+    keyfall::NullAchievementLog achievements;
+    keyfall::NullAnalyticsEvents analytics;
+    keyfall::LocalPlayer player{host.Context()};
     keyfall::FixedSkinSelection skins;
+    // The built-in defaults, as the figures have always been taken.
+    const keyfall::GameConfigModel config;
     keyfall::RunSession session;
     TouchRecording::Cursor cursor;
     int frame = 0;

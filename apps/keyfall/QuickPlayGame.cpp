@@ -5,7 +5,6 @@
 
 #include "audio/MidiPlayer.h"
 #include "backends/desktop/input/KeyTouchPoint.h"
-#include "data/PackagedConfig.h"
 #include "engine/core/Log.h"
 #include "engine/core/WholeFile.h"
 #include "engine/ui/UiSystem.h"
@@ -41,12 +40,11 @@ QuickPlayGame::QuickPlayGame(backends::desktop::DesktopHost& host, const QuickPl
     : host_(host),
       context_(host.Context()),
       options_(options),
+      player_(context_),
       skins_(options.skin, options.skin),
       sessionSeed_(RunSeed()),
       session_(std::make_unique<RunSession>(
-          context_,
-          GameplayServices{achievements_, analytics_, bestScores_, skins_,
-                           LoadPackagedConfig(host.Resources())},
+          context_, GameplayServices{achievements_, analytics_, player_, skins_, player_.Config()},
           sessionSeed_)),
       banner_(std::make_unique<StatusBanner>(context_)),
       panel_(std::make_unique<RunEndPanel>(context_, [this] { PlayAgain(); })) {
@@ -230,8 +228,7 @@ void QuickPlayGame::ShowEnd() {
         summary.ending =
             result.outcome == RunOutcome::Won ? RunSummary::Ending::Won : RunSummary::Ending::Lost;
         const std::string storeID = song ? song->storeID : std::string{};
-        summary.newBest = bestScores_.Offer(storeID, ScoreType::Score, result.score);
-        bestScores_.Offer(storeID, ScoreType::Star, result.stars);
+        summary.newBest = player_.RecordRun(storeID, result.score, result.stars);
     }
     Log::Info("Run ended: {}, score {}, stars {}, {} tiles in {:.1f} s",
               result.outcome == RunOutcome::Won ? "won" : "lost", result.score, result.stars,

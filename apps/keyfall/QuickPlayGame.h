@@ -4,12 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "NullServices.h"
 #include "QuickPlayOptions.h"
 #include "RunEndPanel.h"
-#include "SessionBestScores.h"
 #include "backends/desktop/DesktopHost.h"
+#include "gameplay/ports/AchievementLog.h"
+#include "gameplay/ports/AnalyticsEvents.h"
 #include "gameplay/ports/SkinSelection.h"
+#include "gameplay/run/LocalPlayer.h"
 #include "gameplay/run/Replay.h"
 #include "gameplay/run/RunSession.h"
 #include "records/SongTileData.h"
@@ -58,7 +59,8 @@ class QuickPlayGame {
     QuickPlayOptions options_;
     NullAchievementLog achievements_;
     NullAnalyticsEvents analytics_;
-    SessionBestScores bestScores_;
+    // The player's files, profile and best scores; the run reads its live configuration.
+    LocalPlayer player_;
     FixedSkinSelection skins_;
     std::optional<SongTileData> bundle_;
     std::uint32_t sessionSeed_ = 0;

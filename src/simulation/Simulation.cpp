@@ -5,6 +5,9 @@
 #include "audio/MidiPlayer.h"
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/board/KeyfallGamePlay.h"
+#include "gameplay/ports/AchievementLog.h"
+#include "gameplay/ports/AnalyticsEvents.h"
+#include "gameplay/run/LocalPlayer.h"
 #include "gameplay/run/RunSession.h"
 
 namespace vandor::keyfall::simulation {
@@ -94,11 +97,12 @@ SimulationResult RunSimulation(backends::headless::HeadlessHost& host, const Son
         LoadPiano(host);
     }
 
-    RecordingAchievementLog achievements;
-    RecordingAnalyticsEvents analytics;
-    FixedHighScores highScores;
+    NullAchievementLog achievements;
+    NullAnalyticsEvents analytics;
+    // The best scores are the host's player's, kept in its data folder.
+    LocalPlayer player(host.Context());
     FixedSkinSelection skins(options.skin, options.skin);
-    RunSession session(host.Context(), {achievements, analytics, highScores, skins, options.config},
+    RunSession session(host.Context(), {achievements, analytics, player, skins, options.config},
                        options.seed);
     if (!session.LoadBundle(bundle, &result.error)) {
         return result;
@@ -166,6 +170,11 @@ SimulationResult RunSimulation(backends::headless::HeadlessHost& host, const Son
     result.seconds = run.seconds;
     result.finalSpeed = run.finalSpeed;
     result.won = run.outcome == RunOutcome::Won;
+    if (!options.listen && !result.timedOut) {
+        result.newBest =
+            player.RecordRun(bundle.songDataModel ? bundle.songDataModel->storeID : std::string{},
+                             run.score, run.stars);
+    }
     return result;
 }
 

@@ -59,6 +59,8 @@ struct SimulationResult {
     float seconds = 0.0f;
     float finalSpeed = 0.0f;
     bool won = false;
+    // The score beat the player's best for the song (a first score always does).
+    bool newBest = false;
     // The run reached maxSeconds without ending.
     bool timedOut = false;
     // Frames stepped, from the board's preparation on.

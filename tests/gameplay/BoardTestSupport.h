@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backends/headless/HeadlessHost.h"
+#include "gameplay/RecordingServices.h"
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/board/KeyfallGamePlay.h"
 #include "gameplay/run/Counter.h"
@@ -60,12 +61,12 @@ inline backends::headless::HeadlessHost::Options Screen(int width, int height) {
 }
 
 struct BoardHarness {
-    explicit BoardHarness(std::vector<TileData> tiles, GameConfigModel config = {},
+    explicit BoardHarness(std::vector<TileData> tiles, GameConfigModel configuration = {},
                           std::uint32_t seed = 7, bool trial = false,
                           backends::headless::HeadlessHost::Options screen = Screen(1080, 1920))
         : host(screen),
-          gameplay(host.Context(), {achievements, analytics, highScores, skins, std::move(config)},
-                   seed) {
+          config(std::move(configuration)),
+          gameplay(host.Context(), {achievements, analytics, highScores, skins, config}, seed) {
         // A player past the new-player easing, so songs keep their speed modifier.
         host.Preferences().SetInt(KeyfallGamePlay::kTimePlayInGameKey, 60);
         auto song = std::make_shared<SongDataModel>();
@@ -138,6 +139,8 @@ struct BoardHarness {
     RecordingAnalyticsEvents analytics;
     FixedHighScores highScores;
     FixedSkinSelection skins;
+    // The run reads it live: a test may change it mid-run.
+    GameConfigModel config;
     SongTileData bundle;
     KeyfallGamePlay gameplay;
     engine::Vec2 pixels[10];

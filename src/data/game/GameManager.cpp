@@ -9,6 +9,7 @@
 #include "data/files/FileUtilities.h"
 #include "data/game/GameManagerSettings.h"
 #include "data/game/StoreTable.h"
+#include "data/player/ProfileHelper.h"
 #include "engine/core/Log.h"
 #include "engine/screens/ScreenStack.h"
 #include "loading/download/AssetDownloader.h"
@@ -26,6 +27,9 @@ void Call(const Callable& callback, Args&&... args) {
     }
 }
 
+// The scene of a run; diamond changes wait for the board's own saves there.
+constexpr const char* kGameBoardScene = "MainGame";
+
 const char* YesNo(bool value) {
     return value ? "True" : "False";
 }
@@ -36,7 +40,11 @@ GameManager::GameManager(engine::GameContext& context)
     : context_(context),
       // Made first, so that it outlives the manager's subscriptions.
       bus_(context.Get<MessageBus>()),
-      password_(context.Get<utils::FileStoreSettings>().WithPassword(ENCRYPTION_KEY)) {
+      password_(context.Get<utils::FileStoreSettings>().WithPassword(ENCRYPTION_KEY)),
+      userDataFile_(context.Platform().files, USER_DATA_FILE, password_,
+                    [this](std::string_view text) {
+                        return profile_ != nullptr && profile_->ReadsAsUserData(text);
+                    }) {
     const platform::FileSystem& files = context.Platform().files;
     storeDataWritePath_ = FileUtilities::GetWritablePath(files, STORE_DATA_FILE);
     gameConfigWritePath_ = FileUtilities::GetWritablePath(files, GAME_CONFIG_FILE);
@@ -274,59 +282,52 @@ void GameManager::SaveAchievementValue() {
 
 // User data -------------------------------------------------------------------------------
 
-bool GameManager::ReadUserDataFile(const char* name, bool& present) {
-    const std::optional<std::string> text =
-        FileUtilities::LoadFileWithPassword(context_.Platform().files, name, password_, false);
-    present = text.has_value();
-    // An empty file is a cut-off save, not a new player.
-    return text && !text->empty() && profile_->DeserializeUserData(*text);
-}
-
 void GameManager::LoadLocalUserData() {
     engine::Log::Info("userdataWritePath: " + userDataWritePath_);
     if (profile_ == nullptr) {
         engine::Log::Warning("No profile to load the user data into");
         return;
     }
-    userDataFileGood_ = false;
-    bool mainPresent = false;
-    if (ReadUserDataFile(USER_DATA_FILE, mainPresent)) {
-        userDataFileGood_ = true;
+    const PlayerFile::Loaded loaded = userDataFile_.Load();
+    if (loaded.source != PlayerFile::Source::Unreadable &&
+        profile_->DeserializeUserData(loaded.text)) {
         return;
     }
-    bool backupPresent = false;
-    if (mainPresent ||
-        FileUtilities::IsFileExist(context_.Platform().files, USER_DATA_BACKUP_FILE, false)) {
-        engine::Log::Warning("User data file {} does not read, trying its backup",
-                             userDataWritePath_);
-        if (ReadUserDataFile(USER_DATA_BACKUP_FILE, backupPresent)) {
-            engine::Log::Warning("User data restored from the backup");
-            return;
-        }
-    }
-    // Nothing readable: the profile starts a new player.
-    profile_->DeserializeUserData(std::string{});
+    // The player file has set the unreadable files aside, so the new player's saves
+    // destroy nothing.
+    engine::Log::Error(ProfilePort::kUnreadableUserData);
+    profile_->DeserializeUserData(std::string_view{});
 }
 
-void GameManager::SaveUserData(bool /*alsoSaveToParse*/) {
-    if (profile_ == nullptr) {
+void GameManager::SaveUserData() {
+    // Without a record there is nothing to write, and an empty file must not replace one.
+    if (profile_ == nullptr || !profile_->IsUserDataInitialized()) {
         return;
     }
     profile_->IncreaseDataVersion();
-    const std::string text = profile_->SerializedUserData();
-    platform::FileSystem& files = context_.Platform().files;
-    if (userDataFileGood_) {
-        if (const auto previous = FileUtilities::LoadFile(files, USER_DATA_FILE, false)) {
-            if (!FileUtilities::SaveFile(files, *previous, USER_DATA_BACKUP_FILE, false)) {
-                engine::Log::Warning("Could not keep a backup of the user data");
-            }
-        }
+    userDataFile_.Save(profile_->SerializedUserData());
+}
+
+void GameManager::ConnectProfile(ProfileHelper& profile) {
+    SetProfile(profile);
+    profile.SetHost(*this);
+}
+
+GameConfigModel& GameManager::Configuration() {
+    return configs_ ? *configs_ : defaultConfigs_;
+}
+
+bool GameManager::IsGameBoardShowing() const {
+    const engine::ScreenStack* screens = context_.Find<engine::ScreenStack>();
+    return screens != nullptr && screens->TopScene() == kGameBoardScene;
+}
+
+std::optional<AchievementDumps> GameManager::DumpAchievements() {
+    if (achievements_ == &noAchievements_) {
+        return std::nullopt;
     }
-    if (FileUtilities::SaveFileWithPassword(files, text, USER_DATA_FILE, password_, false)) {
-        userDataFileGood_ = true;
-    } else {
-        engine::Log::Error("Could not save the user data");
-    }
+    return AchievementDumps{achievements_->DumpCurrentProperties(),
+                            achievements_->DumpUnlockedAndClaimedAchievements()};
 }
 
 void GameManager::OnApplicationLifecycle(platform::AppLifecycleEvent event) {
@@ -410,7 +411,7 @@ void GameManager::OnVideoRewardEvent(const Message& message) {
     const int reward = configs_ ? configs_->videoAdsReward : 0;
     engine::Log::Info("============Video reward value: {}", reward);
     if (profile_ != nullptr) {
-        profile_->SetDiamonds(profile_->Diamonds() + reward);
+        profile_->SetCurrentDiamond(profile_->CurrentDiamond() + reward);
     }
 }
 

@@ -20,6 +20,8 @@
 #include "data/game/AchievementPort.h"
 #include "data/game/GameFont.h"
 #include "data/game/ProfilePort.h"
+#include "data/player/PlayerFile.h"
+#include "data/player/ProfileHost.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameContext.h"
 #include "engine/core/Routine.h"
@@ -34,7 +36,9 @@ namespace vandor::keyfall {
 
 class MessageBus;
 
-class GameManager : public engine::Singleton<GameManager> {
+class ProfileHelper;
+
+class GameManager : public engine::Singleton<GameManager>, public ProfileHost {
   public:
     // Files in the writable folder, all plain (the manager's password is empty).
     static constexpr const char* ENCRYPTION_KEY = "";
@@ -47,8 +51,6 @@ class GameManager : public engine::Singleton<GameManager> {
     static constexpr const char* ACHIEVEMENT_DATA_FILE = "544jk6kh7";
     static constexpr const char* ACHIEVEMENT_PROPERTY_DATA_DUMP_FILE = "654gfh324dg";
     static constexpr const char* ACHIEVEMENT_DATA_DUMP_FILE = "k5h46kj56";
-    // The previous good user data file, kept while a new one is written.
-    static constexpr const char* USER_DATA_BACKUP_FILE = "lkh4569.bak";
 
     // Packaged resources.
     static constexpr const char* GAME_VERSION_RESOURCE = "version";
@@ -67,7 +69,7 @@ class GameManager : public engine::Singleton<GameManager> {
     using ErrorCallback = std::function<void(const std::string& error)>;
 
     explicit GameManager(engine::GameContext& context);
-    ~GameManager();
+    ~GameManager() override;
     GameManager(const GameManager&) = delete;
     GameManager& operator=(const GameManager&) = delete;
 
@@ -80,6 +82,8 @@ class GameManager : public engine::Singleton<GameManager> {
     // The profile and the achievement engine; until set, the user data operations find no
     // initialised player and the achievement texts go nowhere. Both must outlive the manager.
     void SetProfile(ProfilePort& profile) { profile_ = &profile; }
+    // The game's own profile: the manager talks to it and serves as its host.
+    void ConnectProfile(ProfileHelper& profile);
     void SetAchievements(AchievementPort& achievements) { achievements_ = &achievements; }
 
     // Absent until loaded.
@@ -92,7 +96,14 @@ class GameManager : public engine::Singleton<GameManager> {
     void ResetSessionData() { sessionData_ = SessionDataModel{}; }
     const std::vector<std::uint8_t>& LocalizationData() const { return localizationData_; }
     // The platform's device identifier, asked once.
-    const std::string& DeviceID();
+    const std::string& DeviceID() override;
+    // The live configuration: refreshes replace it in place, so a run can hold on to it. Until
+    // the first load it is a stand-in of defaults that stays so; take it after loading.
+    GameConfigModel& Configuration() override;
+    // The current scene is the game board.
+    bool IsGameBoardShowing() const override;
+    // Nothing while no achievement engine is set.
+    std::optional<AchievementDumps> DumpAchievements() override;
 
     const std::string& RawPropertiesData() const { return rawPropertiesData_; }
     const std::string& RawAchievementData() const { return rawAchievementData_; }
@@ -127,9 +138,11 @@ class GameManager : public engine::Singleton<GameManager> {
     void SaveAchievementData();
     void SaveAchievementValue();
 
-    // User data, through the profile.
-    void LoadLocalUserData();
-    void SaveUserData(bool alsoSaveToParse = false);
+    // User data, through the profile and the player file (which keeps the backup). When
+    // neither the file nor its backup reads, the error line and a new player.
+    void LoadLocalUserData() override;
+    void SaveUserData() override;
+    const PlayerFile& UserDataFile() const { return userDataFile_; }
 
     // JSON copies of the current records.
     void SaveStoreData();
@@ -165,7 +178,6 @@ class GameManager : public engine::Singleton<GameManager> {
     std::string LoadText(const char* name) const;
     void SaveText(const std::string& content, const char* name);
     std::optional<GameFont> LoadFont(const GameFontFile& file) const;
-    bool ReadUserDataFile(const char* name, bool& present);
     const GameVersionModel& CurrentVersions() const;
 
     void OnVersionsDownloaded(const platform::WebRequest& request, bool needDownload,
@@ -209,9 +221,9 @@ class GameManager : public engine::Singleton<GameManager> {
     ProfilePort* profile_ = nullptr;
     NoAchievements noAchievements_;
     AchievementPort* achievements_ = &noAchievements_;
-    // The user data file on disk is one the profile read or one we wrote, so it may become
-    // the backup; a file that did not read never replaces a good backup.
-    bool userDataFileGood_ = false;
+    PlayerFile userDataFile_;
+    // Stands in for the configuration until one is loaded.
+    GameConfigModel defaultConfigs_;
     bool initialized_ = false;
 
     TypedMessage<MessageBusType::GameDataChanged> msgGameDataChanged_;

@@ -6,34 +6,39 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vandor::keyfall {
 
 class ProfilePort {
   public:
+    // Logged when neither the user data file nor its backup reads; a new player starts.
+    static constexpr const char* kUnreadableUserData = "Could not de-serialize user data...";
+
     virtual ~ProfilePort() = default;
 
-    // The user data file's text, empty when there is none (a new player starts). False when
-    // the text was there but could not be read, so that the manager can try its backup.
-    virtual bool DeserializeUserData(const std::string& text) = 0;
+    // Whether a text is a record this profile reads; the player file keeps only such files.
+    virtual bool ReadsAsUserData(std::string_view text) const = 0;
+    // Empty text: a new player. False, with the profile unchanged, for text that is no record.
+    virtual bool DeserializeUserData(std::string_view text) = 0;
     virtual bool IsUserDataInitialized() const = 0;
     virtual void IncreaseDataVersion() = 0;
     virtual std::string SerializedUserData() const = 0;
     virtual void PushUserData(bool force) = 0;
 
-    virtual int Diamonds() const = 0;
+    virtual int CurrentDiamond() const = 0;
     // With the profile's effects (announcement, save).
-    virtual void SetDiamonds(int diamonds) = 0;
+    virtual void SetCurrentDiamond(int diamonds) = 0;
 
     // The storeIds of the played-songs list in order; nothing when the profile has no list.
     virtual std::optional<std::vector<std::string>> PlayedSongStoreIds() const = 0;
     virtual void AppendPlayedSong(const std::string& storeId, int songId, int numViewAd) = 0;
 
     virtual std::string AchievementPropertiesCSV() const = 0;
-    virtual void SetAchievementPropertiesCSV(const std::string& text) = 0;
+    virtual void SetAchievementPropertiesCSV(std::string text) = 0;
     virtual std::string AchievementUnlockedAndClaimedCSV() const = 0;
-    virtual void SetAchievementUnlockedAndClaimedCSV(const std::string& text) = 0;
+    virtual void SetAchievementUnlockedAndClaimedCSV(std::string text) = 0;
 };
 
 }  // namespace vandor::keyfall

@@ -134,7 +134,7 @@ int LivesManager::SecondsPerLife() {
 
 GameConfigModel* LivesManager::Configs() const {
     ProfileHost* host = Profile().Host();
-    return host != nullptr ? &host->GameConfigs() : nullptr;
+    return host != nullptr ? &host->Configuration() : nullptr;
 }
 
 ProfileHelper& LivesManager::Profile() const {

@@ -70,6 +70,10 @@ bool ProfileHelper::DeserializeUserData(const PlayerFile::Loaded& loaded) {
     return DeserializeUserData(loaded.text);
 }
 
+bool ProfileHelper::ReadsAsUserData(std::string_view text) const {
+    return IsUserDataText(text);
+}
+
 std::string ProfileHelper::SerializedUserData() const {
     return rawUserData_ ? GetJSONString(*rawUserData_) : std::string();
 }
@@ -95,7 +99,7 @@ std::optional<UserDataModel> ProfileHelper::ParseUserDataModel(std::string_view 
 UserDataModel ProfileHelper::PrepareNewUserData() const {
     UserDataModel record;
     record.life = MaxLife();
-    record.diamond = host_ != nullptr ? host_->GameConfigs().firstDiamon : 0;
+    record.diamond = host_ != nullptr ? host_->Configuration().firstDiamon : 0;
     record.listHighscore.reserve(kHighScoreCapacity);
     record.lastsyncDevice = currentDevice_;
     record.unlockedSkinGames = {0};
@@ -194,7 +198,7 @@ int ProfileHelper::MaxLife() const {
     if (!isInit_ || host_ == nullptr) {
         return kMaxLifeBeforeLoad;
     }
-    const GameConfigModel& configs = host_->GameConfigs();
+    const GameConfigModel& configs = host_->Configuration();
     return HasConnectedFacebook() ? configs.maxLifeLinkedUser : configs.maxLifeGuestUser;
 }
 
@@ -254,6 +258,24 @@ std::vector<std::string>* ProfileHelper::ListBoughtSongs() {
 
 std::vector<UserPlayedSong>* ProfileHelper::UserPlayedSongs() {
     return rawUserData_ ? &rawUserData_->userPlayedSongs : nullptr;
+}
+
+std::optional<std::vector<std::string>> ProfileHelper::PlayedSongStoreIds() const {
+    if (!rawUserData_) {
+        return std::nullopt;
+    }
+    std::vector<std::string> ids;
+    ids.reserve(rawUserData_->userPlayedSongs.size());
+    for (const UserPlayedSong& song : rawUserData_->userPlayedSongs) {
+        ids.push_back(song.storeId);
+    }
+    return ids;
+}
+
+void ProfileHelper::AppendPlayedSong(const std::string& storeId, int songId, int numViewAd) {
+    if (rawUserData_) {
+        rawUserData_->userPlayedSongs.push_back({storeId, songId, numViewAd});
+    }
 }
 
 std::vector<int>* ProfileHelper::UserFavoriteSongs() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/TypedMessage.h"
+#include "data/game/ProfilePort.h"
 #include "data/player/PlayerFile.h"
 #include "data/player/ProfileHost.h"
 #include "data/player/UserDataModel.h"
@@ -19,10 +20,9 @@ namespace vandor::keyfall {
 // Owns the player's record. Every other part reads and changes the player through its
 // properties; diamond and life changes are announced on the bus so headers and popups redraw.
 // Before the record is loaded the guarded properties read 0 (or empty) and ignore writes.
-class ProfileHelper : public engine::Singleton<ProfileHelper> {
+class ProfileHelper : public engine::Singleton<ProfileHelper>, public ProfilePort {
   public:
     static constexpr int kMaxLifeBeforeLoad = 20;
-    static constexpr const char* kUnreadableUserData = "Could not de-serialize user data...";
 
     explicit ProfileHelper(engine::GameContext& context);
     ProfileHelper(const ProfileHelper&) = delete;
@@ -43,10 +43,11 @@ class ProfileHelper : public engine::Singleton<ProfileHelper> {
     // Empty text: a new player. False, with a warning and the profile unchanged, for text that
     // is no record, so the caller can try the backup. InitializeUserData then starts a new
     // player with the error line if nothing readable was handed over.
-    bool DeserializeUserData(std::string_view json);
+    bool DeserializeUserData(std::string_view json) override;
+    bool ReadsAsUserData(std::string_view text) const override;
     // The same for what the player file loaded (which has tried the backup already).
     bool DeserializeUserData(const PlayerFile::Loaded& loaded);
-    std::string SerializedUserData() const;
+    std::string SerializedUserData() const override;
     static std::string GetJSONString(const UserDataModel& record);
     // Empty text gives a record with nothing but an empty high-score list; nothing when the
     // text is not a record.
@@ -54,14 +55,14 @@ class ProfileHelper : public engine::Singleton<ProfileHelper> {
     UserDataModel PrepareNewUserData() const;
 
     // Records the device and counts one more save; the host calls it before each write.
-    void IncreaseDataVersion();
+    void IncreaseDataVersion() override;
     // Copies the achievement dumps in and has the host write the file.
     void SaveLocalUserData();
     // With a record: clears the changed flag and saves; without, a warning. `force` is unused.
-    void PushUserData(bool force = false);
+    void PushUserData(bool force = false) override;
 
     bool IsInit() const { return isInit_; }
-    bool IsUserDataInitialized() const { return isUserDataInitialized_; }
+    bool IsUserDataInitialized() const override { return isUserDataInitialized_; }
     bool IsUserDataChanged() const { return isUserDatachanged_; }
     // The record itself; nothing before one was loaded or created.
     const std::optional<UserDataModel>& RawUserData() const { return rawUserData_; }
@@ -70,25 +71,27 @@ class ProfileHelper : public engine::Singleton<ProfileHelper> {
 
     int CurrentLife() const;
     void SetCurrentLife(int value);
-    int CurrentDiamond() const;
+    int CurrentDiamond() const override;
     // Saves at once unless the game board is showing.
-    void SetCurrentDiamond(int value);
+    void SetCurrentDiamond(int value) override;
     // 20 before the profile is loaded, then the configuration's maximum for the account kind.
     int MaxLife() const;
     double LastLifeCountdownUnixTimeStamp() const;
     void SetLastLifeCountdownUnixTimeStamp(double value);
     std::int64_t TimeToResumeAds() const;
     void SetTimeToResumeAds(std::int64_t value);
-    std::string AchievementPropertiesCSV() const;
-    void SetAchievementPropertiesCSV(std::string value);
-    std::string AchievementUnlockedAndClaimedCSV() const;
-    void SetAchievementUnlockedAndClaimedCSV(std::string value);
+    std::string AchievementPropertiesCSV() const override;
+    void SetAchievementPropertiesCSV(std::string value) override;
+    std::string AchievementUnlockedAndClaimedCSV() const override;
+    void SetAchievementUnlockedAndClaimedCSV(std::string value) override;
     // The record's list, shared by the high-score manager; none before the profile is loaded.
     std::vector<ScoreItemModel>* ListHighScore();
 
     // The lists themselves, changed in place by their users; none without a record.
     std::vector<std::string>* ListBoughtSongs();
     std::vector<UserPlayedSong>* UserPlayedSongs();
+    std::optional<std::vector<std::string>> PlayedSongStoreIds() const override;
+    void AppendPlayedSong(const std::string& storeId, int songId, int numViewAd) override;
     std::vector<int>* UserFavoriteSongs();
     std::vector<int>* ListUnlockedSkinGames();
     int SelectedSkinGame() const;

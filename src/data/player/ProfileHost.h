@@ -20,9 +20,9 @@ class ProfileHost {
   public:
     virtual ~ProfileHost() = default;
 
-    virtual std::string DeviceID() = 0;
+    virtual const std::string& DeviceID() = 0;
     // The live configuration (the lives manager writes secondsPerLife into it).
-    virtual GameConfigModel& GameConfigs() = 0;
+    virtual GameConfigModel& Configuration() = 0;
     // Reads the user data file and hands its text to ProfileHelper::DeserializeUserData.
     virtual void LoadLocalUserData() = 0;
     // IncreaseDataVersion, then writes SerializedUserData to the user data file.

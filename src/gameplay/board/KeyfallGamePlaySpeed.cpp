@@ -86,7 +86,7 @@ bool KeyfallGamePlay::CanContinue() const {
     if (state_.currentState == GameState::AutoPlay) {
         return false;
     }
-    return state_.numContinue < services_.config.maxContinuePerGame;
+    return state_.numContinue < services_.Config().maxContinuePerGame;
 }
 
 void KeyfallGamePlay::ContinueGame(bool afterPausing) {
@@ -113,7 +113,7 @@ void KeyfallGamePlay::ShowRecordProgress(int stars) {
 }
 
 bool KeyfallGamePlay::ShouldDropDiamond(const TileData& tile) {
-    const GameConfigModel& config = services_.config;
+    const GameConfigModel& config = services_.Config();
     if (state_.currentState != GameState::Playing) {
         return false;
     }

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace vandor::keyfall {
 
@@ -14,22 +12,11 @@ class AchievementLog {
     virtual void LogAchievement(const std::string& property, int value) = 0;
 };
 
-// Keeps every reported property in order; used where no achievement engine runs
-// (tests and the simulator), so the calls can be checked.
-class RecordingAchievementLog : public AchievementLog {
+// Takes every report and keeps nothing, so a long session's memory does not grow with its
+// taps; used where no achievement engine runs.
+class NullAchievementLog : public AchievementLog {
   public:
-    void LogAchievement(const std::string& property, int value) override {
-        calls.emplace_back(property, value);
-    }
-    int Total(const std::string& property) const {
-        int total = 0;
-        for (const auto& [name, value] : calls) {
-            total += name == property ? value : 0;
-        }
-        return total;
-    }
-
-    std::vector<std::pair<std::string, int>> calls;
+    void LogAchievement(const std::string& /*property*/, int /*value*/) override {}
 };
 
 }  // namespace vandor::keyfall

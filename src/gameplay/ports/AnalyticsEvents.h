@@ -16,18 +16,11 @@ class AnalyticsEvents {
     virtual void LogCustomEvent(const std::string& name, const AnalyticsParameters& parameters) = 0;
 };
 
-// Keeps every event in order; used where no analytics service runs.
-class RecordingAnalyticsEvents : public AnalyticsEvents {
+// Takes every event and keeps nothing; used where no analytics service runs.
+class NullAnalyticsEvents : public AnalyticsEvents {
   public:
-    struct Event {
-        std::string name;
-        AnalyticsParameters parameters;
-    };
-    void LogCustomEvent(const std::string& name, const AnalyticsParameters& parameters) override {
-        events.push_back({name, parameters});
-    }
-
-    std::vector<Event> events;
+    void LogCustomEvent(const std::string& /*name*/,
+                        const AnalyticsParameters& /*parameters*/) override {}
 };
 
 }  // namespace vandor::keyfall

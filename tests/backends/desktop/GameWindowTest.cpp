@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,11 +52,15 @@ bool HaveVirtualDisplay() {
 // and GL libraries are not ours; leaks there would fail every run.
 // Tests run in parallel: each starts its search for a free display number at
 // its own place, so two servers never race for the same one.
-std::string UnderXvfb(const std::string& arguments, const fs::path& data) {
+// `environment` is added to the game's ("-u NAME" to unset one first, then "NAME=value"); without
+// `data` the game picks its own data folder.
+std::string UnderXvfb(const std::string& arguments, const std::optional<fs::path>& data,
+                      const std::string& environment = {}) {
     const int firstDisplay = 100 + static_cast<int>(::getpid() % 800);
-    return "xvfb-run -a -n " + std::to_string(firstDisplay) +
-           " -s '-screen 0 540x960x24' env ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " +
-           std::string(KEYFALL_GAME) + " --data-dir " + data.string() + " " + arguments;
+    return "xvfb-run -a -n " + std::to_string(firstDisplay) + " -s '-screen 0 540x960x24' env " +
+           environment + " ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " +
+           std::string(KEYFALL_GAME) + (data ? " --data-dir " + data->string() : std::string{}) +
+           " " + arguments;
 }
 
 class GameWindowTest : public ::testing::Test {
@@ -234,6 +239,35 @@ TEST_F(GameWindowTest, ItsLastRunIsAReplayTheSimulatorPlaysAgain) {
     const auto again = keyfall::simulation::RunSimulation(
         host, bundle, keyfall::simulation::ReplayOptions(*replay));
     EXPECT_TRUE(again.won) << "listen mode plays the whole song";
+}
+
+// The player's files land in the data folder: --data-dir, else $XDG_DATA_HOME/keyfall, else
+// ~/.local/share/keyfall. A short benchmark run starts the game and closes it.
+TEST_F(GameWindowTest, ThePlayersFilesAreKeptInTheDataFolder) {
+    struct Case {
+        const char* name;
+        bool dataDir;
+        std::string environment;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"the --data-dir", true, "XDG_DATA_HOME=" + (folder_ / "unused").string(),
+         folder_ / "chosen"},
+        {"XDG_DATA_HOME", false, "XDG_DATA_HOME=" + (folder_ / "xdg").string(),
+         folder_ / "xdg" / "keyfall"},
+        {"the home folder", false, "-u XDG_DATA_HOME HOME=" + (folder_ / "home").string(),
+         folder_ / "home" / ".local" / "share" / "keyfall"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<fs::path> data =
+            c.dataDir ? std::optional<fs::path>(folder_ / "chosen") : std::nullopt;
+        const Outcome run = RunCommand(UnderXvfb("--bench-frames 5", data, c.environment));
+        ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
+        // The game state counts the start; the player's record is saved on the way out.
+        EXPECT_TRUE(fs::exists(c.expected / "gf0gf9h8")) << c.name << "\n" << run.output;
+        EXPECT_TRUE(fs::exists(c.expected / "lkh4569")) << c.name << "\n" << run.output;
+    }
+    EXPECT_FALSE(fs::exists(folder_ / "unused"));
 }
 
 // A figure, not a pass mark: the frame times are printed for the record.

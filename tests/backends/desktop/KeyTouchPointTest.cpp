@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/headless/HeadlessHost.h"
+#include "gameplay/RecordingServices.h"
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/board/KeyfallGamePlay.h"
 #include "gameplay/run/Counter.h"
@@ -27,8 +28,8 @@ class KeyTouchPointTest : public ::testing::Test {
         ASSERT_TRUE(bundle.has_value()) << "the packaged sample bundle is missing";
         bundle_ = std::move(*bundle);
         session_ = std::make_unique<RunSession>(
-            host_.Context(), GameplayServices{achievements_, analytics_, highScores_, skins_, {}},
-            7u);
+            host_.Context(),
+            GameplayServices{achievements_, analytics_, highScores_, skins_, config_}, 7u);
         ASSERT_TRUE(session_->LoadBundle(bundle_));
         session_->StartRun();
         // The start tile waits out its loading before it takes a tap.
@@ -106,6 +107,7 @@ class KeyTouchPointTest : public ::testing::Test {
     RecordingAnalyticsEvents analytics_;
     FixedHighScores highScores_;
     FixedSkinSelection skins_;
+    GameConfigModel config_;
     SongTileData bundle_;
     std::unique_ptr<RunSession> session_;
 };

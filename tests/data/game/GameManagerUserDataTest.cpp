@@ -65,7 +65,9 @@ TEST_P(DamagedUserData, AnUnreadableFileIsReplacedByItsBackupWhichTheNextSaveKee
     LogCapture log;
     Manager().LoadLocalUserData();
     EXPECT_EQ(Profile().diamonds, 30);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "User data restored from the backup"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "the backup lkh4569.bak was restored"));
+    // The damaged file is kept aside, never overwritten.
+    EXPECT_EQ(ReadWholeFile(InData("lkh4569.unreadable")), GetParam().main);
 
     // The damaged file never becomes the backup.
     Profile().diamonds = 50;
@@ -82,10 +84,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedUserData,
 TEST_F(GameManagerUserDataTest, ANewPlayerStartsOnlyWhenNeitherFileReads) {
     WriteWholeFile(InData("lkh4569"), "garbled");
     WriteWholeFile(InData("lkh4569.bak"), "also garbled");
+    LogCapture log;
     Manager().LoadLocalUserData();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Could not de-serialize user data..."));
     EXPECT_EQ(Profile().diamonds, RecordingProfile::kNewPlayerDiamonds);
-    EXPECT_GE(Profile().newPlayers, 1);
-    EXPECT_EQ(Profile().readTexts.back(), "");
+    EXPECT_EQ(Profile().newPlayers, 1);
+    EXPECT_EQ(Profile().readTexts, (std::vector<std::string>{""}));
+
+    // The new player's saves destroy neither unreadable file.
+    Manager().SaveUserData();
+    Manager().SaveUserData();
+    EXPECT_EQ(MainFile(), "7");
+    EXPECT_EQ(ReadWholeFile(InData("lkh4569.unreadable")), "garbled");
+    EXPECT_EQ(ReadWholeFile(InData("lkh4569.unreadable.1")), "also garbled");
+}
+
+TEST_F(GameManagerUserDataTest, NothingIsWrittenBeforeAPlayerIsLoaded) {
+    WriteWholeFile(InData("lkh4569"), "30");
+    Manager().SaveUserData();
+    EXPECT_EQ(MainFile(), "30");
+    EXPECT_EQ(Profile().dataVersion, 0);
 }
 
 TEST_F(GameManagerUserDataTest, PauseAndResumeSaveAndPushAnInitialisedPlayerOnly) {

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/game/ProfilePort.h"
@@ -21,17 +22,21 @@ struct PlayedSong {
 
 class RecordingProfile : public ProfilePort {
   public:
-    bool DeserializeUserData(const std::string& text) override {
-        readTexts.push_back(text);
-        initialized = true;
-        int value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
+    bool ReadsAsUserData(std::string_view text) const override { return Parse(text).has_value(); }
+    bool DeserializeUserData(std::string_view text) override {
+        readTexts.emplace_back(text);
+        if (text.empty()) {
+            initialized = true;
             diamonds = kNewPlayerDiamonds;
             newPlayers += 1;
-            return text.empty();
+            return true;
         }
-        diamonds = value;
+        const std::optional<int> value = Parse(text);
+        if (!value) {
+            return false;
+        }
+        initialized = true;
+        diamonds = *value;
         return true;
     }
     bool IsUserDataInitialized() const override { return initialized; }
@@ -39,8 +44,8 @@ class RecordingProfile : public ProfilePort {
     std::string SerializedUserData() const override { return std::to_string(diamonds); }
     void PushUserData(bool force) override { pushes.push_back(force); }
 
-    int Diamonds() const override { return diamonds; }
-    void SetDiamonds(int value) override { diamonds = value; }
+    int CurrentDiamond() const override { return diamonds; }
+    void SetCurrentDiamond(int value) override { diamonds = value; }
 
     std::optional<std::vector<std::string>> PlayedSongStoreIds() const override {
         if (!hasPlayedList) {
@@ -57,10 +62,18 @@ class RecordingProfile : public ProfilePort {
     }
 
     std::string AchievementPropertiesCSV() const override { return propertiesCSV; }
-    void SetAchievementPropertiesCSV(const std::string& text) override { propertiesCSV = text; }
+    void SetAchievementPropertiesCSV(std::string text) override { propertiesCSV = text; }
     std::string AchievementUnlockedAndClaimedCSV() const override { return unlockedCSV; }
-    void SetAchievementUnlockedAndClaimedCSV(const std::string& text) override {
-        unlockedCSV = text;
+    void SetAchievementUnlockedAndClaimedCSV(std::string text) override { unlockedCSV = text; }
+
+    // The diamonds as a whole number; nothing for any other text, the empty one included.
+    static std::optional<int> Parse(std::string_view text) {
+        int value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
+            return std::nullopt;
+        }
+        return value;
     }
 
     static constexpr int kNewPlayerDiamonds = 7;

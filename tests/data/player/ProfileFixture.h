@@ -25,8 +25,8 @@ class RecordingProfileHost : public ProfileHost {
     RecordingProfileHost(platform::FileSystem& files, ProfileHelper& profile)
         : file(files, kUserDataFile, {}, &IsUserDataText), profile_(profile) {}
 
-    std::string DeviceID() override { return "device-1"; }
-    GameConfigModel& GameConfigs() override { return configs; }
+    const std::string& DeviceID() override { return device; }
+    GameConfigModel& Configuration() override { return configs; }
     void LoadLocalUserData() override { profile_.DeserializeUserData(file.Load()); }
     void SaveUserData() override {
         profile_.IncreaseDataVersion();
@@ -37,6 +37,7 @@ class RecordingProfileHost : public ProfileHost {
     std::optional<AchievementDumps> DumpAchievements() override { return dumps; }
 
     PlayerFile file;
+    std::string device = "device-1";
     GameConfigModel configs;
     bool boardShowing = false;
     std::optional<AchievementDumps> dumps;

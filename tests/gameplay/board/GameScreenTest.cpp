@@ -207,9 +207,11 @@ TEST(GameScreen, TheScreenIsOnTheStageWhileTheRunObjectLives) {
     RecordingAnalyticsEvents analytics;
     FixedHighScores scores;
     FixedSkinSelection skins;
+    const GameConfigModel config;
     auto& stage = host.Context().Get<engine::Stage>();
     {
-        KeyfallGamePlay gameplay(host.Context(), {achievements, analytics, scores, skins, {}}, 1);
+        KeyfallGamePlay gameplay(host.Context(), {achievements, analytics, scores, skins, config},
+                                 1);
         ASSERT_EQ(stage.Layers().size(), 2u);
         EXPECT_EQ(stage.Layers()[0].root, gameplay.Screen().board.root.get());
         EXPECT_EQ(stage.Layers()[0].camera, gameplay.Screen().board.camera.get());

@@ -4,6 +4,7 @@
 
 #include "backends/headless/HeadlessHost.h"
 #include "engine/core/Log.h"
+#include "gameplay/RecordingServices.h"
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/board/KeyfallGamePlay.h"
 
@@ -16,7 +17,9 @@ struct Uninitialised {
     RecordingAnalyticsEvents analytics;
     FixedHighScores highScores;
     FixedSkinSelection skins;
-    KeyfallGamePlay gameplay{host.Context(), {achievements, analytics, highScores, skins, {}}, 1};
+    GameConfigModel config;
+    KeyfallGamePlay gameplay{
+        host.Context(), {achievements, analytics, highScores, skins, config}, 1};
 };
 
 TEST(ResetGuard, ResettingBeforeInitializeIsLoggedAndDoesNothing) {

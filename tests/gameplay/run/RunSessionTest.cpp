@@ -16,7 +16,7 @@ using testing::Singles;
 
 struct SessionHarness {
     SessionHarness()
-        : session(host.Context(), {achievements, analytics, highScores, skins, Config()}, 3) {
+        : session(host.Context(), {achievements, analytics, highScores, skins, config}, 3) {
         host.Preferences().SetInt(KeyfallGamePlay::kTimePlayInGameKey, 60);
     }
     static GameConfigModel Config() {
@@ -55,6 +55,7 @@ struct SessionHarness {
     RecordingAnalyticsEvents analytics;
     FixedHighScores highScores;
     FixedSkinSelection skins;
+    const GameConfigModel config = Config();
     RunSession session;
 };
 

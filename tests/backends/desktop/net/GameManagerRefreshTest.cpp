@@ -13,7 +13,12 @@
 #include "data/DataJson.h"
 #include "data/game/GameManagerSettings.h"
 #include "data/game/GameManagerTestSupport.h"
+#include "data/player/LivesManager.h"
+#include "data/player/ProfileHelper.h"
 #include "engine/core/Log.h"
+#include "gameplay/RecordingServices.h"
+#include "gameplay/board/KeyfallGamePlay.h"
+#include "gameplay/ports/SkinSelection.h"
 
 namespace vandor::keyfall {
 namespace {
@@ -256,6 +261,36 @@ TEST_F(GameManagerRefreshTest, AnUnparsableDocumentFailsOnlyWithoutALocalCopy) {
     EXPECT_EQ(Manager().GameConfigs()->configVersion, 1);
     EXPECT_EQ(Manager().StoreData()->allSongs.size(), 2u);
     EXPECT_EQ(Manager().StoreData()->version, 3);
+}
+
+// The run holds the manager's configuration itself, not a copy taken when it began.
+TEST_F(GameManagerRefreshTest, ARefreshedConfigurationAndTheLivesManagersWriteReachARun) {
+    LoadPackagedCopies(R"({"config":1,"store":1})",
+                       R"({"configVersion":1,"maxContinuePerGame":0,"secondsPerLife":0})");
+    RecordingAchievementLog achievements;
+    RecordingAnalyticsEvents analytics;
+    FixedHighScores highScores;
+    FixedSkinSelection skins;
+    KeyfallGamePlay run(Host().Context(),
+                        {achievements, analytics, highScores, skins, Manager().Configuration()}, 1);
+    run.SetGameState(GameState::Playing);
+    EXPECT_FALSE(run.CanContinue());
+
+    // A setting that cannot work is corrected by the lives manager, in the live copy.
+    ProfileHelper& profile = Host().Context().Get<ProfileHelper>();
+    Manager().ConnectProfile(profile);
+    profile.Initialize();
+    profile.InitializeUserData();
+    Host().Context().Get<LivesManager>().SetupCountdown();
+    EXPECT_EQ(run.Services().Config().secondsPerLife, LivesManager::kFallbackSecondsPerLife);
+
+    Serve("/version.json", R"({"config":2,"store":1})");
+    Serve("/config.json", R"({"maxContinuePerGame":2,"secondsPerLife":900})");
+    ASSERT_EQ(Run(Refresh::Versions).completed, 1);
+    const Outcome config = Run(Refresh::Config);
+    ASSERT_EQ(config.changed, true) << config.error.value_or("");
+    EXPECT_TRUE(run.CanContinue());
+    EXPECT_EQ(run.Services().Config().secondsPerLife, 900);
 }
 
 }  // namespace
