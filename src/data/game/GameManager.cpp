@@ -1,6 +1,7 @@
 #include "data/game/GameManager.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "core/MessageBus.h"
@@ -9,6 +10,7 @@
 #include "data/files/FileUtilities.h"
 #include "data/game/GameManagerSettings.h"
 #include "data/game/StoreTable.h"
+#include "data/player/DailyMissionJson.h"
 #include "data/player/ProfileHelper.h"
 #include "engine/core/Log.h"
 #include "engine/screens/ScreenStack.h"
@@ -44,7 +46,9 @@ GameManager::GameManager(engine::GameContext& context)
       userDataFile_(context.Platform().files, USER_DATA_FILE, password_,
                     [this](std::string_view text) {
                         return profile_ != nullptr && profile_->ReadsAsUserData(text);
-                    }) {
+                    }),
+      dailyMissionFile_(context.Platform().files, DAILY_MISSION_DATA_FILE, password_,
+                        &IsDailyMissionText, "daily missions file") {
     const platform::FileSystem& files = context.Platform().files;
     storeDataWritePath_ = FileUtilities::GetWritablePath(files, STORE_DATA_FILE);
     gameConfigWritePath_ = FileUtilities::GetWritablePath(files, GAME_CONFIG_FILE);
@@ -289,14 +293,38 @@ void GameManager::LoadLocalUserData() {
         return;
     }
     const PlayerFile::Loaded loaded = userDataFile_.Load();
-    if (loaded.source != PlayerFile::Source::Unreadable &&
-        profile_->DeserializeUserData(loaded.text)) {
-        return;
+    if (loaded.source == PlayerFile::Source::Unreadable ||
+        !profile_->DeserializeUserData(loaded.text)) {
+        // The player file has set the unreadable files aside, so the new player's saves
+        // destroy nothing.
+        engine::Log::Error(ProfilePort::kUnreadableUserData);
+        profile_->DeserializeUserData(std::string_view{});
     }
-    // The player file has set the unreadable files aside, so the new player's saves
-    // destroy nothing.
-    engine::Log::Error(ProfilePort::kUnreadableUserData);
-    profile_->DeserializeUserData(std::string_view{});
+    LoadDailyMissions();
+}
+
+void GameManager::LoadDailyMissions() {
+    const PlayerFile::Loaded loaded = dailyMissionFile_.Load();
+    std::optional<DailyMissionData> missions;
+    if (loaded.source == PlayerFile::Source::Main || loaded.source == PlayerFile::Source::Backup) {
+        missions = ReadDailyMissions(loaded.text);
+    }
+    if (!missions) {
+        if (loaded.source == PlayerFile::Source::Missing) {
+            engine::Log::Info("No daily missions file yet; the missions start empty");
+        } else {
+            engine::Log::Warning("The daily missions could not be read; they start empty");
+        }
+        missions.emplace();
+    }
+    profile_->SetDailyMissionProgressData(std::make_shared<DailyMissionData>(std::move(*missions)));
+}
+
+void GameManager::SaveDailyMissions() {
+    const DailyMissionData* missions = profile_->DailyMissionProgressData();
+    if (missions != nullptr) {
+        dailyMissionFile_.Save(WriteDailyMissions(*missions));
+    }
 }
 
 void GameManager::SaveUserData() {
@@ -306,6 +334,7 @@ void GameManager::SaveUserData() {
     }
     profile_->IncreaseDataVersion();
     userDataFile_.Save(profile_->SerializedUserData());
+    SaveDailyMissions();
 }
 
 void GameManager::ConnectProfile(ProfileHelper& profile) {

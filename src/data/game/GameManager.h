@@ -51,6 +51,8 @@ class GameManager : public engine::Singleton<GameManager>, public ProfileHost {
     static constexpr const char* ACHIEVEMENT_DATA_FILE = "544jk6kh7";
     static constexpr const char* ACHIEVEMENT_PROPERTY_DATA_DUMP_FILE = "654gfh324dg";
     static constexpr const char* ACHIEVEMENT_DATA_DUMP_FILE = "k5h46kj56";
+    // Ours: the daily missions, which the player's record has no place for.
+    static constexpr const char* DAILY_MISSION_DATA_FILE = "missions";
 
     // Packaged resources.
     static constexpr const char* GAME_VERSION_RESOURCE = "version";
@@ -139,10 +141,13 @@ class GameManager : public engine::Singleton<GameManager>, public ProfileHost {
     void SaveAchievementValue();
 
     // User data, through the profile and the player file (which keeps the backup). When
-    // neither the file nor its backup reads, the error line and a new player.
+    // neither the file nor its backup reads, the error line and a new player. The daily
+    // missions come and go with it, in their own file kept the same way: once the record is
+    // in, a missing or unreadable missions file gives empty missions and a log line.
     void LoadLocalUserData() override;
     void SaveUserData() override;
     const PlayerFile& UserDataFile() const { return userDataFile_; }
+    const PlayerFile& DailyMissionFile() const { return dailyMissionFile_; }
 
     // JSON copies of the current records.
     void SaveStoreData();
@@ -179,6 +184,8 @@ class GameManager : public engine::Singleton<GameManager>, public ProfileHost {
     void SaveText(const std::string& content, const char* name);
     std::optional<GameFont> LoadFont(const GameFontFile& file) const;
     const GameVersionModel& CurrentVersions() const;
+    void LoadDailyMissions();
+    void SaveDailyMissions();
 
     void OnVersionsDownloaded(const platform::WebRequest& request, bool needDownload,
                               const Callback& onComplete, const ErrorCallback& onError);
@@ -222,6 +229,7 @@ class GameManager : public engine::Singleton<GameManager>, public ProfileHost {
     NoAchievements noAchievements_;
     AchievementPort* achievements_ = &noAchievements_;
     PlayerFile userDataFile_;
+    PlayerFile dailyMissionFile_;
     // Stands in for the configuration until one is loaded.
     GameConfigModel defaultConfigs_;
     bool initialized_ = false;

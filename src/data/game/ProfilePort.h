@@ -1,13 +1,17 @@
 #pragma once
 
 // What the game data manager needs of the player profile: its stored text, its save hooks,
-// the diamonds a rewarded video pays, the played-songs list and the achievement dumps it
-// carries. The profile implements it; the manager never sees the player record itself.
+// the diamonds a rewarded video pays, the played-songs list, the daily missions and the
+// achievement dumps it carries. The profile implements it; the manager never sees the player
+// record itself.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "data/player/DailyMissionData.h"
 
 namespace vandor::keyfall {
 
@@ -34,6 +38,10 @@ class ProfilePort {
     // The storeIds of the played-songs list in order; nothing when the profile has no list.
     virtual std::optional<std::vector<std::string>> PlayedSongStoreIds() const = 0;
     virtual void AppendPlayedSong(const std::string& storeId, int songId, int numViewAd) = 0;
+
+    // The missions live in a file of their own beside the record; none without a record.
+    virtual DailyMissionData* DailyMissionProgressData() = 0;
+    virtual void SetDailyMissionProgressData(std::shared_ptr<DailyMissionData> missions) = 0;
 
     virtual std::string AchievementPropertiesCSV() const = 0;
     virtual void SetAchievementPropertiesCSV(std::string text) = 0;

@@ -20,8 +20,8 @@ struct SongMissionModel {
     bool operator==(const SongMissionModel&) const = default;
 };
 
-// The daily missions of the current month. The profile holds them in memory only: the
-// player's stored record has no place for them, so each start begins with none.
+// The daily missions of the current month. The player's stored record has no place for them:
+// the game data manager keeps them in a file of their own (DailyMissionJson.h).
 struct DailyMissionData {
     int totalArchivedStars = 0;
     std::map<int, SongMissionModel> listSongMissions;  // day of month (1-31) -> mission

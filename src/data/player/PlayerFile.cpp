@@ -17,9 +17,10 @@ constexpr int kMaxSetAsideCopies = 50;
 }  // namespace
 
 PlayerFile::PlayerFile(platform::FileSystem& files, std::string name, utils::FilePassword password,
-                       Check isRecord)
+                       Check isRecord, std::string what)
     : files_(files),
       name_(std::move(name)),
+      what_(std::move(what)),
       password_(std::move(password)),
       isRecord_(std::move(isRecord)) {}
 
@@ -45,18 +46,17 @@ PlayerFile::Loaded PlayerFile::Load() {
         return {Source::Main, std::move(*main.record)};
     }
     if (main.present) {
-        Log::Warning("The player file {} is unreadable; a copy is kept as {}", name_,
-                     SetAsideName());
+        Log::Warning("The {} {} is unreadable; a copy is kept as {}", what_, name_, SetAsideName());
         SetAside(main);
     }
     Contents backup = Read(BackupName());
     if (backup.record) {
-        Log::Warning("The player file {} is {}; the backup {} was restored", name_,
+        Log::Warning("The {} {} is {}; the backup {} was restored", what_, name_,
                      main.present ? "unreadable" : "missing", BackupName());
         return {Source::Backup, std::move(*backup.record)};
     }
     if (backup.present) {
-        Log::Warning("The player's backup {} is unreadable too", BackupName());
+        Log::Warning("The {}'s backup {} is unreadable too", what_, BackupName());
         SetAside(backup);
     }
     if (!main.present && !backup.present) {
@@ -72,13 +72,13 @@ bool PlayerFile::Save(std::string_view text) {
         // replaces a good backup.
         if (!FileUtilities::SaveFileWithPassword(files_, *previous.record, BackupName(), password_,
                                                  false)) {
-            Log::Warning("The player's backup {} could not be written", BackupName());
+            Log::Warning("The {}'s backup {} could not be written", what_, BackupName());
         }
     } else if (previous.present) {
         SetAside(previous);
     }
     if (!FileUtilities::SaveFileWithPassword(files_, text, name_, password_, false)) {
-        Log::Error("The player file {} could not be written; the previous one stays", name_);
+        Log::Error("The {} {} could not be written; the previous one stays", what_, name_);
         return false;
     }
     return true;
@@ -95,13 +95,13 @@ void PlayerFile::SetAside(const Contents& contents) const {
         }
         if (!existing) {
             if (!FileUtilities::SaveFile(files_, contents.bytes, name, false)) {
-                Log::Error("The unreadable player file could not be copied to {}", name);
+                Log::Error("The unreadable {} could not be copied to {}", what_, name);
             }
             return;
         }
     }
-    Log::Error("Too many unreadable player files are kept beside {}; this one is not copied",
-               name_);
+    Log::Error("Too many unreadable copies are kept beside the {} {}; this one is not copied",
+               what_, name_);
 }
 
 }  // namespace vandor::keyfall

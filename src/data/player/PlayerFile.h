@@ -4,7 +4,8 @@
 // keeps the file it replaces as "<name>.bak" when that file still reads as a record. A load
 // takes the main file, or, when that is unreadable, the backup with a warning. An unreadable
 // file that is present is copied aside to "<name>.unreadable" before anything can overwrite
-// it, so a later save of a new player never destroys it.
+// it, so a later save of a new player never destroys it. Other files that must survive the
+// same way (the daily missions) go through it too.
 
 #include <cstdint>
 #include <functional>
@@ -37,9 +38,9 @@ class PlayerFile {
     };
 
     // `name` is relative to the writable folder. The files are read and written through the
-    // file store, with `password`.
+    // file store, with `password`. `what` names the file in the log lines.
     PlayerFile(platform::FileSystem& files, std::string name, utils::FilePassword password,
-               Check isRecord);
+               Check isRecord, std::string what = "player file");
 
     Loaded Load();
     // False, logged, when the write failed; the old file then stays.
@@ -62,6 +63,7 @@ class PlayerFile {
 
     platform::FileSystem& files_;
     std::string name_;
+    std::string what_;
     utils::FilePassword password_;
     Check isRecord_;
 };

@@ -57,7 +57,7 @@ bool ProfileHelper::DeserializeUserData(std::string_view json) {
     if (!parsed) {
         return false;
     }
-    // The stored form carries no missions; the missions screen needs a record to fill.
+    // The stored form carries no missions; empty ones until the manager reads their own file.
     parsed->dailyMissionData = std::make_shared<DailyMissionData>();
     SetRawUserData(std::move(parsed));
     return true;

@@ -96,8 +96,8 @@ class ProfileHelper : public engine::Singleton<ProfileHelper>, public ProfilePor
     std::vector<int>* ListUnlockedSkinGames();
     int SelectedSkinGame() const;
     void SetSelectedSkinGame(int value);
-    DailyMissionData* DailyMissionProgressData();
-    void SetDailyMissionProgressData(std::shared_ptr<DailyMissionData> missions);
+    DailyMissionData* DailyMissionProgressData() override;
+    void SetDailyMissionProgressData(std::shared_ptr<DailyMissionData> missions) override;
 
     int TotalStars() const;
     bool HasConnectedFacebook() const;

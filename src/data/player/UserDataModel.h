@@ -30,7 +30,7 @@ struct UserDataModel {
     std::vector<int> userFavoriteSongs;  // song IDs
     int selectedSkinGame = 0;
     std::vector<int> unlockedSkinGames;
-    // Not stored: a record read from text has none until the profile gives it one.
+    // Not in the record's text: the manager reads them from their own file once the record is in.
     std::shared_ptr<DailyMissionData> dailyMissionData;
 };
 

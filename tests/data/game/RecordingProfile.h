@@ -4,9 +4,11 @@
 // a number, and what the manager asks of it is written down.
 
 #include <charconv>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/game/ProfilePort.h"
@@ -61,6 +63,11 @@ class RecordingProfile : public ProfilePort {
         played.push_back({storeId, songId, numViewAd});
     }
 
+    DailyMissionData* DailyMissionProgressData() override { return missions.get(); }
+    void SetDailyMissionProgressData(std::shared_ptr<DailyMissionData> value) override {
+        missions = std::move(value);
+    }
+
     std::string AchievementPropertiesCSV() const override { return propertiesCSV; }
     void SetAchievementPropertiesCSV(std::string text) override { propertiesCSV = text; }
     std::string AchievementUnlockedAndClaimedCSV() const override { return unlockedCSV; }
@@ -85,6 +92,7 @@ class RecordingProfile : public ProfilePort {
     std::vector<bool> pushes;
     bool hasPlayedList = true;
     std::vector<PlayedSong> played;
+    std::shared_ptr<DailyMissionData> missions;
     std::string propertiesCSV;
     std::string unlockedCSV;
 };
