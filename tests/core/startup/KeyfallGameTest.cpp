@@ -274,26 +274,19 @@ struct KeyfallGameSlowAdsTest : KeyfallGameTest {
     KeyfallGameSlowAdsTest() : KeyfallGameTest(true) {}
 };
 
-TEST_F(KeyfallGameSlowAdsTest, AdsThatNeverLoadAddSevenFullPausesAndShowEveryStep) {
+TEST_F(KeyfallGameSlowAdsTest, AdsThatNeverLoadHoldEveryStepForItsFullPauseAndShowEachOnItsOwn) {
     const float start = Start();
     RunUntilEntered(40.0f);
 
     ASSERT_TRUE(game.HasEntered());
     // Each pause lasts its 2 s, so every step shows on its own.
     EXPECT_EQ(progress, kAllSteps);
-    // Six pauses come before the game state is ready; the seventh only holds
-    // the step routine, which goes on after the home screen opened.
+    // Six pauses of 2 s come before the game state is ready (the seventh, after
+    // it, is the initializer's own test's business).
     const float entered = host.Clock().Time() - start;
     EXPECT_GT(entered, 12.0f + 0.9f);
     EXPECT_LT(entered, 12.0f + 0.6f + 2.0f);
     EXPECT_EQ(stack.CurrentScreen(), "HomeUI");
-    ASSERT_TRUE(game.Initializer()->IsLoading());
-    while (game.Initializer()->IsLoading() && host.Clock().Time() < start + 30.0f) {
-        host.Step();
-    }
-    const float finished = host.Clock().Time() - start;
-    EXPECT_GT(finished, 14.0f + 0.9f);
-    EXPECT_LT(finished, 14.0f + 0.7f + 2.0f);
 }
 
 using SplashTest = KeyfallGameTest;
