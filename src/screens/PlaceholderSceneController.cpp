@@ -32,8 +32,7 @@ void PlaceholderSceneController::OnCreate() {
     btnBack_.Sprite()->cornerRadius = 28.0f;
     lbBack_.SetParent(&btnBack_);
     lbBack_.SetSize({360.0f, 120.0f});
-    lbBack_.SetLocalPosition({0.0f, 36.0f, 0.0f});
-    lbBack_.SetText(Context().Get<engine::Localization>().Get("scene_back"));
+        lbBack_.SetText(Context().Get<engine::Localization>().Get("scene_back"));
     btnBack_.AddOnClick([this] { OnBack(); });
 }
 

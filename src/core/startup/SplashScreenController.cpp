@@ -50,7 +50,6 @@ void PlaceButton(engine::Button& button, engine::Label& label, engine::Node& par
     button.Sprite()->cornerRadius = 30.0f;
     label.SetParent(&button);
     label.SetSize({width, height});
-    label.SetLocalPosition({0.0f, 42.0f, 0.0f});
     label.Text()->bold = true;
 }
 
@@ -86,8 +85,8 @@ void SplashScreenController::Layout() {
 
     loadingContainer_.SetParent(&Root());
     loadingContainer_.SetSize({kWidth, 300.0f});
-    PlaceLabel(loadingAnimation_, loadingContainer_, 620.0f, 100.0f, 80.0f);
-    PlaceLabel(lbProgress_, loadingContainer_, 480.0f, 100.0f, 56.0f);
+    PlaceLabel(loadingAnimation_, loadingContainer_, 400.0f, 100.0f, 80.0f);
+    PlaceLabel(lbProgress_, loadingContainer_, 280.0f, 100.0f, 56.0f);
     lbProgress_.SetText("0%");
 
     languageOptions_.SetParent(&Root());
@@ -120,7 +119,6 @@ void SplashScreenController::AddLanguageOption(std::string language, float y) {
     auto label = std::make_unique<engine::Label>("lbLanguage");
     label->SetParent(toggle.get());
     label->SetSize({width, height});
-    label->SetLocalPosition({0.0f, 38.0f, 0.0f});
     label->Text()->fontSize = 48.0f;
     label->SetText(std::string(OwnName(language)));
 

@@ -51,7 +51,7 @@ void SongItemView::Layout() {
     lbAuthor_.SetSize({560.0f, 40.0f});
     Place(lbAuthor_, button_, 110.0f, 40.0f);
 
-    Place(starGroup_, button_, 110.0f, 8.0f);
+    Place(starGroup_, button_, 110.0f, 12.0f);
     for (std::size_t i = 0; i < starImages_.size(); ++i) {
         engine::Toggle& star = starImages_[i];
         star.SetName("star" + std::to_string(i + 1));
@@ -66,11 +66,11 @@ void SongItemView::Layout() {
     Place(unlockedGroup_, button_, 700.0f, 0.0f);
     *lbPlay_.Text() = Text(44.0f, engine::TextAlign::Center, true);
     lbPlay_.SetSize({240.0f, kHeight});
-    Place(lbPlay_, unlockedGroup_, 0.0f, 50.0f);
+    Place(lbPlay_, unlockedGroup_, 0.0f, 0.0f);
     Place(lockedGroup_, button_, 700.0f, 0.0f);
     *lblDeficientStar_.Text() = Text(30.0f, engine::TextAlign::Center);
     lblDeficientStar_.SetSize({240.0f, kHeight});
-    Place(lblDeficientStar_, lockedGroup_, 0.0f, 56.0f);
+    Place(lblDeficientStar_, lockedGroup_, 0.0f, 0.0f);
     unlockedGroup_.SetActive(false);
     lockedGroup_.SetActive(false);
 }
@@ -86,6 +86,11 @@ void SongItemView::SetIndex(int index) {
     lbIndex_.SetText(std::to_string(index));
 }
 
+void SongItemView::SetShowsState(bool shows) {
+    showsState_ = shows;
+    RefreshView();
+}
+
 void SongItemView::SetNumStars(int stars) {
     for (std::size_t i = 0; i < starImages_.size(); ++i) {
         starImages_[i].SetActive(true);
@@ -99,8 +104,8 @@ void SongItemView::RefreshView() {
     }
     lbSongTitle_.SetText(model_->name);
     lbAuthor_.SetText(model_->author);
-    unlockedGroup_.SetActive(opened_);
-    lockedGroup_.SetActive(!opened_);
+    unlockedGroup_.SetActive(showsState_ && opened_);
+    lockedGroup_.SetActive(showsState_ && !opened_);
     lbPlay_.SetText(texts_.Get("home_song_opened"));
     lblDeficientStar_.SetText(
         texts_.Format("deficientstarunlocksongs", {std::to_string(model_->starsToUnlock)}));

@@ -41,6 +41,9 @@ class SongItemView {
     void SetIndex(int index);
     int Index() const { return index_; }
     void SetTitle(std::string title) { lbSongTitle_.SetText(std::move(title)); }
+    // A card that only shows its song (the result screen's) hides the play and
+    // locked markers.
+    void SetShowsState(bool shows);
     // Star toggle i (from 1) is checked exactly when i <= stars.
     void SetNumStars(int stars);
 
@@ -74,6 +77,7 @@ class SongItemView {
     std::array<engine::Toggle, kStarCount> starImages_;
     std::shared_ptr<SongDataModel> model_;
     bool opened_ = false;
+    bool showsState_ = true;
     int index_ = 0;
     engine::Event<const std::shared_ptr<SongDataModel>&> onSongSelected_;
 };

@@ -27,7 +27,6 @@ void MakeButton(engine::Button& button, engine::Label& label, engine::Node& pare
     button.Sprite()->cornerRadius = 32.0f;
     label.SetParent(&button);
     label.SetSize({400.0f, 140.0f});
-    label.SetLocalPosition({0.0f, 46.0f, 0.0f});
     label.Text()->bold = true;
     label.SetText(text);
 }
@@ -65,8 +64,7 @@ void ResultSceneController::Layout() {
     engine::Button& card = songInfo_.Root();
     card.SetParent(&Root());
     card.SetLocalPosition({(width - SongItemView::kWidth) / 2.0f, 1300.0f, 0.0f});
-    // The card shows the song; it starts nothing.
-    card.SetInteractable(false);
+    songInfo_.SetShowsState(false);
 
     lbScore_.SetParent(&Root());
     lbScore_.SetSize({width, 160.0f});
@@ -99,6 +97,8 @@ void ResultSceneController::DisplaySongResult() {
     if (level && level->songData) {
         songInfo_.SetModel(level->songData, true);
     }
+    // The card shows the song; it starts nothing.
+    songInfo_.Root().SetInteractable(false);
     songInfo_.SetNumStars(star_);
 
     engine::TweenManager& tweens = Context().Get<engine::TweenManager>();
