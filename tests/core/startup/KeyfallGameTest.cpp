@@ -22,6 +22,7 @@
 #include "engine/screens/ScreenStack.h"
 #include "engine/text/Localization.h"
 #include "engine/ui/UiSystem.h"
+#include "loading/SaveBinarySongDataSystem.h"
 #include "screens/home/HomeSceneController.h"
 
 namespace vandor::keyfall {
@@ -224,6 +225,31 @@ TEST_F(KeyfallGameTest, AButtonClickAfterStartupPlaysTheBackgroundSong) {
     }
     EXPECT_FALSE(expected.empty());
     EXPECT_EQ(played, expected);
+}
+
+TEST_F(KeyfallGameTest, TheSampleSongsRowOpensTheBoardThroughTheMatchScenes) {
+    Start();
+    RunUntilEntered(10.0f);
+    ASSERT_TRUE(game.HasEntered());
+    auto* home = stack.FindAs<HomeSceneController>("HomeUI");
+    ASSERT_NE(home, nullptr);
+    ASSERT_FALSE(home->SongItems().empty());
+    home->SongItems().front()->Root().Click();
+
+    const auto& level = host.Context().Get<GameManager>().SessionData().currentLevel;
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->songData->storeID, "sample_ode");
+    // The packaged tile bundle is used only when its version is the catalogue's.
+    const auto bundle = SaveBinarySongDataSystem::LoadTileDataFromResource(
+        host.Context().Platform().resources, "sample_ode");
+    ASSERT_TRUE(bundle.has_value());
+    ASSERT_NE(bundle->songDataModel, nullptr);
+    EXPECT_EQ(level->songData->version, bundle->songDataModel->version);
+    EXPECT_EQ(level->songData->tickPerTile, bundle->songDataModel->tickPerTile);
+    EXPECT_FALSE(host.Context().Get<MidiPlayer>().ShouldPlay());
+    host.RunFor(SceneManager::kMainGameDelay + 0.05f);
+    EXPECT_EQ(stack.CurrentScreen(), "MainGame");
+    EXPECT_EQ(matchData, (std::vector<std::string>{"MainGame:"}));
 }
 
 TEST_F(KeyfallGameTest, AUserDataFailureShowsTheMessageAndARetryRerunsOnlyThatStep) {
