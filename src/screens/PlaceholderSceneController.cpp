@@ -19,6 +19,11 @@ void PlaceholderSceneController::OnCreate() {
     }
     constexpr float width = engine::Stage::kCanvasWidth;
     constexpr float top = 1500.0f;
+    if (kind_ == Kind::Popup) {
+        backdrop_.SetParent(&Root());
+        backdrop_.SetSize({width, engine::Stage::kCanvasHeight});
+        backdrop_.Sprite()->color = {0.0f, 0.0f, 0.0f, 0.75f};
+    }
     lbTitle_.SetParent(&Root());
     lbTitle_.SetSize({width, 100.0f});
     lbTitle_.SetLocalPosition({0.0f, top, 0.0f});
@@ -32,7 +37,7 @@ void PlaceholderSceneController::OnCreate() {
     btnBack_.Sprite()->cornerRadius = 28.0f;
     lbBack_.SetParent(&btnBack_);
     lbBack_.SetSize({360.0f, 120.0f});
-        lbBack_.SetText(Context().Get<engine::Localization>().Get("scene_back"));
+    lbBack_.SetText(Context().Get<engine::Localization>().Get("scene_back"));
     btnBack_.AddOnClick([this] { OnBack(); });
 }
 

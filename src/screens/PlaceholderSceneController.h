@@ -28,6 +28,8 @@ class PlaceholderSceneController : public engine::SceneController {
 
   private:
     Kind kind_;
+    // A popup dims the screen under it.
+    engine::Image backdrop_{"backdrop", engine::SpriteVisual{}};
     engine::Label lbTitle_{"lbTitle"};
     engine::Button btnBack_;
     engine::Label lbBack_{"lbBack"};
