@@ -1,0 +1,142 @@
+#include "core/startup/KeyfallGame.h"
+
+#include <string>
+#include <utility>
+
+#include "audio/AudioManager.h"
+#include "audio/MidiPlayer.h"
+#include "core/MessageBus.h"
+#include "core/navigation/KeyfallSceneManager.h"
+#include "core/navigation/SceneManager.h"
+#include "core/navigation/Scenes.h"
+#include "core/startup/GameInitializer.h"
+#include "core/startup/SplashScreenController.h"
+#include "data/game/GameManager.h"
+#include "data/player/HighScoreManager.h"
+#include "data/player/LivesManager.h"
+#include "data/player/ProfileHelper.h"
+#include "engine/core/Log.h"
+#include "engine/screens/ScreenStack.h"
+#include "engine/text/Localization.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/UiSystem.h"
+#include "gameplay/run/Counter.h"
+#include "screens/PlaceholderSceneController.h"
+#include "screens/home/HomeSceneController.h"
+#include "screens/result/ResultSceneController.h"
+
+namespace vandor::keyfall {
+
+namespace {
+
+using Kind = PlaceholderSceneController::Kind;
+
+struct Placeholder {
+    Scenes scene;
+    Kind kind;
+};
+
+// Scenes whose controllers are still to come; each opens as a stand-in.
+constexpr Placeholder kPlaceholders[] = {
+    {Scenes::SSEmpty, Kind::Screen},         {Scenes::Loading, Kind::Screen},
+    {Scenes::MainMenu, Kind::Menu},          {Scenes::SkinGameUI, Kind::Screen},
+    {Scenes::DailyMissionsUI, Kind::Screen}, {Scenes::SettingUI, Kind::Screen},
+    {Scenes::AdsPopup, Kind::Popup},         {Scenes::AchievementListUI, Kind::Screen},
+    {Scenes::FeedbackPopup, Kind::Popup},    {Scenes::SongList, Kind::Screen},
+    {Scenes::MessageBoxPopup, Kind::Popup},  {Scenes::LivesPopup, Kind::Popup},
+    {Scenes::DailyRewardPopUp, Kind::Popup}, {Scenes::ChooseLanguagePopUp, Kind::Popup},
+    {Scenes::RatePopUp, Kind::Popup},        {Scenes::SongUnlockedPopup, Kind::Popup},
+    {Scenes::OpenedSongs, Kind::Screen},
+};
+
+std::string NameOf(Scenes scene) {
+    return std::string(GetName(scene));
+}
+
+}  // namespace
+
+KeyfallGame::KeyfallGame(engine::GameContext& context) : KeyfallGame(context, Options{}) {}
+
+KeyfallGame::KeyfallGame(engine::GameContext& context, Options options)
+    : context_(context), ads_(options.ads != nullptr ? *options.ads : readyAds_) {
+    CreateServices();
+    RegisterScenes(options.registerMatchScenes);
+}
+
+KeyfallGame::~KeyfallGame() {
+    auto* stack = context_.Find<engine::ScreenStack>();
+    if (stack == nullptr) {
+        return;
+    }
+    stack->SetFirstSceneHook(nullptr);
+    // The splash outlives the initializer its buttons call.
+    if (auto* splash = stack->FindAs<SplashScreenController>(GetName(Scenes::SplashScreen))) {
+        splash->onRetry = nullptr;
+        splash->OnLanguageConfirmed = nullptr;
+    }
+}
+
+void KeyfallGame::CreateServices() {
+    // Made in the order they build on each other; the context ends them newest first.
+    context_.Get<MessageBus>();
+    context_.Get<engine::Localization>();
+    context_.Get<engine::TweenManager>();
+    context_.Get<engine::UiSystem>();
+    context_.Get<AudioManager>();
+    context_.Get<MidiPlayer>();
+    context_.Get<GameManager>();
+    context_.Get<ProfileHelper>();
+    context_.Get<LivesManager>();
+    context_.Get<HighScoreManager>();
+    context_.Get<Counter>();
+    engine::ScreenStack& stack = context_.Get<engine::ScreenStack>();
+    context_.Get<SceneManager>();
+    context_.Get<KeyfallSceneManager>();
+    // The stack's own first-scene work opens the splash; the startup follows on it.
+    stack.SetFirstSceneHook([this] { OnFirstSceneLoaded(); });
+}
+
+void KeyfallGame::RegisterScenes(const SceneRegistration& registerMatchScenes) {
+    engine::ScreenStack& stack = context_.Get<engine::ScreenStack>();
+    stack.Register<SplashScreenController>(NameOf(Scenes::SplashScreen));
+    stack.Register<HomeSceneController>(NameOf(Scenes::HomeUI));
+    stack.Register<ResultSceneController>(NameOf(Scenes::ResultUI));
+    for (const Placeholder& placeholder : kPlaceholders) {
+        const Kind kind = placeholder.kind;
+        stack.Register(NameOf(placeholder.scene), [kind](engine::GameContext& context) {
+            return std::make_unique<PlaceholderSceneController>(context, kind);
+        });
+    }
+    if (registerMatchScenes) {
+        registerMatchScenes(stack);
+    }
+}
+
+void KeyfallGame::LoadFirstScene() {
+    context_.Get<engine::ScreenStack>().LoadFirstScene();
+}
+
+void KeyfallGame::OnFirstSceneLoaded() {
+    context_.Get<KeyfallSceneManager>().OnFirstSceneLoaded();
+    SplashScreenController* splash = Splash();
+    if (splash == nullptr) {
+        engine::Log::Error("The splash screen did not open; the game cannot start");
+        return;
+    }
+    initializer_ = std::make_unique<GameInitializer>(context_, *splash, ads_);
+    GameInitializer& initializer = *initializer_;
+    splash->onRetry = [&initializer] { initializer.RetryLastInitialization(); };
+    splash->OnLanguageConfirmed = [&initializer] { initializer.OnLanguageConfirmed(); };
+    initializer.Start();
+}
+
+SplashScreenController* KeyfallGame::Splash() {
+    return context_.Get<engine::ScreenStack>().FindAs<SplashScreenController>(
+        GetName(Scenes::SplashScreen));
+}
+
+bool KeyfallGame::HasEntered() const {
+    return initializer_ != nullptr && initializer_->HasEntered();
+}
+
+}  // namespace vandor::keyfall
