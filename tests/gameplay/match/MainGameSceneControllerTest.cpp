@@ -385,5 +385,40 @@ TEST_F(MainGameTest, TenMinutesOfPlayEndTheNewPlayersGentlerSpeed) {
     EXPECT_FLOAT_EQ(Game()->Gameplay().GetSpeedRatio(), 1.0f);
 }
 
+TEST_F(MainGameTest, EveryOpeningListensOnceAndLeavingStopsAllButTheDownloadError) {
+    for (int visit = 0; visit < 3; ++visit) {
+        ChooseSong();
+        OpenGame();
+        UntilReady();
+        EXPECT_EQ(Game()->Gameplay().OnGameOver.ListenerCount(), 1u);
+        EXPECT_EQ(Game()->Gameplay().OnWinGame.ListenerCount(), 1u);
+        EXPECT_TRUE(Game()->Loader().OnSongParsed.HasListeners());
+        Game()->Gameplay().WinGame();
+        RunFor(0.2f);
+        ASSERT_EQ(Take(), Journal{"ResultUI game"});
+        EXPECT_EQ(Game()->Gameplay().OnGameOver.ListenerCount(), 0u);
+        EXPECT_FALSE(Game()->Loader().OnSongParsed.HasListeners());
+        EXPECT_FALSE(Game()->Loader().OnDownloadSongProgress.HasListeners());
+        EXPECT_TRUE(Game()->Loader().OnDownloadSongError.HasListeners());
+    }
+    EXPECT_EQ(Started(), 3);
+}
+
+TEST_F(MainGameTest, TheCommandsOfAnOpeningAreLoggedAndContinueResumesTheRun) {
+    ChooseSong();
+    OpenGame();
+    UntilReady();
+    Game()->Gameplay().WinGame();
+    RunFor(0.2f);
+    Take();
+    ChooseSong();
+    OpenGame("continue");
+    EXPECT_EQ(Achieved("numTimeContinue"), 1);
+    EXPECT_EQ(Achieved("numTimeReplay"), 0);
+    RunFor(0.6f);
+    EXPECT_EQ(Game()->Gameplay().CurrentGameStage(), GameState::Continue);
+    EXPECT_FALSE(Game()->TryUseSkin());
+}
+
 }  // namespace
 }  // namespace vandor::keyfall
