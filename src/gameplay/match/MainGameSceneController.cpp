@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/text/Localization.h"
 #include "gameplay/board/InGameUIController.h"
+#include "gameplay/rules/SongPlayability.h"
 #include "loading/SaveBinarySongDataSystem.h"
 #include "loading/StartOrder.h"
 
@@ -135,8 +136,15 @@ engine::Routine MainGameSceneController::C_StartGame() {
         co_return;
     }
     tileData_ = FindBundle(levelData_.songData->storeID);
-    if (!tileData_ || tileData_->songDataModel == nullptr ||
-        tileData_->songDataModel->version != levelData_.songData->version) {
+    if (tileData_) {
+        if (auto problem = WhyBundleUnplayable(*tileData_); !problem.empty()) {
+            // A broken bundle is no reason to refuse the song: its file is fetched instead.
+            engine::Log::Warning("Packaged tiles of {} cannot be played ({}); downloading the song",
+                                 levelData_.songData->storeID, problem);
+            tileData_.reset();
+        }
+    }
+    if (!tileData_ || tileData_->songDataModel->version != levelData_.songData->version) {
         tileData_.reset();
         co_await engine::NextFrame{};
         levelLoader_.DownLoadAndCacheSongData(levelData_.songData);
@@ -192,6 +200,12 @@ void MainGameSceneController::PrepareLevel(const LevelDataModel& level) {
         currentState_ = UIState::ParseError;
         RefreshUI(UIState::ParseError);
     };
+    if (auto problem =
+            CheckTempo(*levelData_.songData, levelData_.BPM, levelData_.tickPerQuarterNote);
+        !problem.empty()) {
+        fail(problem);
+        return;
+    }
     gamelogic_->PrepareTileData([this](float progress) { SetProgress(progress); },
                                 [this, fail] {
                                     if (gamelogic_->State().listTilesData.empty()) {
