@@ -208,6 +208,10 @@ void MainGameSceneController::PrepareLevel(const LevelDataModel& level) {
     }
     gamelogic_->PrepareTileData([this](float progress) { SetProgress(progress); },
                                 [this, fail] {
+                                    if (!IsActive()) {
+                                        // Left meanwhile: the tiles wait for the next visit.
+                                        return;
+                                    }
                                     if (gamelogic_->State().listTilesData.empty()) {
                                         fail("the song has no tiles");
                                         return;

@@ -102,6 +102,21 @@ TEST(ContinuePopup, DiamondsBuyTheContinueOnlyWhenThereAreEnough) {
     }
 }
 
+TEST_F(ContinuePopupTest, ThePriceIsTheConfiguredOneWhenThePopupWasFirstBuilt) {
+    OpenPopup();
+    Popup()->Layout().btnContinueByWatchAds->Click();
+    video.Answer(true);
+    RunFor(0.1f);
+    ASSERT_FALSE(stack.IsOpen("ContinuePopup"));
+    config.startingPriceToContinue = 99;
+    config.maxContinuePerGame = 2;
+    RunFor(1.0f);
+    Game()->Gameplay().ProcessGameOverEvent();
+    ASSERT_TRUE(stack.IsOpen("ContinuePopup"));
+    EXPECT_EQ(Popup()->PriceToContinue(), kPrice);
+    EXPECT_EQ(Popup()->Layout().lbPriceToContinue->GetText(), std::to_string(kPrice));
+}
+
 TEST_F(ContinuePopupTest, AnEarnedVideoContinuesTheRunAndMarksThePlay) {
     OpenPopup();
     Popup()->Layout().btnContinueByWatchAds->Click();

@@ -126,6 +126,21 @@ TEST_F(MainGameTest, AnOlderBundleDownloadsTheSongThenPreparesItsTiles) {
     EXPECT_EQ(Started(), 1);
 }
 
+TEST_F(MainGameTest, APackagedBundleThatCannotBePlayedIsReplacedByTheDownload) {
+    SongTileData broken = Bundle(testing::Singles(40), 2);
+    broken.BPM = 0.0f;
+    bundles[Song()->storeID] = broken;
+    host.ScriptedWeb().Script(kSongUrl, ScriptedResponse::Body(SongFile(20), 0.1f));
+    ChooseSong();
+    engine::LogCapture log;
+    stack.OpenScreen("MainGame");
+    UntilReady();
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Warning, "Packaged tiles of match_song cannot be played"));
+    EXPECT_EQ(host.ScriptedWeb().RequestedUrls().size(), 1u);
+    EXPECT_EQ(Game()->Gameplay().State().listTilesData.size(), 20u);
+}
+
 TEST_F(MainGameTest, ALevelHoldingItsNotesIsPreparedWithoutLookupOrDownloadInAStableOrder) {
     auto level = std::make_shared<LevelDataModel>();
     level->songData = Song();
@@ -160,6 +175,18 @@ TEST_F(MainGameTest, ALevelHoldingItsNotesIsPreparedWithoutLookupOrDownloadInASt
         EXPECT_EQ(order, expected);
     }
     EXPECT_FALSE(Game()->Gameplay().State().listTilesData.empty());
+}
+
+TEST_F(MainGameTest, LeavingWhileTheSongLoadsStartsNoRunElsewhere) {
+    ChooseSong();
+    const int lives = Lives();
+    stack.OpenScreen("MainGame");
+    host.StepFrames(3);
+    stack.OpenScreen("SongList");
+    RunFor(2.0f);
+    EXPECT_EQ(Lives(), lives);
+    EXPECT_EQ(Started(), 0);
+    EXPECT_FALSE(Board().gameStarted);
 }
 
 TEST_F(MainGameTest, ADownloadErrorShowsItsButtonsAndTheRetryDownloadsAgain) {
