@@ -213,6 +213,17 @@ TEST_F(MainGameTest, ADownloadErrorShowsItsButtonsAndTheRetryDownloadsAgain) {
     EXPECT_EQ(Started(), 1);
 }
 
+TEST_F(MainGameTest, ADownloadedFileThatIsNoSongLeavesTheScreenDownloading) {
+    bundles.clear();
+    host.ScriptedWeb().Script(kSongUrl, ScriptedResponse::Body("not a song", 0.1f));
+    ChooseSong();
+    OpenGame();
+    RunFor(1.0f);
+    EXPECT_EQ(Game()->CurrentState(), UIState::Downloading);
+    ExpectPanel(Seen(), {true, false, false, true, "Downloading"});
+    EXPECT_EQ(Started(), 0);
+}
+
 TEST_F(MainGameTest, TheBackButtonOfAnErrorOpensTheSongList) {
     bundles.clear();
     host.ScriptedWeb().Script(kSongUrl, ScriptedResponse::Failure("offline"));
