@@ -3,16 +3,19 @@
 #include <optional>
 
 #include "audio/MidiPlayer.h"
+#include "engine/core/Log.h"
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/board/KeyfallGamePlay.h"
-#include "gameplay/ports/AchievementLog.h"
-#include "gameplay/ports/AnalyticsEvents.h"
-#include "gameplay/run/LocalPlayer.h"
-#include "gameplay/run/RunSession.h"
+#include "gameplay/rules/SongPlayability.h"
+#include "gameplay/run/Counter.h"
+#include "simulation/MatchDriver.h"
 
 namespace vandor::keyfall::simulation {
 
 namespace {
+
+// The screen's waits take about 0.4 s; a run not prepared in this many frames never will be.
+constexpr int kMaxPreparationFrames = 6000;
 
 // Sample loading spreads over frames; a host without samples still finishes.
 void LoadPiano(backends::headless::HeadlessHost& host) {
@@ -29,12 +32,11 @@ class ReplayFeed {
   public:
     explicit ReplayFeed(const Replay& replay) : replay_(replay) {}
 
-    std::vector<platform::Touch> Next(RunSession& session) {
-        InGameUIController& board = session.Board();
+    std::vector<platform::Touch> Next(KeyfallGamePlay& gameplay, InGameUIController& board) {
         const int frame = board.Frame() + 1;
         const auto& pauses = replay_.pauses;
         for (; pause_ < pauses.size() && pauses[pause_].frame <= frame; ++pause_) {
-            session.Gameplay().OnApplicationPause(pauses[pause_].paused);
+            gameplay.OnApplicationPause(pauses[pause_].paused);
         }
         std::vector<platform::Touch> touches;
         const auto& recorded = replay_.touches;
@@ -55,7 +57,7 @@ class ReplayFeed {
 };
 
 void WriteReplay(backends::headless::HeadlessHost& host, const SongTileData& bundle,
-                 const SimulationOptions& options, RunSession& session, Replay& out) {
+                 const SimulationOptions& options, InGameUIController& board, Replay& out) {
     out.song = DescribeSong(bundle);
     out.seed = options.seed;
     out.runSeed = options.runSeed;
@@ -66,7 +68,7 @@ void WriteReplay(backends::headless::HeadlessHost& host, const SongTileData& bun
     out.settings.continues = options.useContinues;
     out.settings.minutesPlayed = options.minutesPlayed;
     out.settings.skin = options.skin;
-    out.touches = session.Board().TouchesRead();
+    out.touches = board.TouchesRead();
     out.pauses =
         options.playReplay != nullptr ? options.playReplay->pauses : std::vector<ReplayPause>{};
 }
@@ -89,6 +91,11 @@ SimulationOptions ReplayOptions(const Replay& replay) {
 SimulationResult RunSimulation(backends::headless::HeadlessHost& host, const SongTileData& bundle,
                                const SimulationOptions& options) {
     SimulationResult result;
+    if (auto problem = WhyBundleUnplayable(bundle); !problem.empty()) {
+        engine::Log::Warning("Song cannot be played: {}", problem);
+        result.error = problem;
+        return result;
+    }
     if (options.fps > 0.0f) {
         host.Clock().SetFrameSeconds(1.0f / options.fps);
     }
@@ -97,25 +104,36 @@ SimulationResult RunSimulation(backends::headless::HeadlessHost& host, const Son
         LoadPiano(host);
     }
 
-    NullAchievementLog achievements;
-    NullAnalyticsEvents analytics;
-    // The best scores are the host's player's, kept in its data folder.
-    LocalPlayer player(host.Context());
-    FixedSkinSelection skins(options.skin, options.skin);
-    RunSession session(host.Context(), {achievements, analytics, player, skins, options.config},
-                       options.seed);
-    if (!session.LoadBundle(bundle, &result.error)) {
+    // A continue is offered only when the run takes them.
+    GameConfigModel config = options.config;
+    if (!options.useContinues) {
+        config.maxContinuePerGame = 0;
+    }
+    MatchDriver match(host, bundle, config, options.seed, options.skin);
+    match.Open();
+    // The screen's own waits, then its hand-over of the tiles over three frames. The
+    // board's random choices are seeded again once it is set up, before the run.
+    bool reseeded = false;
+    for (int frame = 0; frame < kMaxPreparationFrames && !match.IsReady(); ++frame) {
+        host.Step();
+        if (!reseeded && host.Context().Find<InGameUIController>() != nullptr &&
+            match.Board().IsSetUp()) {
+            if (options.runSeed) {
+                match.Gameplay().ReseedRandom(*options.runSeed);
+            }
+            match.Board().KeepTouchesRead(options.writeReplay != nullptr);
+            reseeded = true;
+        }
+    }
+    if (!match.IsReady()) {
+        result.error = "the game screen did not prepare the run";
+        engine::Log::Warning("Song cannot be played: {}", result.error);
         return result;
     }
-    session.SetContinuesOffered(options.useContinues);
-    if (options.runSeed) {
-        session.Gameplay().ReseedRandom(*options.runSeed);
-    }
-    session.Board().KeepTouchesRead(options.writeReplay != nullptr);
+    KeyfallGamePlay& gameplay = match.Gameplay();
+    InGameUIController& board = match.Board();
     if (options.listen) {
-        session.StartListenRun();
-    } else {
-        session.StartRun();
+        board.PlayAutoGame();
     }
 
     Bot bot(options.bot, options.seed);
@@ -127,27 +145,31 @@ SimulationResult RunSimulation(backends::headless::HeadlessHost& host, const Son
     if (options.playReplay != nullptr) {
         feed.emplace(*options.playReplay);
     }
-    const float startedAt = host.Clock().Time();
+    const float preparedAt = host.Clock().Time();
+    // Game time of the start tap and of the last end of the run (a game over or the win).
+    std::optional<float> startedAt;
+    float endedAt = 0.0f;
+    MatchDriver::End end = MatchDriver::End::None;
     for (int frame = 0;; ++frame) {
-        const RunOutcome outcome = session.Outcome();
-        if (outcome == RunOutcome::Won || outcome == RunOutcome::GameOver) {
+        end = match.Decision();
+        if (end == MatchDriver::End::ContinueOffered) {
+            // Offered only while the configuration allows one more.
+            match.TakeContinue();
+        }
+        if (end == MatchDriver::End::Result || end == MatchDriver::End::Home) {
             break;
         }
-        if (outcome == RunOutcome::ContinueOffered && !session.Continue()) {
-            session.EndRun();
-            break;
-        }
-        if (host.Clock().Time() - startedAt >= options.maxSeconds) {
+        if (host.Clock().Time() - preparedAt >= options.maxSeconds) {
             result.timedOut = true;
             break;
         }
         std::vector<platform::Touch> touches;
         if (feed) {
-            touches = feed->Next(session);
+            touches = feed->Next(gameplay, board);
         } else if (replay) {
             touches = replay->TouchesAt(frame);
         } else if (!options.listen) {
-            touches = bot.NextTouches(session.Board());
+            touches = bot.NextTouches(board);
         }
         if (options.record != nullptr) {
             options.record->Add(frame, touches);
@@ -155,25 +177,35 @@ SimulationResult RunSimulation(backends::headless::HeadlessHost& host, const Son
         host.Input().Set(std::move(touches));
         host.Step();
         result.frames = frame + 1;
+        const GameState state = gameplay.CurrentGameStage();
+        if (!startedAt && (state == GameState::Playing || state == GameState::AutoPlay)) {
+            startedAt = host.Clock().Time();
+        }
+        if (match.Decision() != MatchDriver::End::None) {
+            endedAt = host.Clock().Time();
+        }
     }
     host.Input().Clear();
     if (options.writeReplay != nullptr) {
-        WriteReplay(host, bundle, options, session, *options.writeReplay);
+        WriteReplay(host, bundle, options, board, *options.writeReplay);
     }
-    result.judgements = session.Board().Judgements().Entries();
+    result.judgements = board.Judgements().Entries();
 
-    const RunResult run = session.Result();
-    result.score = run.score;
-    result.stars = run.stars;
-    result.tilesPlayed = run.tilesPlayed;
-    result.continuesUsed = run.continuesUsed;
-    result.seconds = run.seconds;
-    result.finalSpeed = run.finalSpeed;
-    result.won = run.outcome == RunOutcome::Won;
+    auto& counter = host.Context().Get<Counter>();
+    result.score = counter.GetQuantity(Counter::KeyScore);
+    result.stars = counter.GetQuantity(Counter::KeyStar);
+    result.tilesPlayed = gameplay.State().numTileConsumed;
+    result.continuesUsed = gameplay.State().numContinue;
+    result.finalSpeed = gameplay.State().currentRunSpeed;
+    result.won =
+        end == MatchDriver::End::Result && gameplay.CurrentGameStage() == GameState::WinGame;
+    if (startedAt) {
+        result.seconds = (result.timedOut ? host.Clock().Time() : endedAt) - *startedAt;
+    }
     if (!options.listen && !result.timedOut) {
-        result.newBest =
-            player.RecordRun(bundle.songDataModel ? bundle.songDataModel->storeID : std::string{},
-                             run.score, run.stars);
+        result.newBest = match.Player().RecordRun(
+            bundle.songDataModel ? bundle.songDataModel->storeID : std::string{}, result.score,
+            result.stars);
     }
     return result;
 }

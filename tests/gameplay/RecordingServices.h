@@ -41,8 +41,10 @@ class RecordingAnalyticsEvents : public AnalyticsEvents {
     void LogCustomEvent(const std::string& name, const AnalyticsParameters& parameters) override {
         events.push_back({name, parameters});
     }
+    void LogClickItem(const std::string& eventName) override { clicks.push_back(eventName); }
 
     std::vector<Event> events;
+    std::vector<std::string> clicks;
 };
 
 // Answers from a table set by the test (0 for anything not in it).

@@ -9,6 +9,7 @@
 #include "CaseName.h"
 #include "PianoSamples.h"
 #include "engine/core/Log.h"
+#include "gameplay/board/KeyfallGamePlay.h"
 #include "gameplay/rules/RunSpeed.h"
 #include "simulation/BundleFromMidi.h"
 #include "simulation/SyntheticSong.h"
@@ -197,6 +198,23 @@ TEST(Simulation, WithThePianoEveryTapSounds) {
     const SimulationResult result = RunSimulation(host, MixedSong(100, 120.0f), options);
     EXPECT_TRUE(result.won);
     EXPECT_GE(host.Sound().Plays().size(), 100u);
+}
+
+TEST(Simulation, ARunGoesThroughTheMatchFlowWhichAddsItsMinutesToThePlayTime) {
+    HeadlessHost host;
+    SimulationOptions options;
+    options.minutesPlayed = 9;
+    const SongTileData song = MixedSong(150, 100.0f);
+    const SimulationResult result = RunSimulation(host, song, options);
+    ASSERT_TRUE(result.won) << result.error;
+    ASSERT_GT(result.seconds, 60.0f);
+    ASSERT_LT(result.seconds, 120.0f);
+    EXPECT_EQ(host.Preferences().GetInt(KeyfallGamePlay::kTimePlayInGameKey, 0), 10);
+
+    // The scenes went with the run: the host plays another one the same way.
+    const SimulationResult again = RunSimulation(host, song, options);
+    EXPECT_EQ(again.score, result.score);
+    EXPECT_EQ(again.tilesPlayed, result.tilesPlayed);
 }
 
 TEST(BundleFromMidi, MakesThePackagedBundleOfASongFile) {

@@ -2,31 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "gameplay/board/InGameUIController.h"
+#include "gameplay/rules/SongPlayability.h"
 #include "gameplay/run/Counter.h"
 #include "loading/StartOrder.h"
 
 namespace vandor::keyfall {
-
-namespace {
-
-// What the speed curve needs from a song; empty when it can be played.
-std::string CheckTempo(const SongDataModel& song, float bpm, int tickPerQuarterNote) {
-    if (!(bpm > 0.0f)) {
-        return "the song has no tempo (BPM " + std::to_string(bpm) + ")";
-    }
-    if (tickPerQuarterNote <= 0) {
-        return "the song has no ticks per quarter note";
-    }
-    if (song.tickPerTile <= 0) {
-        return "the song has no tick-per-tile";
-    }
-    if (!(song.speedModifier > 0.0f)) {
-        return "the song's speed modifier is not above 0";
-    }
-    return {};
-}
-
-}  // namespace
 
 RunSession::RunSession(engine::GameContext& context, GameplayServices services, std::uint32_t seed)
     : context_(context),
@@ -55,14 +35,7 @@ bool RunSession::Refuse(const std::string& reason, std::string* error) {
 }
 
 bool RunSession::LoadBundle(const SongTileData& bundle, std::string* error) {
-    if (bundle.songDataModel == nullptr) {
-        return Refuse("the tile bundle has no song record", error);
-    }
-    if (bundle.titledata.empty()) {
-        return Refuse("the song has no tiles", error);
-    }
-    if (auto problem = CheckTempo(*bundle.songDataModel, bundle.BPM, bundle.tickPerQuarterNote);
-        !problem.empty()) {
+    if (auto problem = WhyBundleUnplayable(bundle); !problem.empty()) {
         return Refuse(problem, error);
     }
     LevelDataModel level;
