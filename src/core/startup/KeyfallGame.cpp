@@ -20,6 +20,8 @@
 #include "engine/text/Localization.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UiSystem.h"
+#include "gameplay/match/ContinuePopUpController.h"
+#include "gameplay/match/MainGameSceneController.h"
 #include "gameplay/run/Counter.h"
 #include "screens/PlaceholderSceneController.h"
 #include "screens/home/HomeSceneController.h"
@@ -58,9 +60,12 @@ std::string NameOf(Scenes scene) {
 KeyfallGame::KeyfallGame(engine::GameContext& context) : KeyfallGame(context, Options{}) {}
 
 KeyfallGame::KeyfallGame(engine::GameContext& context, Options options)
-    : context_(context), ads_(options.ads != nullptr ? *options.ads : readyAds_) {
+    : context_(context),
+      highScores_(context),
+      skins_(context),
+      ads_(options.ads != nullptr ? *options.ads : readyAds_) {
     CreateServices();
-    RegisterScenes(options.registerMatchScenes);
+    RegisterScenes(options.registerMatchScenes, options.seed);
 }
 
 KeyfallGame::~KeyfallGame() {
@@ -74,6 +79,11 @@ KeyfallGame::~KeyfallGame() {
         splash->onRetry = nullptr;
         splash->OnLanguageConfirmed = nullptr;
     }
+    // The scenes hold this object's services, and the board holds managers made after the
+    // stack: the navigation and the stack go first.
+    context_.Destroy<KeyfallSceneManager>();
+    context_.Destroy<SceneManager>();
+    context_.Destroy<engine::ScreenStack>();
 }
 
 void KeyfallGame::CreateServices() {
@@ -96,7 +106,7 @@ void KeyfallGame::CreateServices() {
     stack.SetFirstSceneHook([this] { OnFirstSceneLoaded(); });
 }
 
-void KeyfallGame::RegisterScenes(const SceneRegistration& registerMatchScenes) {
+void KeyfallGame::RegisterScenes(const SceneRegistration& registerMatchScenes, std::uint32_t seed) {
     engine::ScreenStack& stack = context_.Get<engine::ScreenStack>();
     stack.Register<SplashScreenController>(NameOf(Scenes::SplashScreen));
     stack.Register<HomeSceneController>(NameOf(Scenes::HomeUI));
@@ -109,7 +119,25 @@ void KeyfallGame::RegisterScenes(const SceneRegistration& registerMatchScenes) {
     }
     if (registerMatchScenes) {
         registerMatchScenes(stack);
+    } else {
+        RegisterMatchFlow(stack, seed);
     }
+}
+
+void KeyfallGame::RegisterMatchFlow(engine::ScreenStack& stack, std::uint32_t seed) {
+    // The services are gathered when a scene is made, after the startup has loaded the
+    // configuration: before it, the manager lends its defaults.
+    auto services = [this, seed] {
+        const GameConfigModel& config = context_.Get<GameManager>().Configuration();
+        return MatchServices{
+            {achievements_, analytics_, highScores_, skins_, config}, video_, seed, {}};
+    };
+    stack.Register(NameOf(Scenes::MainGame), [services](engine::GameContext& context) {
+        return std::make_unique<MainGameSceneController>(context, services());
+    });
+    stack.Register(NameOf(Scenes::ContinuePopup), [services](engine::GameContext& context) {
+        return std::make_unique<ContinuePopUpController>(context, services());
+    });
 }
 
 void KeyfallGame::LoadFirstScene() {

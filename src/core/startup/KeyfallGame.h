@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "core/startup/AdsReadiness.h"
-#include "core/startup/MatchScenes.h"
+#include "core/startup/PlayerHighScores.h"
+#include "core/startup/PlayerSkins.h"
 #include "engine/core/GameContext.h"
+#include "gameplay/ports/AchievementLog.h"
+#include "gameplay/ports/AnalyticsEvents.h"
+#include "gameplay/ports/RewardedVideo.h"
 
 namespace vandor::engine {
 class ScreenStack;
@@ -26,8 +31,10 @@ class KeyfallGame {
     struct Options {
         // Null: no advertising service, so the startup never waits for one.
         const AdsReadiness* ads = nullptr;
-        // The game board and the continue popup.
-        SceneRegistration registerMatchScenes = RegisterMatchScenes;
+        // The game board and the continue popup; empty: the match flow's own.
+        SceneRegistration registerMatchScenes;
+        // The board's random seed.
+        std::uint32_t seed = 1;
     };
 
     explicit KeyfallGame(engine::GameContext& context);
@@ -47,11 +54,19 @@ class KeyfallGame {
 
   private:
     void CreateServices();
-    void RegisterScenes(const SceneRegistration& registerMatchScenes);
+    void RegisterScenes(const SceneRegistration& registerMatchScenes, std::uint32_t seed);
+    void RegisterMatchFlow(engine::ScreenStack& stack, std::uint32_t seed);
     void OnFirstSceneLoaded();
 
     engine::GameContext& context_;
     ReadyAds readyAds_;
+    // What the run calls outside itself; achievements, analytics and advertising
+    // are inert until their services exist.
+    NullAchievementLog achievements_;
+    NullAnalyticsEvents analytics_;
+    NoRewardedVideo video_;
+    PlayerHighScores highScores_;
+    PlayerSkins skins_;
     const AdsReadiness& ads_;
     std::unique_ptr<GameInitializer> initializer_;
 };

@@ -1,0 +1,99 @@
+// The packaged game with its real match flow, from process start through a lost run
+// to the result screen and a replay.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "backends/headless/HeadlessHost.h"
+#include "core/navigation/SceneManager.h"
+#include "core/startup/KeyfallGame.h"
+#include "data/game/GameManager.h"
+#include "data/player/ProfileHelper.h"
+#include "engine/screens/ScreenStack.h"
+#include "gameplay/board/InGameUIController.h"
+#include "gameplay/match/ContinuePopUpController.h"
+#include "gameplay/match/MainGameSceneController.h"
+#include "screens/home/HomeSceneController.h"
+#include "screens/result/ResultSceneController.h"
+
+namespace vandor::keyfall {
+namespace {
+
+using backends::headless::HeadlessHost;
+
+HeadlessHost::Options HostOptions() {
+    HeadlessHost::Options options;
+    options.fps = 64.0f;
+    return options;
+}
+
+struct WholeGameTest : ::testing::Test {
+    // Steps until `done` holds or `seconds` of game time have passed.
+    template <typename Done>
+    bool StepUntil(Done done, float seconds) {
+        const float end = host.Clock().Time() + seconds;
+        while (!done() && host.Clock().Time() < end) {
+            host.Step();
+        }
+        return done();
+    }
+    MainGameSceneController* Game() { return stack.FindAs<MainGameSceneController>("MainGame"); }
+    bool RunPrepared() {
+        return stack.CurrentScreen() == "MainGame" && Game() != nullptr &&
+               Game()->CurrentState() == UIState::TransitioningToGamePlay;
+    }
+    void TapStartTile() {
+        InGameUIController& board = host.Context().Get<InGameUIController>();
+        NoteStart& start = board.StartObj();
+        ASSERT_TRUE(StepUntil([&] { return start.IsClickable(); }, 3.0f));
+        const engine::Vec2 pixel = board.BoardToScreen({start.BoardX() + 136.0f, 240.0f});
+        host.Input().Set({{0, platform::TouchPhase::Began, pixel.x, pixel.y}});
+        host.Step();
+        host.Input().Set({{0, platform::TouchPhase::Ended, pixel.x, pixel.y}});
+        host.Step();
+        host.Input().Clear();
+    }
+    int Lives() { return host.Context().Get<ProfileHelper>().CurrentLife(); }
+
+    HeadlessHost host{HostOptions()};
+    KeyfallGame game{host.Context()};
+    engine::ScreenStack& stack = host.Context().Get<engine::ScreenStack>();
+};
+
+TEST_F(WholeGameTest, ASongFromItsRowIsLostOfferedAContinueAndEndsOnTheResultScreen) {
+    game.LoadFirstScene();
+    ASSERT_TRUE(StepUntil([&] { return game.HasEntered(); }, 10.0f));
+    auto* home = stack.FindAs<HomeSceneController>("HomeUI");
+    ASSERT_NE(home, nullptr);
+    ASSERT_FALSE(home->SongItems().empty());
+    const int lives = Lives();
+
+    home->SongItems().front()->Root().Click();
+    ASSERT_TRUE(StepUntil([&] { return RunPrepared(); }, 3.0f));
+    EXPECT_EQ(Lives(), lives - 1);
+    // The run reads the packaged configuration, loaded after the scenes were registered.
+    EXPECT_EQ(Game()->Gameplay().Services().Config().startingPriceToContinue,
+              host.Context().Get<GameManager>().Configuration().startingPriceToContinue);
+
+    // The first tile passes untouched: the run is lost and a continue is offered.
+    TapStartTile();
+    ASSERT_TRUE(StepUntil([&] { return stack.IsOpen("ContinuePopup"); }, 20.0f));
+    auto* popup = stack.FindAs<ContinuePopUpController>("ContinuePopup");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->PriceToContinue(),
+              host.Context().Get<GameManager>().Configuration().startingPriceToContinue);
+
+    // Nobody answers: the countdown ends the run on the result screen.
+    ASSERT_TRUE(StepUntil([&] { return stack.CurrentScreen() == "ResultUI"; }, 10.0f));
+    EXPECT_FALSE(stack.IsOpen("ContinuePopup"));
+
+    // Replay: the same song again without loading, a life taken again.
+    auto* result = stack.FindAs<ResultSceneController>("ResultUI");
+    ASSERT_NE(result, nullptr);
+    result->ReplayButton().Click();
+    ASSERT_TRUE(StepUntil([&] { return RunPrepared(); }, 3.0f));
+    EXPECT_EQ(Lives(), lives - 2);
+}
+
+}  // namespace
+}  // namespace vandor::keyfall
