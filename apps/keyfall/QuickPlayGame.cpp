@@ -259,7 +259,10 @@ void QuickPlayGame::OnKey(KeyAction action) {
             }
             break;
         case KeyAction::Back:
-            if (phase_ == Phase::Playing && session_->Outcome() == RunOutcome::Running) {
+            // Back before the start tile was pressed leaves, as from any title screen;
+            // during a run it pauses.
+            if (phase_ == Phase::Playing && session_->Outcome() == RunOutcome::Running &&
+                session_->Gameplay().CurrentGameStage() != GameState::Initialized) {
                 phase_ = Phase::Paused;
                 pausedByBack_ = true;
                 PauseRun(true);

@@ -270,6 +270,35 @@ TEST_F(GameWindowTest, ThePlayersFilesAreKeptInTheDataFolder) {
     EXPECT_FALSE(fs::exists(folder_ / "unused"));
 }
 
+// Keys pressed by the game itself (--press) on the sample song, whose start tile takes a tap
+// about four seconds in: Escape on the start screen leaves at once (no screenshot is taken);
+// once the start tile's own column key (whichever column it is in; the other column keys do
+// nothing yet) or Space has started the run, Escape pauses it and the game stays.
+TEST_F(GameWindowTest, EscapeLeavesTheStartScreenAndPausesARunTheStartColumnsKeyStarted) {
+    struct Case {
+        const char* name;
+        std::string presses;
+        bool staysOpen;
+    };
+    const Case cases[] = {
+        {"Escape on the start screen", "--press Escape@6", false},
+        {"the four column keys, then Escape",
+         "--press D@6 --press F@6 --press J@6 --press K@6 --press Escape@7", true},
+        {"Space, then Escape", "--press Space@6 --press Escape@7", true},
+    };
+    for (const Case& c : cases) {
+        const fs::path shot = folder_ / "shot.png";
+        fs::remove(shot);
+        const Outcome run = RunCommand(UnderXvfb("--song " KEYFALL_SOURCE_DIR
+                                                 "/assets/midi/sample_ode.mid --tick-per-tile "
+                                                 "480 --no-sound --screenshot " +
+                                                     shot.string() + " --after 8.5 " + c.presses,
+                                                 folder_));
+        EXPECT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
+        EXPECT_EQ(fs::exists(shot), c.staysOpen) << c.name << "\n" << run.output;
+    }
+}
+
 // A figure, not a pass mark: the frame times are printed for the record.
 TEST_F(GameWindowTest, BenchmarkPrintsFrameTimePercentiles) {
     const Outcome run = RunCommand(UnderXvfb("--bench-frames 300", folder_));
