@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <SDL_rect.h>
+
 #include "backends/desktop/device/DesktopDevice.h"
 #include "backends/desktop/render/LetterboxScreen.h"
 #include "backends/desktop/render/ParticleField.h"
@@ -18,7 +20,8 @@ struct SDL_FRect;
 
 namespace vandor::engine {
 class ParticleEmitter;
-}
+class ScrollView;
+}  // namespace vandor::engine
 
 namespace vandor::backends::desktop {
 
@@ -66,6 +69,10 @@ class Renderer {
     Mapping CanvasMapping(const Viewport& viewport) const;
     void DrawNode(const engine::Node& node, const Placement& placement, const Mapping& mapping,
                   int depth);
+    void DrawNodeContents(const engine::Node& node, const Placement& placement,
+                          const Mapping& mapping, int depth);
+    void DrawScrollView(const engine::ScrollView& view, const Placement& placement,
+                        const Mapping& mapping, int depth);
     void DrawChildren(const engine::Node& node, const Placement& placement, const Mapping& mapping,
                       int depth);
     void DrawSprite(const engine::SpriteVisual& sprite, const Placement& placement,
@@ -95,6 +102,8 @@ class Renderer {
     std::unordered_map<int, SDL_Texture*> corners_;
     SDL_Texture* dot_ = nullptr;
     Viewport viewport_;
+    // Where drawing may land now: the viewport, narrowed inside scroll views.
+    SDL_Rect clip_{};
     float dt_ = 0.0f;
     int drawCalls_ = 0;
 };
