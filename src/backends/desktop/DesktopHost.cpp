@@ -159,6 +159,13 @@ DesktopHost::DesktopHost(Opened, const DesktopOptions& options, SDL_Window* wind
 }
 
 DesktopHost::~DesktopHost() {
+    // Closing ends the app's life: like a phone app sent away, the game is
+    // paused first (it saves its player there), then the preferences are written.
+    screenInput_.reset();
+    if (!inBackground_) {
+        context_->AppLifecycle().Raise(platform::AppLifecycleEvent::Paused);
+    }
+    preferences_->Save();
     // The game goes first (it may still play or save), then the sound card
     // (it reads the output's samples), then drawing, then SDL.
     scope_.reset();

@@ -299,6 +299,22 @@ TEST_F(GameWindowTest, EscapeLeavesTheStartScreenAndPausesARunTheStartColumnsKey
     }
 }
 
+// The window's close (SIGTERM reaches SDL as a quit) in the middle of a run: the game
+// exits cleanly with the player's record, the game state and the preferences written.
+TEST_F(GameWindowTest, ClosingTheWindowDuringARunSavesThePlayersFilesAndExitsCleanly) {
+    const int firstDisplay = 100 + static_cast<int>(::getpid() % 800);
+    const std::string game = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " +
+                             std::string(KEYFALL_GAME) + " --data-dir " + folder_.string() +
+                             " --no-sound --press Space@6";
+    const Outcome run = RunCommand("xvfb-run -a -n " + std::to_string(firstDisplay) +
+                                   " -s '-screen 0 540x960x24' sh -c 'env " + game +
+                                   " & p=$!; sleep 8; kill -TERM $p; wait $p'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const char* file : {"gf0gf9h8", "lkh4569", "preferences.json"}) {
+        EXPECT_TRUE(fs::exists(folder_ / file)) << file << "\n" << run.output;
+    }
+}
+
 // A figure, not a pass mark: the frame times are printed for the record.
 TEST_F(GameWindowTest, BenchmarkPrintsFrameTimePercentiles) {
     const Outcome run = RunCommand(UnderXvfb("--bench-frames 300", folder_));
