@@ -167,6 +167,8 @@ TEST_F(GameWindowTest, ScreenshotDuringARunShowsTheSkinsTilesInTheirColumns) {
         const engine::Color tile = Swatch(skin, "NormalNote");
         const float columnWidth = 540.0f / 4.0f;
         int tilesSeen = 0;
+        int narrowest = image->width;
+        int widest = 0;
         std::vector<bool> columns(4, false);
         for (const Blob& blob : TileBlobs(*image, tile)) {
             // A tile is a tall patch about a column wide; specks of the same
@@ -177,6 +179,8 @@ TEST_F(GameWindowTest, ScreenshotDuringARunShowsTheSkinsTilesInTheirColumns) {
                 continue;
             }
             ++tilesSeen;
+            narrowest = std::min(narrowest, width);
+            widest = std::max(widest, width);
             EXPECT_GT(width, columnWidth * 0.7f) << "skin " << skin;
             const int column = static_cast<int>((blob.minX + blob.maxX) * 0.5f / columnWidth);
             ASSERT_GE(column, 0);
@@ -188,6 +192,8 @@ TEST_F(GameWindowTest, ScreenshotDuringARunShowsTheSkinsTilesInTheirColumns) {
             columns[static_cast<std::size_t>(column)] = true;
         }
         EXPECT_GE(tilesSeen, 2) << "skin " << skin << " shows no tiles";
+        // Every column is drawn as wide as the others (the outer ones were 8 pixels wider).
+        EXPECT_LE(widest - narrowest, 1) << "skin " << skin;
         EXPECT_GE(std::count(columns.begin(), columns.end(), true), 2) << "skin " << skin;
 
         // The skin's background shows around them.
