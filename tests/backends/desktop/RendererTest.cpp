@@ -109,6 +109,30 @@ TEST_F(RendererTest, MovingTheCameraScrollsTheBoard) {
     Stage().RemoveLayer(board);
 }
 
+// Late in a long song the camera is some 65000 units up the board: the view there is drawn
+// as exactly as at the start (a backdrop filling the view left a band of rows unfilled).
+TEST_F(RendererTest, AFarClimbedCameraMapsTheViewAsExactlyAsAtTheStart) {
+    for (const float bottom : {0.0f, 4096.0f, 64370.0f, 250000.0f}) {
+        Node board("board");
+        Node backdrop("backdrop");
+        backdrop.SetParent(&board);
+        backdrop.SetLocalPosition({0.0f, bottom, 0.0f});
+        engine::SpriteVisual look;
+        look.size = {1080.0f, 1920.0f};
+        look.color = Color::Rgb(0xff0000);
+        backdrop.AddSprite(look);
+        Stage().AddLayer(board, &camera_, 0);
+        camera_.SetLocalPosition({540.0f, bottom + 960.0f, 0.0f});
+        Draw();
+        for (const int y : {0, 1, kHeight / 2, kHeight - 2, kHeight - 1}) {
+            EXPECT_EQ(Pixel(65, y), 0xff0000u) << "bottom " << bottom << ", row " << y;
+            EXPECT_EQ(Pixel(65 + 269, y), 0xff0000u) << "bottom " << bottom << ", row " << y;
+        }
+        EXPECT_NE(Pixel(64, kHeight / 2), 0xff0000u) << "bottom " << bottom << ": the bar";
+        Stage().RemoveLayer(board);
+    }
+}
+
 TEST_F(RendererTest, SortOrderThenChildOrderAndInactiveNodesSkipped) {
     Node board("board");
     Node top("top");

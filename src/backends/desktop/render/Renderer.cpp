@@ -70,16 +70,23 @@ Renderer::~Renderer() {
 Renderer::Mapping Renderer::CameraMapping(const engine::Camera& camera,
                                           const Viewport& viewport) const {
     // An orthographic camera is linear: three points give the whole mapping.
+    // They are taken around the camera, not at the world's origin: late in a
+    // long song the camera is tens of thousands of units up, and a scale read
+    // off two such far-away screen positions is off by a whole band of rows.
     const auto w = static_cast<float>(viewport.width);
     const auto h = static_cast<float>(viewport.height);
-    const Vec2 origin = camera.WorldToScreen({0.0f, 0.0f, 0.0f}, w, h);
-    const Vec2 unitX = camera.WorldToScreen({1.0f, 0.0f, 0.0f}, w, h);
-    const Vec2 unitY = camera.WorldToScreen({0.0f, 1.0f, 0.0f}, w, h);
+    constexpr float kSpan = 1024.0f;
+    const Vec3 centre = camera.WorldPosition();
+    const Vec2 at = camera.WorldToScreen(centre, w, h);
+    const Vec2 right = camera.WorldToScreen({centre.x + kSpan, centre.y, centre.z}, w, h);
+    const Vec2 up = camera.WorldToScreen({centre.x, centre.y + kSpan, centre.z}, w, h);
     Mapping mapping;
-    mapping.scaleX = unitX.x - origin.x;
-    mapping.scaleY = -(unitY.y - origin.y);
-    mapping.originX = static_cast<float>(viewport.x) + origin.x;
-    mapping.originY = static_cast<float>(viewport.y) + h - origin.y;
+    mapping.scaleX = (right.x - at.x) / kSpan;
+    mapping.scaleY = -(up.y - at.y) / kSpan;
+    mapping.referenceX = centre.x;
+    mapping.referenceY = centre.y;
+    mapping.originX = static_cast<float>(viewport.x) + at.x;
+    mapping.originY = static_cast<float>(viewport.y) + h - at.y;
     return mapping;
 }
 

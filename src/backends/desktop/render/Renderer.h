@@ -48,14 +48,18 @@ class Renderer {
     int DrawCallsLastFrame() const { return drawCalls_; }
 
   private:
-    // Window pixel = origin + point * scale, per axis (y goes down in the window).
+    // Window pixel = origin + (point - reference) * scale, per axis (y goes down
+    // in the window). The reference is a point near what is drawn (the camera),
+    // so far-away coordinates keep their precision.
     struct Mapping {
         float originX = 0.0f;
         float originY = 0.0f;
         float scaleX = 1.0f;
         float scaleY = -1.0f;
+        float referenceX = 0.0f;
+        float referenceY = 0.0f;
         engine::Vec2 Map(engine::Vec3 p) const {
-            return {originX + p.x * scaleX, originY + p.y * scaleY};
+            return {originX + (p.x - referenceX) * scaleX, originY + (p.y - referenceY) * scaleY};
         }
     };
     struct Placement {
