@@ -276,6 +276,26 @@ TEST_F(GameWindowTest, ThePlayersFilesAreKeptInTheDataFolder) {
     EXPECT_FALSE(fs::exists(folder_ / "unused"));
 }
 
+// The start screen shows the player's diamonds as a number beside the diamond icon (canvas
+// x 40..104 at the top left; the number is drawn in its blue just right of it).
+TEST_F(GameWindowTest, TheDiamondIconHasTheCountBesideIt) {
+    const fs::path shot = folder_ / "start.png";
+    const Outcome run =
+        RunCommand(UnderXvfb("--no-sound --screenshot " + shot.string() + " --after 2.5", folder_));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string error;
+    const auto image = ReadPngFile(shot.string(), &error);
+    ASSERT_TRUE(image.has_value()) << error << "\n" << run.output;
+    int countPixels = 0;
+    for (int y = 18; y < 60; ++y) {
+        for (int x = 56; x < 180; ++x) {
+            countPixels += Near(image->pixels[static_cast<std::size_t>(y * image->width + x)],
+                                engine::Color::Rgb(0x1a9be0), 40);
+        }
+    }
+    EXPECT_GT(countPixels, 40) << "no number beside the diamond";
+}
+
 // Keys pressed by the game itself (--press) on the sample song, whose start tile takes a tap
 // about four seconds in: Escape on the start screen leaves at once (no screenshot is taken);
 // once the start tile's own column key (whichever column it is in; the other column keys do
