@@ -288,6 +288,8 @@ void QuickPlayGame::ShowEnd() {
               result.tilesPlayed, result.seconds);
     phase_ = Phase::Ended;
     WriteReplay();
+    // The listen run's stop button has nothing left to stop, and lies under the card.
+    session_->Gameplay().Screen().hud.btnStopAutoPlay->SetActive(false);
     panel_->Show(summary);
 }
 
