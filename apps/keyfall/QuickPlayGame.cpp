@@ -1,10 +1,12 @@
 #include "QuickPlayGame.h"
 
+#include <cctype>
 #include <filesystem>
 #include <random>
 
 #include "audio/MidiPlayer.h"
 #include "backends/desktop/input/KeyTouchPoint.h"
+#include "data/player/ProfileHelper.h"
 #include "engine/core/Log.h"
 #include "engine/core/WholeFile.h"
 #include "engine/ui/UiSystem.h"
@@ -29,6 +31,33 @@ constexpr int kSampleTickPerTile = 480;
 // A run waits this long for the piano; without samples it starts silent.
 constexpr float kPianoWaitSeconds = 5.0f;
 
+// A song file has no catalogue entry: its title comes from its name, "my_song-2"
+// shown as "My Song 2"; the packaged sample's file has its own title.
+std::string SongTitleFromFile(const std::string& file) {
+    const std::string stem = std::filesystem::path(file).stem().string();
+    if (stem == kSampleStoreId) {
+        return kSampleSongName;
+    }
+    std::string title;
+    bool wordStart = true;
+    for (const char c : stem) {
+        if (c == '_' || c == '-' || c == ' ') {
+            if (!title.empty() && title.back() != ' ') {
+                title += ' ';
+            }
+            wordStart = true;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        title += wordStart && byte < 0x80 ? static_cast<char>(std::toupper(byte)) : c;
+        wordStart = false;
+    }
+    while (!title.empty() && title.back() == ' ') {
+        title.pop_back();
+    }
+    return title.empty() ? stem : title;
+}
+
 std::uint32_t RunSeed() {
     std::random_device entropy;
     return entropy();
@@ -47,8 +76,22 @@ QuickPlayGame::QuickPlayGame(backends::desktop::DesktopHost& host, const QuickPl
           context_, GameplayServices{achievements_, analytics_, player_, skins_, player_.Config()},
           sessionSeed_)),
       banner_(std::make_unique<StatusBanner>(context_)),
-      panel_(std::make_unique<RunEndPanel>(context_, [this] { PlayAgain(); })) {
+      panel_(std::make_unique<RunEndPanel>(context_, [this] { PlayAgain(); })),
+      diamondCount_("lbDiamondCount") {
     session_->Board().KeepTouchesRead(!options.record.empty());
+    // The board's icon has no number of its own; quick play has no header to show one.
+    const GameHudLayout& hud = session_->Gameplay().Screen().hud;
+    engine::TextVisual count;
+    count.fontSize = 46.0f;
+    count.bold = true;
+    count.align = engine::TextAlign::Left;
+    count.color = engine::Color::Rgb(0x1a9be0);  // readable on light and dark skins
+    diamondCount_.AddText(count);
+    diamondCount_.SetParent(hud.root.get());
+    const engine::Vec3 icon = hud.diamondTarget->LocalPosition();
+    diamondCount_.SetLocalPosition({icon.x + hud.diamondTarget->Size().x + 14.0f, icon.y, 0.0f});
+    diamondCount_.SetSize({240.0f, hud.diamondTarget->Size().y});
+    ShowDiamonds();
     host_.SetKeyTarget([this](KeyAction action) -> std::optional<engine::Vec2> {
         if (phase_ != Phase::Playing) {
             return std::nullopt;
@@ -119,7 +162,7 @@ void QuickPlayGame::LoadSong() {
             return;
         }
         bytes = std::move(read.bytes);
-        song.name = std::filesystem::path(file).stem().string();
+        song.name = SongTitleFromFile(file);
     }
     std::string error;
     auto level = LoadSongFile(bytes, song, &error);
@@ -139,6 +182,8 @@ void QuickPlayGame::OnSongReady(bool ok, const std::string& error) {
     failure_ = error.empty() ? std::string("the song cannot be played") : error;
     Log::Error("The song cannot be played: {}", failure_);
     phase_ = Phase::Failed;
+    // No song: its title card would show an empty title and a best of 0.
+    session_->Gameplay().Screen().hud.infoTile->SetActive(false);
     banner_->Show("This song cannot be played", failure_);
 }
 
@@ -148,8 +193,16 @@ bool QuickPlayGame::RunMoving() const {
            (state == GameState::Playing || state == GameState::AutoPlay);
 }
 
+void QuickPlayGame::ShowDiamonds() {
+    std::string shown = std::to_string(player_.Profile().CurrentDiamond());
+    if (diamondCount_.GetText() != shown) {
+        diamondCount_.SetText(std::move(shown));
+    }
+}
+
 void QuickPlayGame::Update() {
     TapInterface();
+    ShowDiamonds();
     switch (phase_) {
         case Phase::Loading: {
             const bool pianoReady = context_.Get<MidiPlayer>().IsInitialized();
@@ -235,6 +288,8 @@ void QuickPlayGame::ShowEnd() {
               result.tilesPlayed, result.seconds);
     phase_ = Phase::Ended;
     WriteReplay();
+    // The listen run's stop button has nothing left to stop, and lies under the card.
+    session_->Gameplay().Screen().hud.btnStopAutoPlay->SetActive(false);
     panel_->Show(summary);
 }
 
@@ -259,7 +314,10 @@ void QuickPlayGame::OnKey(KeyAction action) {
             }
             break;
         case KeyAction::Back:
-            if (phase_ == Phase::Playing && session_->Outcome() == RunOutcome::Running) {
+            // Back before the start tile was pressed leaves, as from any title screen;
+            // during a run it pauses.
+            if (phase_ == Phase::Playing && session_->Outcome() == RunOutcome::Running &&
+                session_->Gameplay().CurrentGameStage() != GameState::Initialized) {
                 phase_ = Phase::Paused;
                 pausedByBack_ = true;
                 PauseRun(true);

@@ -49,6 +49,7 @@ class QuickPlayGame {
     void OnKey(backends::desktop::KeyAction action);
     void OnBackground(bool background);
     void TapInterface();
+    void ShowDiamonds();
     // Pauses or resumes the run; a recorded run keeps the frame it happened before.
     void PauseRun(bool paused);
     // Writes the run's replay when --record asked for one.
@@ -69,6 +70,8 @@ class QuickPlayGame {
     Replay replay_;
     std::unique_ptr<StatusBanner> banner_;
     std::unique_ptr<RunEndPanel> panel_;
+    // The player's diamonds beside the board's diamond icon.
+    engine::Label diamondCount_;
     engine::UpdateId updateId_ = 0;
     engine::EventToken lifecycleToken_ = engine::EventToken::None;
     Phase phase_ = Phase::Loading;

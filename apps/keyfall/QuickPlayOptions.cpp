@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <SDL_keyboard.h>
 #include <CLI/CLI.hpp>
 
 #include "backends/desktop/render/RenderDrivers.h"
@@ -25,6 +26,25 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     return width >= 90 && height >= 160 && width <= 8192 && height <= 8192;
 }
 
+// "Escape@2.5" -> the key and the time; the key by its keyboard name.
+bool ParsePress(const std::string& text, ScriptedKey& press) {
+    const auto at = text.rfind('@');
+    if (at == std::string::npos || at == 0) {
+        return false;
+    }
+    press.scancode = SDL_GetScancodeFromName(text.substr(0, at).c_str());
+    try {
+        std::size_t used = 0;
+        press.at = std::stof(text.substr(at + 1), &used);
+        if (used != text.size() - at - 1) {
+            return false;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return press.scancode != SDL_SCANCODE_UNKNOWN && press.at >= 0.0f && press.at <= 3600.0f;
+}
+
 }  // namespace
 
 std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
@@ -36,6 +56,7 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
         "again after a run), Escape is Back, F11 switches full screen."};
     app.name("keyfall");
     std::string window;
+    std::vector<std::string> presses;
     app.add_option("--song", options.song,
                    "Play this MIDI file (track 1 the tiles, track 0 the accompaniment)")
         ->check(CLI::ExistingFile);
@@ -64,6 +85,9 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
     app.add_option("--record", options.record,
                    "Write the last run's replay to this file (keyfall-cli simulate --replay plays "
                    "it); each frame is then 1/fps of game time (--fps, default 60)");
+    app.add_option("--press", presses,
+                   "Press and release a key by itself at a time after start-up, e.g. "
+                   "Escape@2.5 or D@3 (repeatable)");
     app.add_flag("!--no-sound", options.sound, "Play without opening the sound card");
     app.add_flag("!--no-vsync", options.vsync, "Do not wait for the display's refresh");
     app.get_option("--song")->excludes("--autoplay");
@@ -99,6 +123,13 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
     }
     if (!window.empty() && !ParseSize(window, options.windowWidth, options.windowHeight)) {
         return refuse("--window wants WIDTHxHEIGHT, e.g. 540x960");
+    }
+    for (const std::string& text : presses) {
+        ScriptedKey press;
+        if (!ParsePress(text, press)) {
+            return refuse("--press wants KEY@SECONDS, e.g. Escape@2.5 (not '" + text + "')");
+        }
+        options.presses.push_back(press);
     }
     return options;
 }

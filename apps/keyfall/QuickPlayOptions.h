@@ -6,6 +6,12 @@
 
 namespace vandor::keyfall::desktop {
 
+// A key the game presses by itself at a time after start-up (scripted runs and tests).
+struct ScriptedKey {
+    int scancode = 0;
+    float at = 0.0f;
+};
+
 // What the game was asked to do on its command line.
 struct QuickPlayOptions {
     // A song file to play (empty: the bundled sample song).
@@ -26,11 +32,12 @@ struct QuickPlayOptions {
     int windowHeight = 960;
     bool sound = true;
     bool vsync = true;
+    std::vector<ScriptedKey> presses;
 
     bool Listening() const { return !autoplay.empty(); }
     // The song file of the run, whichever option named it.
     const std::string& SongFile() const { return autoplay.empty() ? song : autoplay; }
-    bool Automated() const { return !screenshot.empty() || benchFrames > 0; }
+    bool Automated() const { return !screenshot.empty() || benchFrames > 0 || !presses.empty(); }
     // A recorded run steps the same game time every frame, so it replays exactly.
     int RecordingFps() const { return fps > 0 ? fps : 60; }
 };

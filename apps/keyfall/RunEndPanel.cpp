@@ -16,7 +16,8 @@ namespace {
 constexpr float kWidth = engine::Stage::kCanvasWidth;
 constexpr float kHeight = engine::Stage::kCanvasHeight;
 constexpr Vec2 kCardSize{860.0f, 860.0f};
-constexpr Vec2 kPillSize{880.0f, 190.0f};
+// Tall enough for a reason that wraps onto a second line.
+constexpr Vec2 kPillSize{900.0f, 250.0f};
 constexpr float kCardBottom = 560.0f;
 constexpr const char* kStar = "\u2605";
 const Color kGold = Color::Rgb(0xffd54a);
@@ -160,13 +161,13 @@ void RunEndPanel::Hide() {
 StatusBanner::StatusBanner(engine::GameContext& context)
     : context_(context),
       root_("StatusBanner"),
-      pill_("pill", Fill(Color::Rgb(0x0b0d14, 0.78f), kPillSize, kPillSize.y * 0.5f)),
-      text_("text", Text(60.0f, Color::Rgb(0xffffff), true)),
+      pill_("pill", Fill(Color::Rgb(0x0b0d14, 0.78f), kPillSize, 64.0f)),
+      text_("text", Text(54.0f, Color::Rgb(0xffffff), true)),
       detail_("detail", Text(34.0f, Color::Rgb(0xffffff, 0.7f), false)) {
     root_.SetSize({kWidth, kHeight});
     Place(pill_, root_, {(kWidth - kPillSize.x) * 0.5f, 1100.0f}, kPillSize);
-    Place(text_, pill_, {0.0f, 80.0f}, {kPillSize.x, 90.0f});
-    Place(detail_, pill_, {0.0f, 25.0f}, {kPillSize.x, 60.0f});
+    Place(text_, pill_, {20.0f, 140.0f}, {kPillSize.x - 40.0f, 90.0f});
+    Place(detail_, pill_, {40.0f, 25.0f}, {kPillSize.x - 80.0f, 110.0f});
     root_.SetActive(false);
     context_.Get<engine::Stage>().AddLayer(root_, nullptr, kStageOrder);
 }
@@ -184,7 +185,7 @@ void StatusBanner::Show(const std::string& text, const std::string& detail) {
     text_.SetText(text);
     detail_.SetText(detail);
     // Without a detail line the text sits in the middle of the pill.
-    text_.SetLocalPosition({0.0f, detail.empty() ? 50.0f : 80.0f, 0.0f});
+    text_.SetLocalPosition({20.0f, detail.empty() ? (kPillSize.y - 90.0f) * 0.5f : 140.0f, 0.0f});
     if (!root_.ActiveSelf()) {
         root_.SetActive(true);
         root_.SetAlpha(0.0f);

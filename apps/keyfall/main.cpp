@@ -2,6 +2,9 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <vector>
+
+#include <SDL.h>
 
 #include "QuickPlayGame.h"
 #include "QuickPlayOptions.h"
@@ -18,11 +21,32 @@ using vandor::backends::desktop::FramePacer;
 using vandor::backends::desktop::FrameStats;
 using vandor::keyfall::desktop::QuickPlayGame;
 using vandor::keyfall::desktop::QuickPlayOptions;
+using vandor::keyfall::desktop::ScriptedKey;
 using Clock = std::chrono::steady_clock;
 
 constexpr float kBenchStep = 1.0f / 60.0f;
 // A benchmark that never sees its run start gives up instead of hanging.
 constexpr int kBenchMaxWaitFrames = 6000;
+
+// Scripted keys whose time has come go into the window's queue, down then up,
+// so the frame about to begin reads them as a player's quick press.
+void PushDuePresses(std::vector<ScriptedKey>& presses, float now) {
+    for (auto it = presses.begin(); it != presses.end();) {
+        if (it->at > now) {
+            ++it;
+            continue;
+        }
+        for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.scancode = static_cast<SDL_Scancode>(it->scancode);
+            event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
+            SDL_PushEvent(&event);
+        }
+        it = presses.erase(it);
+    }
+}
 
 double Milliseconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -75,7 +99,12 @@ int Run(const QuickPlayOptions& options, DesktopHost& host) {
     FrameStats render;
     FrameStats frame;
     int waited = 0;
-    while (host.BeginFrame() && !game.QuitRequested()) {
+    std::vector<ScriptedKey> presses = options.presses;
+    for (;;) {
+        PushDuePresses(presses, host.Clock().RealtimeSinceStartup());
+        if (!host.BeginFrame() || game.QuitRequested()) {
+            break;
+        }
         const auto start = Clock::now();
         host.Update();
         const auto updated = Clock::now();

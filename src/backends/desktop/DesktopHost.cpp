@@ -12,6 +12,7 @@
 #include "backends/desktop/render/PngFile.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Stage.h"
+#include "engine/ui/UiSystem.h"
 
 namespace vandor::backends::desktop {
 
@@ -158,6 +159,13 @@ DesktopHost::DesktopHost(Opened, const DesktopOptions& options, SDL_Window* wind
 }
 
 DesktopHost::~DesktopHost() {
+    // Closing ends the app's life: like a phone app sent away, the game is
+    // paused first (it saves its player there), then the preferences are written.
+    screenInput_.reset();
+    if (!inBackground_) {
+        context_->AppLifecycle().Raise(platform::AppLifecycleEvent::Paused);
+    }
+    preferences_->Save();
     // The game goes first (it may still play or save), then the sound card
     // (it reads the output's samples), then drawing, then SDL.
     scope_.reset();
@@ -197,6 +205,34 @@ engine::Vec2 DesktopHost::WindowToScreen(float x, float y) const {
     return screen_.FromWindow(x * sx, y * sy);
 }
 
+std::optional<engine::Vec2> DesktopHost::WindowToCanvas(float x, float y) const {
+    const engine::Vec2 p = WindowToScreen(x, y);
+    if (!screen_.Contains(p) || screen_.Width() <= 0 || screen_.Height() <= 0) {
+        return std::nullopt;
+    }
+    return engine::Vec2{p.x * engine::Stage::kCanvasWidth / static_cast<float>(screen_.Width()),
+                        p.y * engine::Stage::kCanvasHeight / static_cast<float>(screen_.Height())};
+}
+
+void DesktopHost::SetScreens(engine::ScreenStack* stack) {
+    if (stack == nullptr) {
+        screenInput_.reset();
+        SDL_StopTextInput();
+        return;
+    }
+    CanvasMapping mapping;
+    mapping.fromWindow = [this](float x, float y) { return WindowToCanvas(x, y); };
+    mapping.windowSize = [this] {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        return engine::Vec2{static_cast<float>(width), static_cast<float>(height)};
+    };
+    screenInput_ = std::make_unique<ScreenInput>(*stack, context_->Get<engine::UiSystem>(),
+                                                 std::move(mapping));
+    SDL_StartTextInput();
+}
+
 bool DesktopHost::BeginFrame() {
     clock_.BeginFrame();
     input_.BeginFrame();
@@ -209,6 +245,9 @@ bool DesktopHost::BeginFrame() {
 }
 
 void DesktopHost::HandleEvent(const SDL_Event& event) {
+    if (screenInput_ && screenInput_->Handle(event)) {
+        return;
+    }
     switch (event.type) {
         case SDL_QUIT:
             quit_ = true;

@@ -11,6 +11,7 @@
 #include "backends/desktop/device/JsonPreferences.h"
 #include "backends/desktop/device/RealClock.h"
 #include "backends/desktop/input/InputBindings.h"
+#include "backends/desktop/input/ScreenInput.h"
 #include "backends/desktop/input/TouchTracker.h"
 #include "backends/desktop/net/CurlWebRequests.h"
 #include "backends/desktop/render/LetterboxScreen.h"
@@ -22,6 +23,10 @@
 struct SDL_Window;
 struct SDL_Renderer;
 union SDL_Event;
+
+namespace vandor::engine {
+class ScreenStack;
+}
 
 namespace vandor::backends::desktop {
 
@@ -63,6 +68,9 @@ class DesktopHost {
     void SetKeyTarget(KeyTarget target) { keyTarget_ = std::move(target); }
     // Every bound key press, after its touch (if any) was made.
     void SetKeyHandler(std::function<void(KeyAction)> handler) { keyHandler_ = std::move(handler); }
+    // The game's screens take the window's clicks, wheel, drags, typed text
+    // and Escape (ScreenInput); null hands them back to the key handler alone.
+    void SetScreens(engine::ScreenStack* stack);
     // Pause, resume and focus changes reach the game through Context().AppLifecycle():
     // losing focus or being minimised pauses the app, focus or a restore resumes it.
 
@@ -105,6 +113,8 @@ class DesktopHost {
     void UpdateScreenSize();
     // A window position (in window coordinates) in screen pixels.
     engine::Vec2 WindowToScreen(float x, float y) const;
+    // A window position in canvas units; none in the letterbox.
+    std::optional<engine::Vec2> WindowToCanvas(float x, float y) const;
 
     DesktopOptions options_;
     SDL_Window* window_;
@@ -124,6 +134,7 @@ class DesktopHost {
     std::unique_ptr<CurlWebRequests> web_;
     std::unique_ptr<engine::GameContext> context_;
     std::unique_ptr<engine::GameContext::Scope> scope_;
+    std::unique_ptr<ScreenInput> screenInput_;
     KeyTarget keyTarget_;
     std::function<void(KeyAction)> keyHandler_;
     bool hadFocus_ = false;

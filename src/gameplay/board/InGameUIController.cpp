@@ -107,7 +107,9 @@ void InGameUIController::LoadSkin(int skin) {
 void InGameUIController::SetupNodeStart(int column) {
     startObj_->SetParent(&LineRoot());
     startObj_->SetLocalScale({1.0f, 1.0f, 1.0f});
-    startObj_->SpriteNode().Sprite()->size.x = tile_layout::SpriteWidth(column);
+    engine::SpriteVisual& look = *startObj_->SpriteNode().Sprite();
+    look.size.x = tile_layout::SpriteWidth(column);
+    look.pivot.x = tile_layout::DrawnPivotX(column, look.size.x);
     startObj_->indexColumn = column;
     startObj_->SetLocalPosition({tile_layout::ColumnX(column), 0.0f, 0.0f});
 }

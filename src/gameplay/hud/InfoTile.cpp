@@ -4,10 +4,12 @@ namespace vandor::keyfall {
 
 namespace {
 
-engine::TextVisual TextLook(float fontSize, bool bold) {
+engine::TextVisual TextLook(float fontSize, bool bold,
+                            engine::Color color = engine::Color::Rgb(0xffffff)) {
     engine::TextVisual visual;
     visual.fontSize = fontSize;
     visual.bold = bold;
+    visual.color = color;
     return visual;
 }
 
@@ -16,6 +18,7 @@ engine::TextVisual TextLook(float fontSize, bool bold) {
 InfoTile::InfoTile(std::string name)
     : engine::Widget(std::move(name)),
       lbSongTitle_("lbSongTitle", TextLook(64.0f, true)),
+      lbBestCaption_("lbBestCaption", TextLook(30.0f, true, engine::Color::Rgb(0xffffff, 0.65f))),
       lbHighScore_("lbHighScore", TextLook(48.0f, false)) {
     SetSize({800.0f, 240.0f});
     // A translucent card keeps the white text readable on light and dark skins alike.
@@ -26,10 +29,14 @@ InfoTile::InfoTile(std::string name)
     AddSprite(card);
     lbSongTitle_.SetParent(this);
     lbSongTitle_.SetSize({800.0f, 90.0f});
-    lbSongTitle_.SetLocalPosition({0.0f, 130.0f, 0.0f});
+    lbSongTitle_.SetLocalPosition({0.0f, 140.0f, 0.0f});
+    lbBestCaption_.SetParent(this);
+    lbBestCaption_.SetSize({800.0f, 40.0f});
+    lbBestCaption_.SetLocalPosition({0.0f, 92.0f, 0.0f});
+    lbBestCaption_.SetText("BEST");
     lbHighScore_.SetParent(this);
     lbHighScore_.SetSize({800.0f, 70.0f});
-    lbHighScore_.SetLocalPosition({0.0f, 30.0f, 0.0f});
+    lbHighScore_.SetLocalPosition({0.0f, 22.0f, 0.0f});
     lbHighScore_.SetText("0");
 }
 

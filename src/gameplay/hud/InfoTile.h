@@ -16,9 +16,12 @@ class InfoTile : public engine::Widget {
 
     engine::Label& SongTitle() { return lbSongTitle_; }
     engine::Label& HighScore() { return lbHighScore_; }
+    // The caption over the best score, so the number says what it is.
+    engine::Label& HighScoreCaption() { return lbBestCaption_; }
 
   private:
     engine::Label lbSongTitle_;
+    engine::Label lbBestCaption_;
     engine::Label lbHighScore_;
 };
 

@@ -33,8 +33,16 @@ int WidthFactor(int column) {
     return kWidthFactor[static_cast<std::size_t>(WrapColumn(column))];
 }
 
-float SpriteWidth(int column) {
-    return 264.0f * static_cast<float>(WidthFactor(column)) / 98.0f;
+float SpriteWidth(int /*column*/) {
+    return static_cast<float>(kBoardWidth) / static_cast<float>(kColumns);
+}
+
+float DrawnPivotX(int column, float width) {
+    if (width <= 0.0f) {
+        return 0.0f;
+    }
+    const float drawnLeft = static_cast<float>(WrapColumn(column)) * SpriteWidth(column);
+    return (ColumnX(column) - drawnLeft) / width;
 }
 
 int RoundHalfEven(float value) {

@@ -24,9 +24,13 @@ inline constexpr std::array<int, kColumns> kWidthFactor{104, 98, 98, 104};
 // x of a column's left edge; columns outside 0..3 wrap.
 float ColumnX(int column);
 int WidthFactor(int column);
-// Drawn width of a tile sprite: a factor of 98 is the 264-unit pitch of the
-// inner columns.
+// Drawn width of a tile sprite. The tiles are drawn on an even split of the
+// board, a quarter of its width each, whatever the column's width factor:
+// factors of 104 and 98 drew the outer columns wider than the inner two.
 float SpriteWidth(int column);
+// The pivot x that draws a sprite `width` wide, placed at the column's x (where
+// its tile is judged), on the column's quarter of the board instead.
+float DrawnPivotX(int column, float width);
 
 // Round to the nearest integer, halves to the even neighbour.
 int RoundHalfEven(float value);

@@ -102,6 +102,9 @@ void NoteMulti::Setup(const TileData& tile, engine::Vec3 spawnPos, int index, in
     tail_.Sprite()->size.x = width;
     head_.Sprite()->size.x = width;
     blink_.Sprite()->size.x = width - 2.0f * kBodyInset;
+    for (engine::Node* part : {&background_, &tail_, &head_, &blink_}) {
+        part->Sprite()->pivot.x = tile_layout::DrawnPivotX(column, part->Sprite()->size.x);
+    }
 
     height = tileHeight;
     const auto hit =

@@ -62,6 +62,7 @@ void NoteSimple::PlaceOnBoard(const TileData& tile, engine::Vec3 spawnPos, int i
     SetParent(&controller_.LineRoot());
     SetLocalScale({1.0f, 1.0f, 1.0f});
     sprite_.Sprite()->size.x = tile_layout::SpriteWidth(column);
+    sprite_.Sprite()->pivot.x = tile_layout::DrawnPivotX(column, sprite_.Sprite()->size.x);
     SetLocalPosition(
         {tile_layout::ColumnX(column), spawnPos.y + tile_layout::kFixStartHeight, 0.0f});
 }

@@ -167,6 +167,8 @@ TEST_F(GameWindowTest, ScreenshotDuringARunShowsTheSkinsTilesInTheirColumns) {
         const engine::Color tile = Swatch(skin, "NormalNote");
         const float columnWidth = 540.0f / 4.0f;
         int tilesSeen = 0;
+        int narrowest = image->width;
+        int widest = 0;
         std::vector<bool> columns(4, false);
         for (const Blob& blob : TileBlobs(*image, tile)) {
             // A tile is a tall patch about a column wide; specks of the same
@@ -177,6 +179,8 @@ TEST_F(GameWindowTest, ScreenshotDuringARunShowsTheSkinsTilesInTheirColumns) {
                 continue;
             }
             ++tilesSeen;
+            narrowest = std::min(narrowest, width);
+            widest = std::max(widest, width);
             EXPECT_GT(width, columnWidth * 0.7f) << "skin " << skin;
             const int column = static_cast<int>((blob.minX + blob.maxX) * 0.5f / columnWidth);
             ASSERT_GE(column, 0);
@@ -188,6 +192,8 @@ TEST_F(GameWindowTest, ScreenshotDuringARunShowsTheSkinsTilesInTheirColumns) {
             columns[static_cast<std::size_t>(column)] = true;
         }
         EXPECT_GE(tilesSeen, 2) << "skin " << skin << " shows no tiles";
+        // Every column is drawn as wide as the others (the outer ones were 8 pixels wider).
+        EXPECT_LE(widest - narrowest, 1) << "skin " << skin;
         EXPECT_GE(std::count(columns.begin(), columns.end(), true), 2) << "skin " << skin;
 
         // The skin's background shows around them.
@@ -268,6 +274,71 @@ TEST_F(GameWindowTest, ThePlayersFilesAreKeptInTheDataFolder) {
         EXPECT_TRUE(fs::exists(c.expected / "lkh4569")) << c.name << "\n" << run.output;
     }
     EXPECT_FALSE(fs::exists(folder_ / "unused"));
+}
+
+// The start screen shows the player's diamonds as a number beside the diamond icon (canvas
+// x 40..104 at the top left; the number is drawn in its blue just right of it).
+TEST_F(GameWindowTest, TheDiamondIconHasTheCountBesideIt) {
+    const fs::path shot = folder_ / "start.png";
+    const Outcome run =
+        RunCommand(UnderXvfb("--no-sound --screenshot " + shot.string() + " --after 2.5", folder_));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string error;
+    const auto image = ReadPngFile(shot.string(), &error);
+    ASSERT_TRUE(image.has_value()) << error << "\n" << run.output;
+    int countPixels = 0;
+    for (int y = 18; y < 60; ++y) {
+        for (int x = 56; x < 180; ++x) {
+            countPixels += Near(image->pixels[static_cast<std::size_t>(y * image->width + x)],
+                                engine::Color::Rgb(0x1a9be0), 40);
+        }
+    }
+    EXPECT_GT(countPixels, 40) << "no number beside the diamond";
+}
+
+// Keys pressed by the game itself (--press) on the sample song, whose start tile takes a tap
+// about four seconds in: Escape on the start screen leaves at once (no screenshot is taken);
+// once the start tile's own column key (whichever column it is in; the other column keys do
+// nothing yet) or Space has started the run, Escape pauses it and the game stays.
+TEST_F(GameWindowTest, EscapeLeavesTheStartScreenAndPausesARunTheStartColumnsKeyStarted) {
+    struct Case {
+        const char* name;
+        std::string presses;
+        bool staysOpen;
+    };
+    const Case cases[] = {
+        {"Escape on the start screen", "--press Escape@6", false},
+        {"the four column keys, then Escape",
+         "--press D@6 --press F@6 --press J@6 --press K@6 --press Escape@7", true},
+        {"Space, then Escape", "--press Space@6 --press Escape@7", true},
+    };
+    for (const Case& c : cases) {
+        const fs::path shot = folder_ / "shot.png";
+        fs::remove(shot);
+        const Outcome run = RunCommand(UnderXvfb("--song " KEYFALL_SOURCE_DIR
+                                                 "/assets/midi/sample_ode.mid --tick-per-tile "
+                                                 "480 --no-sound --screenshot " +
+                                                     shot.string() + " --after 8.5 " + c.presses,
+                                                 folder_));
+        EXPECT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
+        EXPECT_EQ(fs::exists(shot), c.staysOpen) << c.name << "\n" << run.output;
+    }
+}
+
+// The window's close (SIGTERM reaches SDL as a quit) in the middle of a run: the game
+// exits cleanly with the player's record, the game state and the preferences written.
+TEST_F(GameWindowTest, ClosingTheWindowDuringARunSavesThePlayersFilesAndExitsCleanly) {
+    const int firstDisplay = 100 + static_cast<int>(::getpid() % 800);
+    const std::string game = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " +
+                             std::string(KEYFALL_GAME) + " --data-dir " + folder_.string() +
+                             " --no-sound --press Space@6";
+    const Outcome run = RunCommand("xvfb-run -a -n " + std::to_string(firstDisplay) +
+                                   " -s '-screen 0 540x960x24' sh -c 'env " + game +
+                                   " & p=$!; sleep 8; kill -TERM $p; wait $p'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const char* file : {"gf0gf9h8", "lkh4569", "preferences.json"}) {
+        EXPECT_TRUE(fs::exists(folder_ / file)) << file << "\n" << run.output;
+    }
 }
 
 // A figure, not a pass mark: the frame times are printed for the record.

@@ -143,11 +143,19 @@ TEST_F(KeyTouchPointTest, AWrongColumnKeyIsAWrongTap) {
     EXPECT_EQ(Score(), 0);
 }
 
-TEST_F(KeyTouchPointTest, ColumnKeysBeforeTheStartDoNothing) {
-    ASSERT_TRUE(Press(ColumnKey(EmptyColumnOfLowestRow())));
-    ASSERT_TRUE(Press(ColumnKey(Lowest().indexColumn)));
+// Before the start only the start tile's own column key does something: it starts the run.
+TEST_F(KeyTouchPointTest, BeforeTheStartTheStartTilesColumnKeyStartsTheRunAndTheOthersDoNothing) {
+    const int startColumn = Board().StartObj().indexColumn;
+    for (int column = 0; column < 4; ++column) {
+        if (column != startColumn) {
+            EXPECT_FALSE(Press(ColumnKey(column))) << "column " << column;
+        }
+    }
     EXPECT_EQ(State(), GameState::Initialized);
-    EXPECT_EQ(Score(), 0);
+    ASSERT_TRUE(Press(ColumnKey(startColumn)));
+    EXPECT_EQ(State(), GameState::Playing);
+    EXPECT_EQ(Score(), 0) << "the start tile scores nothing";
+    EXPECT_FALSE(Board().StartObj().isClickable);
 }
 
 TEST_F(KeyTouchPointTest, HoldingTheKeyHoldsALongTile) {

@@ -10,6 +10,7 @@
 #include "backends/headless/HeadlessHost.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Stage.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Widget.h"
 
 namespace vandor::backends::desktop {
@@ -108,6 +109,30 @@ TEST_F(RendererTest, MovingTheCameraScrollsTheBoard) {
     Stage().RemoveLayer(board);
 }
 
+// Late in a long song the camera is some 65000 units up the board: the view there is drawn
+// as exactly as at the start (a backdrop filling the view left a band of rows unfilled).
+TEST_F(RendererTest, AFarClimbedCameraMapsTheViewAsExactlyAsAtTheStart) {
+    for (const float bottom : {0.0f, 4096.0f, 64370.0f, 250000.0f}) {
+        Node board("board");
+        Node backdrop("backdrop");
+        backdrop.SetParent(&board);
+        backdrop.SetLocalPosition({0.0f, bottom, 0.0f});
+        engine::SpriteVisual look;
+        look.size = {1080.0f, 1920.0f};
+        look.color = Color::Rgb(0xff0000);
+        backdrop.AddSprite(look);
+        Stage().AddLayer(board, &camera_, 0);
+        camera_.SetLocalPosition({540.0f, bottom + 960.0f, 0.0f});
+        Draw();
+        for (const int y : {0, 1, kHeight / 2, kHeight - 2, kHeight - 1}) {
+            EXPECT_EQ(Pixel(65, y), 0xff0000u) << "bottom " << bottom << ", row " << y;
+            EXPECT_EQ(Pixel(65 + 269, y), 0xff0000u) << "bottom " << bottom << ", row " << y;
+        }
+        EXPECT_NE(Pixel(64, kHeight / 2), 0xff0000u) << "bottom " << bottom << ": the bar";
+        Stage().RemoveLayer(board);
+    }
+}
+
 TEST_F(RendererTest, SortOrderThenChildOrderAndInactiveNodesSkipped) {
     Node board("board");
     Node top("top");
@@ -188,6 +213,94 @@ TEST_F(RendererTest, LabelsDrawTheirTextInsideTheirRectangle) {
     }
     EXPECT_GT(inBand, 100);
     EXPECT_EQ(below, 0);
+    Stage().RemoveLayer(canvas);
+}
+
+// Filled panels in a canvas layer: an outer scroll view (canvas y 600..800) whose 600-unit
+// content is red, an inner view inside that content reaching above the outer one (canvas y
+// 700..900) whose content is green, and a blue square after both, outside every view.
+TEST_F(RendererTest, ScrollViewsShowTheirContentOnlyInsideTheirRectangleNestedOnesInBoth) {
+    const auto fill = [](Color color, engine::Vec2 size) {
+        engine::SpriteVisual look;
+        look.color = color;
+        look.size = size;
+        return look;
+    };
+    engine::Widget canvas("canvas");
+    engine::ScrollView outer("outer");
+    outer.SetParent(&canvas);
+    outer.SetLocalPosition({0.0f, 600.0f, 0.0f});
+    outer.SetSize({500.0f, 200.0f});
+    outer.SetContentSize({500.0f, 600.0f});  // at rest: canvas y 200..800
+    engine::Image red("red", fill(Color::Rgb(0xff0000), {500.0f, 600.0f}));
+    red.SetParent(&outer.Content());
+    engine::ScrollView inner("inner");
+    inner.SetParent(&outer.Content());
+    inner.SetLocalPosition({300.0f, 500.0f, 0.0f});  // canvas 300..500 x 700..900
+    inner.SetSize({200.0f, 200.0f});
+    inner.SetContentSize({200.0f, 800.0f});
+    engine::Image green("green", fill(Color::Rgb(0x00ff00), {200.0f, 800.0f}));
+    green.SetParent(&inner.Content());
+    engine::Image blue("blue", fill(Color::Rgb(0x0000ff), {200.0f, 200.0f}));
+    blue.SetParent(&canvas);
+    blue.SetLocalPosition({700.0f, 1000.0f, 0.0f});
+    Stage().AddLayer(canvas, nullptr, 0);
+
+    struct Case {
+        const char* name;
+        float x;
+        float y;
+        std::uint32_t colour;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"outer content inside the outer view", 100.0f, 700.0f, 0xff0000u, true},
+        {"outer content below the outer view", 100.0f, 400.0f, 0xff0000u, false},
+        {"inner content inside both views", 400.0f, 750.0f, 0x00ff00u, true},
+        {"inner content inside the inner view, above the outer", 400.0f, 850.0f, 0x00ff00u, false},
+        {"inner content below the inner view", 400.0f, 650.0f, 0x00ff00u, false},
+        {"a widget after the views is clipped by neither", 800.0f, 1100.0f, 0x0000ffu, true},
+    };
+    Draw();
+    for (const Case& c : cases) {
+        EXPECT_EQ(BoardPixel(c.x, c.y) == c.colour, c.shown) << c.name;
+    }
+    // Scrolled to its end the outer content's bottom shows in the view, its top is gone.
+    outer.SetOffset({0.0f, 400.0f});
+    Draw();
+    EXPECT_EQ(BoardPixel(100.0f, 700.0f), 0xff0000u);
+    EXPECT_NE(BoardPixel(100.0f, 900.0f), 0xff0000u);
+    EXPECT_NE(BoardPixel(400.0f, 750.0f), 0x00ff00u) << "the inner view went up with it";
+    Stage().RemoveLayer(canvas);
+}
+
+// A line too long for its label breaks onto lines inside the label's width.
+TEST_F(RendererTest, TextWiderThanItsLabelWrapsInsideTheLabel) {
+    engine::Widget canvas("canvas");
+    engine::Label label("error");
+    label.SetParent(&canvas);
+    label.SetLocalPosition({340.0f, 800.0f, 0.0f});  // window x 150..250
+    label.SetSize({400.0f, 200.0f});
+    label.SetText("Header chunk length 543646066 runs past the end of the file");
+    label.Text()->fontSize = 40.0f;
+    label.Text()->color = Color::Rgb(0xffffff);
+    Stage().AddLayer(canvas, nullptr, 0);
+    Draw();
+    int outside = 0;
+    int top = kHeight;
+    int bottom = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 65; x < 335; ++x) {
+            if ((Pixel(x, y) & 0xff) < 128) {
+                continue;
+            }
+            outside += x < 149 || x > 251;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    EXPECT_EQ(outside, 0) << "no text beyond the label's sides";
+    EXPECT_GT(bottom - top, 30) << "several lines of 10-pixel text";
     Stage().RemoveLayer(canvas);
 }
 

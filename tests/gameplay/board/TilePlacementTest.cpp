@@ -235,6 +235,15 @@ TEST(TilePlacement, ResetShowsTheSongAndClearsTheRun) {
     const auto& hud = run.gameplay.Screen().hud;
     EXPECT_EQ(hud.infoTile->SongTitle().GetText(), "Test Song");
     EXPECT_EQ(hud.infoTile->HighScore().GetText(), "321");
+    // The number is labelled: a caption just over it, inside the card.
+    auto& caption = hud.infoTile->HighScoreCaption();
+    EXPECT_EQ(caption.GetText(), "BEST");
+    EXPECT_TRUE(caption.ActiveInHierarchy());
+    const float scoreTop =
+        hud.infoTile->HighScore().LocalPosition().y + hud.infoTile->HighScore().Size().y;
+    EXPECT_GE(caption.LocalPosition().y, scoreTop - 1.0f);
+    EXPECT_LE(caption.LocalPosition().y + caption.Size().y,
+              hud.infoTile->SongTitle().LocalPosition().y + 1.0f);
     EXPECT_EQ(hud.lbScoreDisplay->GetText(), "0");
     EXPECT_EQ(run.Score(), 0);
     EXPECT_EQ(run.gameplay.State().numContinue, 0);

@@ -96,8 +96,19 @@ TEST(TileLayout, ColumnsAndTheirDrawnWidths) {
     EXPECT_FLOAT_EQ(ColumnX(5), 278.0f);
     EXPECT_EQ(WidthFactor(0), 104);
     EXPECT_EQ(WidthFactor(2), 98);
-    // The inner columns are drawn exactly one column pitch wide.
-    EXPECT_FLOAT_EQ(SpriteWidth(1), ColumnX(2) - ColumnX(1));
+    // Drawn, the four columns split the board evenly (135 pixels each at 540 wide), though
+    // their tiles stand and are judged at the columns' own x; a narrower sprite of the
+    // same tile keeps the same left edge.
+    float right = 0.0f;
+    for (int column = 0; column < 4; ++column) {
+        const float width = SpriteWidth(column);
+        EXPECT_FLOAT_EQ(width, 270.0f) << column;
+        const float left = ColumnX(column) - DrawnPivotX(column, width) * width;
+        EXPECT_NEAR(left, right, 1e-3f) << column;
+        EXPECT_NEAR(ColumnX(column) - DrawnPivotX(column, 200.0f) * 200.0f, left, 1e-3f) << column;
+        right = left + width;
+    }
+    EXPECT_NEAR(right, 1080.0f, 1e-3f);
 }
 
 struct TempoCase {

@@ -46,9 +46,19 @@ std::optional<engine::Vec2> KeyTouchPoint(InGameUIController& board, KeyAction a
     if (!board.IsSetUp()) {
         return std::nullopt;
     }
+    const NoteStart& start = board.StartObj();
+    const bool startWaits = start.ActiveInHierarchy() && start.isClickable;
+    const auto column = ColumnOf(action);
+    // The start tile's own column key presses it, as a finger would; the
+    // other columns have nothing to play yet.
+    if (startWaits && column) {
+        if (*column != start.indexColumn) {
+            return std::nullopt;
+        }
+        return board.BoardToScreen({start.BoardX() + kHalfColumn, start.BoardY() + kTouchHeight});
+    }
     if (action == KeyAction::PressStart) {
-        const NoteStart& start = board.StartObj();
-        if (start.ActiveInHierarchy() && start.isClickable) {
+        if (startWaits) {
             return board.BoardToScreen(
                 {start.BoardX() + kHalfColumn, start.BoardY() + kTouchHeight});
         }
@@ -59,7 +69,6 @@ std::optional<engine::Vec2> KeyTouchPoint(InGameUIController& board, KeyAction a
         }
         return board.BoardToScreen({next->x + kHalfColumn, TouchRow(board, *next)});
     }
-    const auto column = ColumnOf(action);
     const auto next = LowestUnplayed(board);
     if (!column || !next) {
         return std::nullopt;

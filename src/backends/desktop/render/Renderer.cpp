@@ -6,7 +6,9 @@
 
 #include <SDL.h>
 
+#include "backends/desktop/render/TextWrap.h"
 #include "engine/scene/ParticleEmitter.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Widget.h"
 
 namespace vandor::backends::desktop {
@@ -19,6 +21,8 @@ namespace {
 
 constexpr Color kLetterbox{0.02f, 0.02f, 0.035f, 1.0f};
 constexpr int kMaxDepth = 64;  // a cycle in the tree must not hang the frame
+// Wrapped lines stand this many font sizes apart.
+constexpr float kLineSpacing = 1.2f;
 
 SDL_Color ToSdl(Color c) {
     const auto byte = [](float v) {
@@ -66,16 +70,23 @@ Renderer::~Renderer() {
 Renderer::Mapping Renderer::CameraMapping(const engine::Camera& camera,
                                           const Viewport& viewport) const {
     // An orthographic camera is linear: three points give the whole mapping.
+    // They are taken around the camera, not at the world's origin: late in a
+    // long song the camera is tens of thousands of units up, and a scale read
+    // off two such far-away screen positions is off by a whole band of rows.
     const auto w = static_cast<float>(viewport.width);
     const auto h = static_cast<float>(viewport.height);
-    const Vec2 origin = camera.WorldToScreen({0.0f, 0.0f, 0.0f}, w, h);
-    const Vec2 unitX = camera.WorldToScreen({1.0f, 0.0f, 0.0f}, w, h);
-    const Vec2 unitY = camera.WorldToScreen({0.0f, 1.0f, 0.0f}, w, h);
+    constexpr float kSpan = 1024.0f;
+    const Vec3 centre = camera.WorldPosition();
+    const Vec2 at = camera.WorldToScreen(centre, w, h);
+    const Vec2 right = camera.WorldToScreen({centre.x + kSpan, centre.y, centre.z}, w, h);
+    const Vec2 up = camera.WorldToScreen({centre.x, centre.y + kSpan, centre.z}, w, h);
     Mapping mapping;
-    mapping.scaleX = unitX.x - origin.x;
-    mapping.scaleY = -(unitY.y - origin.y);
-    mapping.originX = static_cast<float>(viewport.x) + origin.x;
-    mapping.originY = static_cast<float>(viewport.y) + h - origin.y;
+    mapping.scaleX = (right.x - at.x) / kSpan;
+    mapping.scaleY = -(up.y - at.y) / kSpan;
+    mapping.referenceX = centre.x;
+    mapping.referenceY = centre.y;
+    mapping.originX = static_cast<float>(viewport.x) + at.x;
+    mapping.originY = static_cast<float>(viewport.y) + h - at.y;
     return mapping;
 }
 
@@ -97,8 +108,8 @@ void Renderer::DrawFrame(const engine::Stage& stage, const Viewport& viewport,
     const SDL_Color letterbox = ToSdl(kLetterbox);
     SDL_SetRenderDrawColor(&renderer_, letterbox.r, letterbox.g, letterbox.b, 255);
     SDL_RenderClear(&renderer_);
-    const SDL_Rect clip{viewport.x, viewport.y, viewport.width, viewport.height};
-    SDL_RenderSetClipRect(&renderer_, &clip);
+    clip_ = {viewport.x, viewport.y, viewport.width, viewport.height};
+    SDL_RenderSetClipRect(&renderer_, &clip_);
 
     for (const engine::Stage::Layer& layer : stage.Layers()) {
         if (layer.root == nullptr || !layer.root->ActiveInHierarchy()) {
@@ -126,6 +137,42 @@ void Renderer::DrawNode(const engine::Node& node, const Placement& placement,
     }
     const Placement self{placement.position, placement.scale, placement.parentScale,
                          placement.alpha * node.Alpha()};
+    if (const auto* view = dynamic_cast<const engine::ScrollView*>(&node)) {
+        DrawScrollView(*view, self, mapping, depth);
+        return;
+    }
+    DrawNodeContents(node, self, mapping, depth);
+}
+
+void Renderer::DrawScrollView(const engine::ScrollView& view, const Placement& placement,
+                              const Mapping& mapping, int depth) {
+    // Its content shows only inside its own rectangle (and inside every view around it).
+    const Vec3 scale = Abs(placement.scale);
+    const SDL_FRect area =
+        RectBetween(mapping.Map(placement.position),
+                    mapping.Map({placement.position.x + view.Size().x * scale.x,
+                                 placement.position.y + view.Size().y * scale.y, 0.0f}));
+    const auto x0 = static_cast<int>(std::lround(area.x));
+    const auto y0 = static_cast<int>(std::lround(area.y));
+    const auto x1 = static_cast<int>(std::lround(area.x + area.w));
+    const auto y1 = static_cast<int>(std::lround(area.y + area.h));
+    const SDL_Rect outer = clip_;
+    const int left = std::max(outer.x, x0);
+    const int top = std::max(outer.y, y0);
+    const int right = std::min(outer.x + outer.w, x1);
+    const int bottom = std::min(outer.y + outer.h, y1);
+    if (right <= left || bottom <= top) {
+        return;  // nothing of it is on screen
+    }
+    clip_ = {left, top, right - left, bottom - top};
+    SDL_RenderSetClipRect(&renderer_, &clip_);
+    DrawNodeContents(view, placement, mapping, depth);
+    clip_ = outer;
+    SDL_RenderSetClipRect(&renderer_, &clip_);
+}
+
+void Renderer::DrawNodeContents(const engine::Node& node, const Placement& self,
+                                const Mapping& mapping, int depth) {
     if (self.alpha > 0.0f) {
         if (const auto* emitter = dynamic_cast<const engine::ParticleEmitter*>(&node)) {
             DrawParticles(*emitter, self, mapping);
@@ -229,6 +276,19 @@ void Renderer::DrawText(const engine::Node& node, const engine::TextVisual& text
         x = text.align == engine::TextAlign::Left    ? box.x
             : text.align == engine::TextAlign::Right ? box.x + box.w
                                                      : box.x + box.w * 0.5f;
+        // Text wider than its rectangle wraps onto lines centred on the rectangle.
+        if (text_.Width(text.text, pixelSize, text.bold) > box.w + 0.5f) {
+            const auto lines = WrapLines(text.text, box.w, [&](const std::string& part) {
+                return text_.Width(part, pixelSize, text.bold);
+            });
+            const float lineHeight = pixelSize * kLineSpacing;
+            float lineY = y - lineHeight * static_cast<float>(lines.size() - 1) * 0.5f;
+            for (const std::string& line : lines) {
+                DrawTextAt(line, pixelSize, text.bold, color, x, lineY, text.align);
+                lineY += lineHeight;
+            }
+            return;
+        }
     }
     DrawTextAt(text.text, pixelSize, text.bold, color, x, y, text.align);
 }

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <SDL_rect.h>
+
 #include "backends/desktop/device/DesktopDevice.h"
 #include "backends/desktop/render/LetterboxScreen.h"
 #include "backends/desktop/render/ParticleField.h"
@@ -18,7 +20,8 @@ struct SDL_FRect;
 
 namespace vandor::engine {
 class ParticleEmitter;
-}
+class ScrollView;
+}  // namespace vandor::engine
 
 namespace vandor::backends::desktop {
 
@@ -45,14 +48,18 @@ class Renderer {
     int DrawCallsLastFrame() const { return drawCalls_; }
 
   private:
-    // Window pixel = origin + point * scale, per axis (y goes down in the window).
+    // Window pixel = origin + (point - reference) * scale, per axis (y goes down
+    // in the window). The reference is a point near what is drawn (the camera),
+    // so far-away coordinates keep their precision.
     struct Mapping {
         float originX = 0.0f;
         float originY = 0.0f;
         float scaleX = 1.0f;
         float scaleY = -1.0f;
+        float referenceX = 0.0f;
+        float referenceY = 0.0f;
         engine::Vec2 Map(engine::Vec3 p) const {
-            return {originX + p.x * scaleX, originY + p.y * scaleY};
+            return {originX + (p.x - referenceX) * scaleX, originY + (p.y - referenceY) * scaleY};
         }
     };
     struct Placement {
@@ -66,6 +73,10 @@ class Renderer {
     Mapping CanvasMapping(const Viewport& viewport) const;
     void DrawNode(const engine::Node& node, const Placement& placement, const Mapping& mapping,
                   int depth);
+    void DrawNodeContents(const engine::Node& node, const Placement& placement,
+                          const Mapping& mapping, int depth);
+    void DrawScrollView(const engine::ScrollView& view, const Placement& placement,
+                        const Mapping& mapping, int depth);
     void DrawChildren(const engine::Node& node, const Placement& placement, const Mapping& mapping,
                       int depth);
     void DrawSprite(const engine::SpriteVisual& sprite, const Placement& placement,
@@ -95,6 +106,8 @@ class Renderer {
     std::unordered_map<int, SDL_Texture*> corners_;
     SDL_Texture* dot_ = nullptr;
     Viewport viewport_;
+    // Where drawing may land now: the viewport, narrowed inside scroll views.
+    SDL_Rect clip_{};
     float dt_ = 0.0f;
     int drawCalls_ = 0;
 };

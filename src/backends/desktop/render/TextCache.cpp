@@ -152,6 +152,24 @@ const TextTexture* TextCache::Get(const std::string& text, float pixelSize, bool
     return it->second.value.texture != nullptr ? &it->second.value : nullptr;
 }
 
+float TextCache::Width(const std::string& text, float pixelSize, bool bold) {
+    if (text.empty() || pixelSize < 1.0f) {
+        return 0.0f;
+    }
+    const int size = BucketSize(pixelSize);
+    TTF_Font* font = FontFor(text, bold);
+    int width = 0;
+    int height = 0;
+    if (font == nullptr) {
+        return 0.0f;
+    }
+    TTF_SetFontSize(font, size);
+    if (TTF_SizeUTF8(font, text.c_str(), &width, &height) != 0) {
+        return 0.0f;
+    }
+    return static_cast<float>(width) * pixelSize / static_cast<float>(size);
+}
+
 void TextCache::EndFrame() {
     ++frame_;
     for (auto it = entries_.begin(); it != entries_.end();) {

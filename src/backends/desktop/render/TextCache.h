@@ -42,6 +42,8 @@ class TextCache {
     // The texture for the text near `pixelSize`; draw it scaled by
     // pixelSize / result.pixelSize. Nothing for empty text or without fonts.
     const TextTexture* Get(const std::string& text, float pixelSize, bool bold);
+    // How wide the text is drawn at `pixelSize`, in pixels, without drawing it.
+    float Width(const std::string& text, float pixelSize, bool bold);
     // Frees the textures not used for kKeepFrames frames.
     void EndFrame();
     std::size_t Size() const { return entries_.size(); }
