@@ -2,16 +2,9 @@
 
 #include <cmath>
 
+#include "engine/tween/Ease.h"
+
 namespace vandor::keyfall {
-
-namespace {
-
-float Distance(engine::Vec3 a, engine::Vec3 b) {
-    const engine::Vec3 d = a - b;
-    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-}
-
-}  // namespace
 
 MenuBarTween::MenuBarTween(engine::TweenManager& tweens, engine::Node& bar, engine::Vec3 offset)
     : tweens_(tweens), bar_(bar), from_(bar.LocalPosition() + offset), to_(bar.LocalPosition()) {}
@@ -23,22 +16,29 @@ MenuBarTween::~MenuBarTween() {
 void MenuBarTween::JumpToStart() {
     tweens_.Kill(tween_);
     tween_ = engine::kNoTween;
-    bar_.SetLocalPosition(from_);
+    Apply(0.0f);
 }
 
-void MenuBarTween::MoveTo(engine::Vec3 target) {
+void MenuBarTween::PlayTo(float end) {
     tweens_.Kill(tween_);
     tween_ = engine::kNoTween;
-    const float whole = Distance(from_, to_);
-    const float left = Distance(bar_.LocalPosition(), target);
-    if (whole <= 0.0f || left <= 0.0f) {
-        bar_.SetLocalPosition(target);
+    const float left = std::fabs(end - progress_);
+    if (left <= 0.0f) {
+        Apply(end);
         return;
     }
     engine::TweenSpec spec;
-    spec.duration = kDuration * left / whole;
-    spec.ease = engine::Ease::OutQuad;
-    tween_ = tweens_.MoveLocal(bar_, target, spec);
+    spec.duration = kDuration * left;
+    // The end is set exactly, whatever rounding the steps left.
+    tween_ = tweens_.Float(
+        progress_, end, spec, [this](float progress) { Apply(progress); },
+        [this, end] { Apply(end); });
+}
+
+void MenuBarTween::Apply(float progress) {
+    progress_ = progress;
+    bar_.SetLocalPosition(
+        engine::Lerp(from_, to_, engine::ApplyEase(engine::Ease::OutQuad, progress)));
 }
 
 }  // namespace vandor::keyfall

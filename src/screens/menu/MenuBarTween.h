@@ -7,8 +7,8 @@
 namespace vandor::keyfall {
 
 // Slides one bar of the menu between its place off screen (the start) and its place on
-// screen (the end): forward brings it in, reverse takes it out. A move that turns round
-// halfway takes half the time, as a tween played backwards from where it stands would.
+// screen (the end): forward brings it in, reverse takes it out. It is one tween played
+// either way from where it stands, so a move that turns round halfway takes half the time.
 class MenuBarTween {
   public:
     static constexpr float kDuration = 0.3f;
@@ -19,8 +19,8 @@ class MenuBarTween {
     MenuBarTween(const MenuBarTween&) = delete;
     MenuBarTween& operator=(const MenuBarTween&) = delete;
 
-    void PlayForward() { MoveTo(to_); }
-    void PlayReverse() { MoveTo(from_); }
+    void PlayForward() { PlayTo(1.0f); }
+    void PlayReverse() { PlayTo(0.0f); }
     // Puts the bar at the start, with no move under way.
     void JumpToStart();
 
@@ -29,12 +29,15 @@ class MenuBarTween {
     bool IsPlaying() const { return tweens_.IsActive(tween_); }
 
   private:
-    void MoveTo(engine::Vec3 target);
+    void PlayTo(float end);
+    void Apply(float progress);
 
     engine::TweenManager& tweens_;
     engine::Node& bar_;
     engine::Vec3 from_;
     engine::Vec3 to_;
+    // The tween's own time, 0 at the start and 1 at the end.
+    float progress_ = 1.0f;
     engine::TweenId tween_ = engine::kNoTween;
 };
 
