@@ -33,7 +33,10 @@ int ShownNumber(const engine::Label& label) {
 
 MainMenuController::MainMenuController(engine::GameContext& context) : SceneController(context) {}
 
-MainMenuController::~MainMenuController() = default;
+MainMenuController::~MainMenuController() {
+    // The bus may outlive the menu when the game ends.
+    Unsubscribe();
+}
 
 void MainMenuController::SetRewardedVideo(RewardedVideo* video) {
     video_ = video != nullptr ? video : &noVideo_;
@@ -208,7 +211,11 @@ void MainMenuController::Unsubscribe() {
         return;
     }
     subscribed_ = false;
-    MessageBus& bus = Context().Get<MessageBus>();
+    MessageBus* found = Context().Find<MessageBus>();
+    if (found == nullptr) {
+        return;
+    }
+    MessageBus& bus = *found;
     bus.Unsubscribe<MessageBusType::DiamondChanged, &MainMenuController::OnDiamondChanged>(*this);
     bus.Unsubscribe<MessageBusType::UserPlayRecordChanged,
                     &MainMenuController::OnUserPlayRecordChanged>(*this);

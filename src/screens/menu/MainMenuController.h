@@ -17,11 +17,8 @@
 
 namespace vandor::keyfall {
 
-// The persistent menu layer ("MainMenu") beside every screen: the header with the
-// player's diamonds and total stars, and the tab bar. Navigation tells it which bars each
-// screen shows and which tab to mark; it keeps the header current from the bus, animates
-// diamond gains, and pays diamonds for a rewarded video. A second after hiding both bars
-// it turns itself off (and stops hearing the bus) until a screen wants a bar again.
+// The persistent menu layer ("MainMenu"): the header of diamonds and stars, kept current
+// from the bus, and the tab bar, each bar shown as navigation asks for the screen open.
 class MainMenuController : public engine::SceneController, public MenuLayer {
   public:
     // How far a bar travels off screen.
@@ -62,7 +59,8 @@ class MainMenuController : public engine::SceneController, public MenuLayer {
     void ShowVideoReward();
 
     MainMenuState CurrentState() const { return currentState_; }
-    // Loaded, shown and hearing the bus.
+    // Loaded, shown and hearing the bus: off from a second after both bars hid until a
+    // screen wants a bar again.
     bool IsMenuActive() const;
     const MainMenuLayout& Widgets() const { return layout_; }
     engine::Toggle& Tab(std::size_t index) { return *layout_.btnTabs.at(index); }

@@ -24,10 +24,6 @@ class MenuBarTween {
     // Puts the bar at the start, with no move under way.
     void JumpToStart();
 
-    engine::Vec3 From() const { return from_; }
-    engine::Vec3 To() const { return to_; }
-    bool IsPlaying() const { return tweens_.IsActive(tween_); }
-
   private:
     void PlayTo(float end);
     void Apply(float progress);
