@@ -304,7 +304,16 @@ void MainMenuController::OnMainMenuTabClicked(std::size_t index) {
 }
 
 void MainMenuController::OpenTab(std::size_t index) {
-    Context().Get<SceneManager>().OpenScene(kTabScenes[index], {}, true);
+    SceneManager& scenes = Context().Get<SceneManager>();
+    const Scenes scene = kTabScenes[index];
+    if (!scenes.CanChangeScene() && scene != scenes.CurrentScene()) {
+        // Navigation ignores a change while another is under way; the mark goes back to
+        // the tab whose screen is coming, so it never names a screen that is not shown.
+        layout_.btnTabs[markedTab_]->SetIsOn(true);
+        return;
+    }
+    markedTab_ = index;
+    scenes.OpenScene(scene, {}, true);
 }
 
 }  // namespace vandor::keyfall

@@ -95,6 +95,8 @@ class MainMenuController : public engine::SceneController, public MenuLayer {
     // What the bars show until the first request; set-up shows both when nobody asked.
     MainMenuState currentState_ = MainMenuState::HideAll;
     bool stateRequested_ = false;
+    // The tab whose screen navigation last took on (the home tab at the start).
+    std::size_t markedTab_ = 0;
     bool subscribed_ = false;
     NoRewardedVideo noVideo_;
     RewardedVideo* video_ = &noVideo_;

@@ -488,6 +488,26 @@ TEST_F(MainMenuTest, TheTabThatIsAlreadyOnOpensNothing) {
     EXPECT_EQ(scenes.CurrentScene(), Scenes::HomeUI);
 }
 
+TEST_F(MainMenuTest, ASecondTabTappedWhileTheFirstOpensKeepsTheFirstMarked) {
+    MainMenuController& menu = LoadMenu();
+    scenes.OpenScene(Scenes::HomeUI, {}, false);
+    Settle();
+    // Skins and missions are screens navigation does not reset the tabs for.
+    menu.Tab(1).Tap();
+    menu.Tab(2).Tap();  // within the change: navigation ignores it
+    Seconds(SceneManager::kSceneChangeDelay);
+    host.StepFrames(1);
+    EXPECT_EQ(scenes.CurrentScene(), Scenes::SkinGameUI);
+    EXPECT_TRUE(menu.Tab(1).IsOn());
+    EXPECT_FALSE(menu.Tab(2).IsOn());
+
+    // Once there, the other tab works again.
+    menu.Tab(2).Tap();
+    Seconds(SceneManager::kSceneChangeDelay);
+    EXPECT_EQ(scenes.CurrentScene(), Scenes::DailyMissionsUI);
+    EXPECT_TRUE(menu.Tab(2).IsOn());
+}
+
 TEST_F(MainMenuTest, ResettingTheTabsMarksTheCurrentScreensTabAndOpensNothing) {
     struct Case {
         Scenes scene;
