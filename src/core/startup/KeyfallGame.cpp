@@ -25,6 +25,7 @@
 #include "gameplay/run/Counter.h"
 #include "screens/PlaceholderSceneController.h"
 #include "screens/home/HomeSceneController.h"
+#include "screens/menu/MainMenuController.h"
 #include "screens/result/ResultSceneController.h"
 
 namespace vandor::keyfall {
@@ -41,7 +42,7 @@ struct Placeholder {
 // Scenes whose controllers are still to come; each opens as a stand-in.
 constexpr Placeholder kPlaceholders[] = {
     {Scenes::SSEmpty, Kind::Screen},         {Scenes::Loading, Kind::Screen},
-    {Scenes::MainMenu, Kind::Menu},          {Scenes::SkinGameUI, Kind::Screen},
+    {Scenes::SkinGameUI, Kind::Screen},
     {Scenes::DailyMissionsUI, Kind::Screen}, {Scenes::SettingUI, Kind::Screen},
     {Scenes::AdsPopup, Kind::Popup},         {Scenes::AchievementListUI, Kind::Screen},
     {Scenes::FeedbackPopup, Kind::Popup},    {Scenes::SongList, Kind::Screen},
@@ -111,6 +112,7 @@ void KeyfallGame::RegisterScenes(const SceneRegistration& registerMatchScenes, s
     stack.Register<SplashScreenController>(NameOf(Scenes::SplashScreen));
     stack.Register<HomeSceneController>(NameOf(Scenes::HomeUI));
     stack.Register<ResultSceneController>(NameOf(Scenes::ResultUI));
+    stack.Register<MainMenuController>(NameOf(Scenes::MainMenu));
     for (const Placeholder& placeholder : kPlaceholders) {
         const Kind kind = placeholder.kind;
         stack.Register(NameOf(placeholder.scene), [kind](engine::GameContext& context) {
