@@ -99,9 +99,15 @@ QuickPlayGame::QuickPlayGame(backends::desktop::DesktopHost& host, const QuickPl
     banner_->Show("Loading", "the piano and the song");
     updateId_ = context_.AddUpdate([this] { Update(); });
     visit_ = LoadSong();
-    if (visit_) {
-        visit_->Open();
+    if (!visit_) {
+        // The board still shows behind the failure; the screen finds no song to load.
+        visit_ = std::make_unique<MatchVisit>(context_, Services(), LevelDataModel{});
     }
+    visit_->Open();
+}
+
+MatchServices QuickPlayGame::Services() {
+    return {{achievements_, analytics_, player_, skins_, runConfig_}, video_, sessionSeed_, {}};
 }
 
 QuickPlayGame::~QuickPlayGame() {
@@ -115,8 +121,7 @@ QuickPlayGame::~QuickPlayGame() {
 }
 
 std::unique_ptr<MatchVisit> QuickPlayGame::LoadSong() {
-    const MatchServices services{
-        {achievements_, analytics_, player_, skins_, runConfig_}, video_, sessionSeed_, {}};
+    const MatchServices services = Services();
     const auto& resources = context_.Platform().resources;
     const std::string file = options_.SongFile();
     if (file.empty()) {
@@ -175,15 +180,14 @@ void QuickPlayGame::Fail(const std::string& error) {
     failure_ = error.empty() ? std::string("the song cannot be played") : error;
     Log::Error("The song cannot be played: {}", failure_);
     phase_ = Phase::Failed;
-    // No song: its title card would show an empty title and a best of 0.
     if (MainGameSceneController* game = visit_ ? visit_->FindGame() : nullptr) {
-        game->Gameplay().Screen().hud.infoTile->SetActive(false);
+        HideTitleCard(game->Gameplay());
     }
     banner_->Show("This song cannot be played", failure_);
 }
 
 bool QuickPlayGame::RunMoving() const {
-    if (phase_ != Phase::Playing || !visit_) {
+    if (phase_ != Phase::Playing) {
         return false;
     }
     const GameState state = visit_->Gameplay().CurrentGameStage();
@@ -197,7 +201,15 @@ void QuickPlayGame::ShowDiamonds() {
     }
 }
 
+void QuickPlayGame::HideTitleCard(KeyfallGamePlay& gameplay) {
+    // No song: its title card would show an empty title and a best of 0.
+    gameplay.Screen().hud.infoTile->SetActive(false);
+}
+
 void QuickPlayGame::OnGameScreenMade(KeyfallGamePlay& gameplay) {
+    if (phase_ == Phase::Failed) {
+        HideTitleCard(gameplay);
+    }
     // The board's icon has no number of its own; quick play has no header to show one.
     const GameHudLayout& hud = gameplay.Screen().hud;
     engine::TextVisual count;
@@ -215,9 +227,6 @@ void QuickPlayGame::OnGameScreenMade(KeyfallGamePlay& gameplay) {
 void QuickPlayGame::Update() {
     TapInterface();
     ShowDiamonds();
-    if (!visit_) {
-        return;
-    }
     MainGameSceneController* game = visit_->FindGame();
     if (game == nullptr) {
         return;  // the navigation opens the screen after its own short wait

@@ -42,7 +42,9 @@ class QuickPlayGame {
   private:
     // The visit of the song; none, with the failure shown, when it cannot be read.
     std::unique_ptr<MatchVisit> LoadSong();
+    MatchServices Services();
     void Fail(const std::string& error);
+    void HideTitleCard(KeyfallGamePlay& gameplay);
     void Update();
     void WhileLoading();
     // The first time the game screen exists: the count beside its diamond icon.

@@ -116,6 +116,17 @@ TEST(MatchVisit, APerfectRunEndsOnTheResultAndTheReplayWaitsForTheScreenThenReus
     EXPECT_EQ(visit.Gameplay().CurrentGameStage(), GameState::WinGame);
 }
 
+// Quick play's runs go through the visit: they count towards the end of the new
+// player's gentler speed as the game's own do.
+TEST(MatchVisit, ARunAddsItsWholeMinutesToThePlayTime) {
+    VisitHarness run;
+    MatchVisit visit(run.host.Context(), run.Services(), VisitHarness::Bundle(Singles(40)));
+    run.Ready(visit);
+    ASSERT_EQ(run.PlayOut(visit), MatchVisit::End::Result);
+    EXPECT_EQ(run.host.Preferences().GetInt(KeyfallGamePlay::kTimePlayInGameKey, 0), 61)
+        << "40 tiles played twice: more than one minute";
+}
+
 TEST(MatchVisit, ALostRunEndsOrOffersTheContinueTheConfigurationAllows) {
     for (const int continues : {0, 1}) {
         VisitHarness run(continues);
