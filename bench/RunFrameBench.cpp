@@ -10,10 +10,11 @@
 #include "backends/headless/HeadlessHost.h"
 #include "engine/core/Log.h"
 #include "gameplay/board/InGameUIController.h"
+#include "gameplay/match/MatchVisit.h"
 #include "gameplay/ports/AchievementLog.h"
 #include "gameplay/ports/AnalyticsEvents.h"
+#include "gameplay/ports/RewardedVideo.h"
 #include "gameplay/run/LocalPlayer.h"
-#include "gameplay/run/RunSession.h"
 #include "simulation/Simulation.h"
 #include "simulation/SyntheticSong.h"
 
@@ -24,11 +25,11 @@ using keyfall::simulation::TouchRecording;
 
 constexpr std::uint32_t kSeed = 5;
 
-// A run in progress, fed the recorded touches of a perfect player frame by frame.
+// A run in progress on the game screen, fed the recorded touches of a perfect player
+// frame by frame from the frame the screen has prepared it, as the simulator recorded them.
 struct RunInProgress {
     RunInProgress(const keyfall::SongTileData& song, const TouchRecording& touches, bool piano)
-        : session(host.Context(), {achievements, analytics, player, skins, config}, kSeed),
-          cursor(touches) {
+        : cursor(touches) {
         host.Preferences().SetInt(keyfall::KeyfallGamePlay::kTimePlayInGameKey, 100);
         if (piano) {
             // Every tap then schedules its notes, as in the game.
@@ -38,13 +39,20 @@ struct RunInProgress {
                 host.Step();
             }
         }
-        session.LoadBundle(song);
-        session.StartRun();
+        match = std::make_unique<keyfall::MatchVisit>(
+            host.Context(),
+            keyfall::MatchServices{
+                {achievements, analytics, player, skins, config}, video, kSeed, {}},
+            song);
+        match->Open();
+        for (int i = 0; i < 6000 && !match->IsReady(); ++i) {
+            host.Step();
+        }
     }
     bool Frame() {
         host.Input().Set(cursor.TouchesAt(frame++));
         host.Step();
-        return session.Outcome() == keyfall::RunOutcome::Running;
+        return match->IsReady() && match->Decision() == keyfall::MatchVisit::End::None;
     }
 
     backends::headless::HeadlessHost host;
@@ -54,7 +62,8 @@ struct RunInProgress {
     keyfall::FixedSkinSelection skins;
     // The built-in defaults, as the figures have always been taken.
     const keyfall::GameConfigModel config;
-    keyfall::RunSession session;
+    keyfall::NoRewardedVideo video;
+    std::unique_ptr<keyfall::MatchVisit> match;
     TouchRecording::Cursor cursor;
     int frame = 0;
 };
@@ -82,7 +91,7 @@ void BM_RunFrame(benchmark::State& state) {
             run = std::make_unique<RunInProgress>(song, touches, piano);
             state.ResumeTiming();
         }
-        tilesOnBoard += run->session.Board().ListNoteActive().size();
+        tilesOnBoard += run->match->Board().ListNoteActive().size();
         ++frames;
     }
     state.counters["tilesOnBoard"] =

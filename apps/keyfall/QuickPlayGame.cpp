@@ -3,6 +3,7 @@
 #include <cctype>
 #include <filesystem>
 #include <random>
+#include <utility>
 
 #include "audio/MidiPlayer.h"
 #include "backends/desktop/input/KeyTouchPoint.h"
@@ -12,6 +13,8 @@
 #include "engine/ui/UiSystem.h"
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/rules/RunSpeed.h"
+#include "gameplay/rules/SongPlayability.h"
+#include "gameplay/run/Counter.h"
 #include "gameplay/run/ReplayFile.h"
 #include "loading/SaveBinarySongDataSystem.h"
 #include "loading/SongFile.h"
@@ -71,27 +74,13 @@ QuickPlayGame::QuickPlayGame(backends::desktop::DesktopHost& host, const QuickPl
       options_(options),
       player_(context_),
       skins_(options.skin, options.skin),
+      runConfig_(player_.Config()),
       sessionSeed_(RunSeed()),
-      session_(std::make_unique<RunSession>(
-          context_, GameplayServices{achievements_, analytics_, player_, skins_, player_.Config()},
-          sessionSeed_)),
       banner_(std::make_unique<StatusBanner>(context_)),
       panel_(std::make_unique<RunEndPanel>(context_, [this] { PlayAgain(); })),
       diamondCount_("lbDiamondCount") {
-    session_->Board().KeepTouchesRead(!options.record.empty());
-    // The board's icon has no number of its own; quick play has no header to show one.
-    const GameHudLayout& hud = session_->Gameplay().Screen().hud;
-    engine::TextVisual count;
-    count.fontSize = 46.0f;
-    count.bold = true;
-    count.align = engine::TextAlign::Left;
-    count.color = engine::Color::Rgb(0x1a9be0);  // readable on light and dark skins
-    diamondCount_.AddText(count);
-    diamondCount_.SetParent(hud.root.get());
-    const engine::Vec3 icon = hud.diamondTarget->LocalPosition();
-    diamondCount_.SetLocalPosition({icon.x + hud.diamondTarget->Size().x + 14.0f, icon.y, 0.0f});
-    diamondCount_.SetSize({240.0f, hud.diamondTarget->Size().y});
-    ShowDiamonds();
+    // No continue is offered: the popup and its price belong to the whole game.
+    runConfig_.maxContinuePerGame = 0;
     host_.SetKeyTarget([this](KeyAction action) -> std::optional<engine::Vec2> {
         if (phase_ != Phase::Playing) {
             return std::nullopt;
@@ -109,7 +98,16 @@ QuickPlayGame::QuickPlayGame(backends::desktop::DesktopHost& host, const QuickPl
     loadingSince_ = context_.Clock().RealtimeSinceStartup();
     banner_->Show("Loading", "the piano and the song");
     updateId_ = context_.AddUpdate([this] { Update(); });
-    LoadSong();
+    visit_ = LoadSong();
+    if (!visit_) {
+        // The board still shows behind the failure; the screen finds no song to load.
+        visit_ = std::make_unique<MatchVisit>(context_, Services(), LevelDataModel{});
+    }
+    visit_->Open();
+}
+
+MatchServices QuickPlayGame::Services() {
+    return {{achievements_, analytics_, player_, skins_, runConfig_}, video_, sessionSeed_, {}};
 }
 
 QuickPlayGame::~QuickPlayGame() {
@@ -122,20 +120,24 @@ QuickPlayGame::~QuickPlayGame() {
     context_.AppLifecycle().Unsubscribe(lifecycleToken_);
 }
 
-void QuickPlayGame::LoadSong() {
+std::unique_ptr<MatchVisit> QuickPlayGame::LoadSong() {
+    const MatchServices services = Services();
     const auto& resources = context_.Platform().resources;
-    std::string file = options_.SongFile();
-    int tickPerTile = options_.tickPerTile;
+    const std::string file = options_.SongFile();
     if (file.empty()) {
-        bundle_ = SaveBinarySongDataSystem::LoadTileDataFromResource(resources, kSampleStoreId);
-        if (bundle_) {
-            // Quick play has no catalogue to name the song.
-            if (bundle_->songDataModel != nullptr && bundle_->songDataModel->name.empty()) {
-                bundle_->songDataModel->name = kSampleSongName;
+        auto bundle = SaveBinarySongDataSystem::LoadTileDataFromResource(resources, kSampleStoreId);
+        if (bundle) {
+            if (auto problem = WhyBundleUnplayable(*bundle); !problem.empty()) {
+                Log::Warning("The sample song's tile bundle cannot be played ({})", problem);
+                bundle.reset();
             }
-            std::string error;
-            OnSongReady(session_->LoadBundle(*bundle_, &error), error);
-            return;
+        }
+        if (bundle) {
+            // Quick play has no catalogue to name the song.
+            if (bundle->songDataModel->name.empty()) {
+                bundle->songDataModel->name = kSampleSongName;
+            }
+            return std::make_unique<MatchVisit>(context_, services, *bundle);
         }
         Log::Warning(
             "The sample song's tile bundle is missing; making its tiles from the song file");
@@ -143,14 +145,14 @@ void QuickPlayGame::LoadSong() {
     // A song file has no catalogue entry: its identity is its content, and the run may reach
     // the top of the star speed table.
     SongFileSettings song;
-    song.tickPerTile = tickPerTile;
+    song.tickPerTile = options_.tickPerTile;
     song.topSpeedFactor = kTopSpeedFactor;
     std::vector<std::uint8_t> bytes;
     if (file.empty()) {
         auto packaged = resources.LoadBytes(kSampleSongResource);
         if (!packaged) {
-            OnSongReady(false, std::string("cannot read ") + kSampleSongResource);
-            return;
+            Fail(std::string("cannot read ") + kSampleSongResource);
+            return nullptr;
         }
         bytes = std::move(*packaged);
         song.tickPerTile = kSampleTickPerTile;
@@ -158,8 +160,8 @@ void QuickPlayGame::LoadSong() {
     } else {
         engine::WholeFile read = engine::ReadWholeFile(file);
         if (!read.Ok()) {
-            OnSongReady(false, read.error);
-            return;
+            Fail(read.error);
+            return nullptr;
         }
         bytes = std::move(read.bytes);
         song.name = SongTitleFromFile(file);
@@ -167,30 +169,29 @@ void QuickPlayGame::LoadSong() {
     std::string error;
     auto level = LoadSongFile(bytes, song, &error);
     if (!level) {
-        OnSongReady(false, error);
-        return;
+        Fail(error);
+        return nullptr;
     }
-    session_->LoadLevel(std::move(*level),
-                        [this](bool ok, const std::string& why) { OnSongReady(ok, why); });
+    // The game screen sorts its notes and makes (or finds in the cache) its tiles.
+    return std::make_unique<MatchVisit>(context_, services, std::move(*level));
 }
 
-void QuickPlayGame::OnSongReady(bool ok, const std::string& error) {
-    if (ok) {
-        songReady_ = true;
-        return;
-    }
+void QuickPlayGame::Fail(const std::string& error) {
     failure_ = error.empty() ? std::string("the song cannot be played") : error;
     Log::Error("The song cannot be played: {}", failure_);
     phase_ = Phase::Failed;
-    // No song: its title card would show an empty title and a best of 0.
-    session_->Gameplay().Screen().hud.infoTile->SetActive(false);
+    if (MainGameSceneController* game = visit_ ? visit_->FindGame() : nullptr) {
+        HideTitleCard(game->Gameplay());
+    }
     banner_->Show("This song cannot be played", failure_);
 }
 
 bool QuickPlayGame::RunMoving() const {
-    const GameState state = session_->Gameplay().CurrentGameStage();
-    return phase_ == Phase::Playing &&
-           (state == GameState::Playing || state == GameState::AutoPlay);
+    if (phase_ != Phase::Playing) {
+        return false;
+    }
+    const GameState state = visit_->Gameplay().CurrentGameStage();
+    return state == GameState::Playing || state == GameState::AutoPlay;
 }
 
 void QuickPlayGame::ShowDiamonds() {
@@ -200,25 +201,54 @@ void QuickPlayGame::ShowDiamonds() {
     }
 }
 
+void QuickPlayGame::HideTitleCard(KeyfallGamePlay& gameplay) {
+    // No song: its title card would show an empty title and a best of 0.
+    gameplay.Screen().hud.infoTile->SetActive(false);
+}
+
+void QuickPlayGame::OnGameScreenMade(KeyfallGamePlay& gameplay) {
+    if (phase_ == Phase::Failed) {
+        HideTitleCard(gameplay);
+    }
+    // The board's icon has no number of its own; quick play has no header to show one.
+    const GameHudLayout& hud = gameplay.Screen().hud;
+    engine::TextVisual count;
+    count.fontSize = 46.0f;
+    count.bold = true;
+    count.align = engine::TextAlign::Left;
+    count.color = engine::Color::Rgb(0x1a9be0);  // readable on light and dark skins
+    diamondCount_.AddText(count);
+    diamondCount_.SetParent(hud.root.get());
+    const engine::Vec3 icon = hud.diamondTarget->LocalPosition();
+    diamondCount_.SetLocalPosition({icon.x + hud.diamondTarget->Size().x + 14.0f, icon.y, 0.0f});
+    diamondCount_.SetSize({240.0f, hud.diamondTarget->Size().y});
+}
+
 void QuickPlayGame::Update() {
     TapInterface();
     ShowDiamonds();
+    MainGameSceneController* game = visit_->FindGame();
+    if (game == nullptr) {
+        return;  // the navigation opens the screen after its own short wait
+    }
+    if (!std::exchange(screenMade_, true)) {
+        OnGameScreenMade(game->Gameplay());
+    }
     switch (phase_) {
-        case Phase::Loading: {
-            const bool pianoReady = context_.Get<MidiPlayer>().IsInitialized();
-            const bool waitedEnough =
-                context_.Clock().RealtimeSinceStartup() - loadingSince_ >= kPianoWaitSeconds;
-            if (songReady_ && (pianoReady || waitedEnough)) {
-                if (!pianoReady) {
-                    Log::Warning("The piano is still loading; the run starts without it");
-                }
-                StartRun();
-            }
+        case Phase::Loading:
+            WhileLoading();
             break;
-        }
         case Phase::Playing: {
-            const RunOutcome outcome = session_->Outcome();
-            if (outcome == RunOutcome::Won || outcome == RunOutcome::GameOver) {
+            const GameState state = game->Gameplay().CurrentGameStage();
+            if (!startedAt_ && (state == GameState::Playing || state == GameState::AutoPlay)) {
+                // The start tap was handled in this frame's input, before this update.
+                startedAt_ = context_.Clock().Time();
+            }
+            const MatchVisit::End end = visit_->Decision();
+            if (end == MatchVisit::End::ContinueOffered) {
+                visit_->DeclineContinue();  // none is offered; should one be, the run ends
+            } else if (end != MatchVisit::End::None) {
+                endedAt_ = context_.Clock().Time();
                 ShowEnd();
                 break;
             }
@@ -230,9 +260,52 @@ void QuickPlayGame::Update() {
     }
 }
 
+void QuickPlayGame::WhileLoading() {
+    MainGameSceneController& game = visit_->Game();
+    if (game.CurrentState() == UIState::ParseError ||
+        game.CurrentState() == UIState::DownloadError) {
+        Fail(game.Problem());
+        return;
+    }
+    if (!runSeeded_ && visit_->Board().IsSetUp()) {
+        // Before the board's first random choice of the run, as a replay seeds it.
+        PrepareRunRecord();
+    }
+    if (!visit_->IsReady()) {
+        return;
+    }
+    const bool pianoReady = context_.Get<MidiPlayer>().IsInitialized();
+    const bool waitedEnough =
+        context_.Clock().RealtimeSinceStartup() - loadingSince_ >= kPianoWaitSeconds;
+    if (!pianoReady && !waitedEnough) {
+        // The start tile waits for the piano.
+        visit_->Board().gameStarted = false;
+        return;
+    }
+    if (!pianoReady) {
+        Log::Warning("The piano is still loading; the run starts without it");
+    }
+    StartRun();
+}
+
+void QuickPlayGame::PrepareRunRecord() {
+    runSeeded_ = true;
+    visit_->Board().KeepTouchesRead(!options_.record.empty());
+    if (options_.record.empty()) {
+        return;
+    }
+    // Each run its own seed, so a replay of a later run needs no earlier one.
+    replay_ = {};
+    replay_.seed = sessionSeed_;
+    replay_.runSeed = RunSeed();
+    visit_->Gameplay().ReseedRandom(*replay_.runSeed);
+    replay_.settings.minutesPlayed =
+        context_.Platform().preferences.GetInt(KeyfallGamePlay::kTimePlayInGameKey, 0);
+}
+
 void QuickPlayGame::ShowWaitingState() {
     // A run held by the window losing focus says so, and says how to go on.
-    switch (session_->Gameplay().CurrentGameStage()) {
+    switch (visit_->Gameplay().CurrentGameStage()) {
         case GameState::Paused:
             banner_->Show("Paused");
             break;
@@ -251,45 +324,41 @@ void QuickPlayGame::StartRun() {
     banner_->Hide();
     panel_->Hide();
     phase_ = Phase::Playing;
-    if (!options_.record.empty()) {
-        // Each run its own seed, so a replay of a later run needs no earlier one.
-        replay_ = {};
-        replay_.seed = sessionSeed_;
-        replay_.runSeed = RunSeed();
-        session_->Gameplay().ReseedRandom(*replay_.runSeed);
-        replay_.settings.minutesPlayed =
-            context_.Platform().preferences.GetInt(KeyfallGamePlay::kTimePlayInGameKey, 0);
-    }
+    startedAt_.reset();
+    endedAt_ = 0.0f;
+    InGameUIController& board = visit_->Board();
+    board.gameStarted = true;
     if (options_.Listening() || options_.benchFrames > 0) {
-        session_->StartListenRun();
-    } else {
-        session_->StartRun();
+        board.PlayAutoGame();
     }
 }
 
 void QuickPlayGame::ShowEnd() {
-    const RunResult result = session_->Result();
-    const KeyfallGamePlay& gameplay = session_->Gameplay();
+    const KeyfallGamePlay& gameplay = visit_->Gameplay();
+    const GamePlayState& run = gameplay.State();
+    auto& counter = context_.Get<Counter>();
+    const int score = counter.GetQuantity(Counter::KeyScore);
+    const int stars = counter.GetQuantity(Counter::KeyStar);
+    const bool won = gameplay.CurrentGameStage() == GameState::WinGame;
     const auto& song = gameplay.CachedLevelData().songData;
     RunSummary summary;
     summary.songName = song ? song->name : std::string{};
-    summary.score = result.score;
-    summary.stars = result.stars;
-    if (gameplay.State().isListenThisSong) {
+    summary.score = score;
+    summary.stars = stars;
+    if (run.isListenThisSong) {
         summary.ending = RunSummary::Ending::Listened;
     } else {
-        summary.ending =
-            result.outcome == RunOutcome::Won ? RunSummary::Ending::Won : RunSummary::Ending::Lost;
+        summary.ending = won ? RunSummary::Ending::Won : RunSummary::Ending::Lost;
         const std::string storeID = song ? song->storeID : std::string{};
-        summary.newBest = player_.RecordRun(storeID, result.score, result.stars);
+        summary.newBest = player_.RecordRun(storeID, score, stars);
     }
-    Log::Info("Run ended: {}, score {}, stars {}, {} tiles in {:.1f} s",
-              result.outcome == RunOutcome::Won ? "won" : "lost", result.score, result.stars,
-              result.tilesPlayed, result.seconds);
+    const float seconds = startedAt_ ? endedAt_ - *startedAt_ : 0.0f;
+    Log::Info("Run ended: {}, score {}, stars {}, {} tiles in {:.1f} s", won ? "won" : "lost",
+              score, stars, run.numTileConsumed, seconds);
     phase_ = Phase::Ended;
     WriteReplay();
     // The listen run's stop button has nothing left to stop, and lies under the card.
-    session_->Gameplay().Screen().hud.btnStopAutoPlay->SetActive(false);
+    visit_->Gameplay().Screen().hud.btnStopAutoPlay->SetActive(false);
     panel_->Show(summary);
 }
 
@@ -297,7 +366,10 @@ void QuickPlayGame::PlayAgain() {
     if (phase_ != Phase::Ended) {
         return;
     }
-    StartRun();
+    // The card stays until the game screen has opened again on the song's tiles.
+    phase_ = Phase::Loading;
+    PrepareRunRecord();
+    visit_->Open("replay");
 }
 
 void QuickPlayGame::OnKey(KeyAction action) {
@@ -316,8 +388,8 @@ void QuickPlayGame::OnKey(KeyAction action) {
         case KeyAction::Back:
             // Back before the start tile was pressed leaves, as from any title screen;
             // during a run it pauses.
-            if (phase_ == Phase::Playing && session_->Outcome() == RunOutcome::Running &&
-                session_->Gameplay().CurrentGameStage() != GameState::Initialized) {
+            if (phase_ == Phase::Playing && visit_->Decision() == MatchVisit::End::None &&
+                visit_->Gameplay().CurrentGameStage() != GameState::Initialized) {
                 phase_ = Phase::Paused;
                 pausedByBack_ = true;
                 PauseRun(true);
@@ -343,16 +415,16 @@ void QuickPlayGame::OnBackground(bool background) {
 
 void QuickPlayGame::PauseRun(bool paused) {
     if (!options_.record.empty()) {
-        replay_.pauses.push_back({session_->Board().Frame() + 1, paused});
+        replay_.pauses.push_back({visit_->Board().Frame() + 1, paused});
     }
-    session_->Gameplay().OnApplicationPause(paused);
+    visit_->Gameplay().OnApplicationPause(paused);
 }
 
 void QuickPlayGame::WriteReplay() {
     if (options_.record.empty()) {
         return;
     }
-    const KeyfallGamePlay& gameplay = session_->Gameplay();
+    const KeyfallGamePlay& gameplay = visit_->Gameplay();
     SongTileData played;
     played.songDataModel = gameplay.CachedLevelData().songData;
     played.titledata = gameplay.State().listTilesData;
@@ -369,7 +441,7 @@ void QuickPlayGame::WriteReplay() {
     replay_.settings.screenHeight = context_.Platform().screen.Height();
     replay_.settings.listen = gameplay.State().isListenThisSong;
     replay_.settings.skin = options_.skin;
-    replay_.touches = session_->Board().TouchesRead();
+    replay_.touches = visit_->Board().TouchesRead();
     std::string error;
     if (SaveReplayFile(options_.record, replay_, &error)) {
         Log::Info("The run's replay is in {}", options_.record);

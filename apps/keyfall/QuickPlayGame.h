@@ -7,20 +7,22 @@
 #include "QuickPlayOptions.h"
 #include "RunEndPanel.h"
 #include "backends/desktop/DesktopHost.h"
+#include "data/GameConfigModel.h"
+#include "gameplay/match/MatchVisit.h"
 #include "gameplay/ports/AchievementLog.h"
 #include "gameplay/ports/AnalyticsEvents.h"
+#include "gameplay/ports/RewardedVideo.h"
 #include "gameplay/ports/SkinSelection.h"
 #include "gameplay/run/LocalPlayer.h"
 #include "gameplay/run/Replay.h"
-#include "gameplay/run/RunSession.h"
-#include "records/SongTileData.h"
 
 namespace vandor::keyfall::desktop {
 
-// Quick play: one song on the board, again and again. Loads the piano and the
-// song, starts a run once both are ready, turns the window's keys into the
-// game's touches, pauses with the window, and shows the end-of-run panel
-// (Space plays again). It stands in for the match flow and the game's screens.
+// Quick play: one song on the board, again and again, through the game screen's
+// match flow. Puts the song in the per-play record, lets the run begin once the
+// piano is loaded too, turns the window's keys into the game's touches, pauses
+// with the window, and shows the end-of-run panel (Space plays again) where the
+// game would open its result screen.
 class QuickPlayGame {
   public:
     enum class Phase { Loading, Playing, Paused, Ended, Failed };
@@ -36,12 +38,19 @@ class QuickPlayGame {
     // Why the song could not be played (Failed).
     const std::string& Failure() const { return failure_; }
     bool QuitRequested() const { return quit_; }
-    RunSession& Session() { return *session_; }
 
   private:
-    void LoadSong();
-    void OnSongReady(bool ok, const std::string& error);
+    // The visit of the song; none, with the failure shown, when it cannot be read.
+    std::unique_ptr<MatchVisit> LoadSong();
+    MatchServices Services();
+    void Fail(const std::string& error);
+    void HideTitleCard(KeyfallGamePlay& gameplay);
     void Update();
+    void WhileLoading();
+    // The first time the game screen exists: the count beside its diamond icon.
+    void OnGameScreenMade(KeyfallGamePlay& gameplay);
+    // Before each run: its own seed, and the board keeps the touches for the replay.
+    void PrepareRunRecord();
     void StartRun();
     void ShowEnd();
     void ShowWaitingState();
@@ -63,9 +72,11 @@ class QuickPlayGame {
     // The player's files, profile and best scores; the run reads its live configuration.
     LocalPlayer player_;
     FixedSkinSelection skins_;
-    std::optional<SongTileData> bundle_;
+    NoRewardedVideo video_;
+    // Quick play offers no continue: a lost run ends, as when the simulator takes none.
+    GameConfigModel runConfig_;
     std::uint32_t sessionSeed_ = 0;
-    std::unique_ptr<RunSession> session_;
+    std::unique_ptr<MatchVisit> visit_;
     // What a replay of the current run needs besides its touches.
     Replay replay_;
     std::unique_ptr<StatusBanner> banner_;
@@ -75,10 +86,15 @@ class QuickPlayGame {
     engine::UpdateId updateId_ = 0;
     engine::EventToken lifecycleToken_ = engine::EventToken::None;
     Phase phase_ = Phase::Loading;
-    bool songReady_ = false;
+    bool screenMade_ = false;
+    // The run's seed went to the board; the next run takes a new one.
+    bool runSeeded_ = false;
     bool pausedByBack_ = false;
     bool quit_ = false;
     float loadingSince_ = 0.0f;
+    // Game time of the start tap and of the run's end.
+    std::optional<float> startedAt_;
+    float endedAt_ = 0.0f;
     std::string failure_;
 };
 

@@ -6,9 +6,14 @@
 #include "engine/core/Log.h"
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/board/KeyfallGamePlay.h"
+#include "gameplay/match/MatchVisit.h"
+#include "gameplay/ports/AchievementLog.h"
+#include "gameplay/ports/AnalyticsEvents.h"
+#include "gameplay/ports/RewardedVideo.h"
+#include "gameplay/ports/SkinSelection.h"
 #include "gameplay/rules/SongPlayability.h"
 #include "gameplay/run/Counter.h"
-#include "simulation/MatchDriver.h"
+#include "gameplay/run/LocalPlayer.h"
 
 namespace vandor::keyfall::simulation {
 
@@ -54,6 +59,29 @@ class ReplayFeed {
     const Replay& replay_;
     std::size_t pause_ = 0;
     std::size_t touch_ = 0;
+};
+
+// Every video is watched to its end.
+class EarnedVideo : public RewardedVideo {
+  public:
+    void UserChoseToWatchAd(std::function<void(bool)> callback) override { callback(true); }
+};
+
+// What the simulated match calls outside itself; it outlives the visit.
+struct SimulatedServices {
+    SimulatedServices(engine::GameContext& context, const GameConfigModel& configuration, int skin)
+        : player(context), skins(skin, skin), config(configuration) {}
+
+    MatchServices Services(std::uint32_t seed) {
+        return {{achievements, analytics, player, skins, config}, video, seed, {}};
+    }
+
+    NullAchievementLog achievements;
+    NullAnalyticsEvents analytics;
+    LocalPlayer player;
+    FixedSkinSelection skins;
+    EarnedVideo video;
+    const GameConfigModel& config;
 };
 
 void WriteReplay(backends::headless::HeadlessHost& host, const SongTileData& bundle,
@@ -109,7 +137,8 @@ SimulationResult RunSimulation(backends::headless::HeadlessHost& host, const Son
     if (!options.useContinues) {
         config.maxContinuePerGame = 0;
     }
-    MatchDriver match(host, bundle, config, options.seed, options.skin);
+    SimulatedServices services(host.Context(), config, options.skin);
+    MatchVisit match(host.Context(), services.Services(options.seed), bundle);
     match.Open();
     // The screen's own waits, then its hand-over of the tiles over three frames. The
     // board's random choices are seeded again once it is set up, before the run.
@@ -149,14 +178,14 @@ SimulationResult RunSimulation(backends::headless::HeadlessHost& host, const Son
     // Game time of the start tap and of the last end of the run (a game over or the win).
     std::optional<float> startedAt;
     float endedAt = 0.0f;
-    MatchDriver::End end = MatchDriver::End::None;
+    MatchVisit::End end = MatchVisit::End::None;
     for (int frame = 0;; ++frame) {
         end = match.Decision();
-        if (end == MatchDriver::End::ContinueOffered) {
+        if (end == MatchVisit::End::ContinueOffered) {
             // Offered only while the configuration allows one more.
             match.TakeContinue();
         }
-        if (end == MatchDriver::End::Result || end == MatchDriver::End::Home) {
+        if (end == MatchVisit::End::Result || end == MatchVisit::End::Home) {
             break;
         }
         if (host.Clock().Time() - preparedAt >= options.maxSeconds) {
@@ -181,7 +210,7 @@ SimulationResult RunSimulation(backends::headless::HeadlessHost& host, const Son
         if (!startedAt && (state == GameState::Playing || state == GameState::AutoPlay)) {
             startedAt = host.Clock().Time();
         }
-        if (match.Decision() != MatchDriver::End::None) {
+        if (match.Decision() != MatchVisit::End::None) {
             endedAt = host.Clock().Time();
         }
     }
@@ -198,12 +227,12 @@ SimulationResult RunSimulation(backends::headless::HeadlessHost& host, const Son
     result.continuesUsed = gameplay.State().numContinue;
     result.finalSpeed = gameplay.State().currentRunSpeed;
     result.won =
-        end == MatchDriver::End::Result && gameplay.CurrentGameStage() == GameState::WinGame;
+        end == MatchVisit::End::Result && gameplay.CurrentGameStage() == GameState::WinGame;
     if (startedAt) {
         result.seconds = (result.timedOut ? host.Clock().Time() : endedAt) - *startedAt;
     }
     if (!options.listen && !result.timedOut) {
-        result.newBest = match.Player().RecordRun(
+        result.newBest = services.player.RecordRun(
             bundle.songDataModel ? bundle.songDataModel->storeID : std::string{}, result.score,
             result.stars);
     }

@@ -105,6 +105,7 @@ void MainGameSceneController::LoadLevel() {
     const auto& current = Context().Get<GameManager>().SessionData().currentLevel;
     if (current == nullptr || current->songData == nullptr) {
         engine::Log::Warning("The game screen was opened without a song to play");
+        problem_ = "there is no song to play";
         currentState_ = UIState::DownloadError;
         RefreshUI(UIState::DownloadError);
         return;
@@ -197,6 +198,7 @@ void MainGameSceneController::PrepareLevel(const LevelDataModel& level) {
     RefreshUI(UIState::ParsingLevelData);
     auto fail = [this](const std::string& message) {
         engine::Log::Error("Error trying to parse song data: " + message);
+        problem_ = message;
         currentState_ = UIState::ParseError;
         RefreshUI(UIState::ParseError);
     };
@@ -291,6 +293,7 @@ void MainGameSceneController::OnSongDownloading(float progress) {
 
 void MainGameSceneController::OnSongDownloadError(const std::string& message) {
     engine::Log::Warning("Song download failed with error: " + message);
+    problem_ = message;
     currentState_ = UIState::DownloadError;
     RefreshUI(UIState::DownloadError);
 }

@@ -50,6 +50,8 @@ class MainGameSceneController : public engine::SceneController {
     void RefreshUI(UIState state);
 
     UIState CurrentState() const { return currentState_; }
+    // Why the song could not be made into a run (the last error state's cause).
+    const std::string& Problem() const { return problem_; }
     bool TryUseSkin() const { return tryUseSkin_; }
     const LevelDataModel& LevelData() const { return levelData_; }
     KeyfallGamePlay& Gameplay() { return *gamelogic_; }
@@ -84,6 +86,7 @@ class MainGameSceneController : public engine::SceneController {
     std::unique_ptr<KeyfallGamePlay> gamelogic_;
     MainGameLayout layout_;
     std::string command_;
+    std::string problem_;
     // Real seconds since start-up at which the current run started.
     float startTime_ = 0.0f;
     bool tryUseSkin_ = false;

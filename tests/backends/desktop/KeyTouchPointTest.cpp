@@ -8,8 +8,9 @@
 #include "gameplay/RecordingServices.h"
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/board/KeyfallGamePlay.h"
+#include "gameplay/match/MatchVisit.h"
+#include "gameplay/ports/RewardedVideo.h"
 #include "gameplay/run/Counter.h"
-#include "gameplay/run/RunSession.h"
 #include "loading/SaveBinarySongDataSystem.h"
 
 namespace vandor::keyfall::desktop {
@@ -27,11 +28,16 @@ class KeyTouchPointTest : public ::testing::Test {
             SaveBinarySongDataSystem::LoadTileDataFromResource(host_.Resources(), "sample_ode");
         ASSERT_TRUE(bundle.has_value()) << "the packaged sample bundle is missing";
         bundle_ = std::move(*bundle);
-        session_ = std::make_unique<RunSession>(
+        match_ = std::make_unique<MatchVisit>(
             host_.Context(),
-            GameplayServices{achievements_, analytics_, highScores_, skins_, config_}, 7u);
-        ASSERT_TRUE(session_->LoadBundle(bundle_));
-        session_->StartRun();
+            MatchServices{
+                {achievements_, analytics_, highScores_, skins_, config_}, video_, 7u, {}},
+            bundle_);
+        match_->Open();
+        for (int i = 0; i < 200 && !match_->IsReady(); ++i) {
+            host_.Step();
+        }
+        ASSERT_TRUE(match_->IsReady());
         // The start tile waits out its loading before it takes a tap.
         for (int i = 0; i < 120 && !Board().StartObj().isClickable; ++i) {
             host_.Step();
@@ -39,8 +45,8 @@ class KeyTouchPointTest : public ::testing::Test {
         ASSERT_TRUE(Board().StartObj().isClickable);
     }
 
-    InGameUIController& Board() { return session_->Board(); }
-    GameState State() { return session_->Gameplay().CurrentGameStage(); }
+    InGameUIController& Board() { return match_->Board(); }
+    GameState State() { return match_->Gameplay().CurrentGameStage(); }
     int Score() { return host_.Context().Get<Counter>().GetQuantity(Counter::KeyScore); }
 
     // A key press and release, one frame each, as the desktop input gives them.
@@ -108,8 +114,9 @@ class KeyTouchPointTest : public ::testing::Test {
     FixedHighScores highScores_;
     FixedSkinSelection skins_;
     GameConfigModel config_;
+    NoRewardedVideo video_;
     SongTileData bundle_;
-    std::unique_ptr<RunSession> session_;
+    std::unique_ptr<MatchVisit> match_;
 };
 
 TEST_F(KeyTouchPointTest, StartKeyPressesTheStartTileOnlyWhileItWaits) {
