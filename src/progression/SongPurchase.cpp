@@ -3,6 +3,7 @@
 #include "data/player/ProfileHelper.h"
 #include "engine/core/Log.h"
 #include "progression/ProgressionReports.h"
+#include "progression/SongHelper.h"
 
 namespace vandor::keyfall {
 
@@ -10,6 +11,10 @@ bool SongPurchase::TryToBuySong(engine::GameContext& context, const SongDataMode
                                 PurchaseScreen screen) {
     if (screen == PurchaseScreen::Home || screen == PurchaseScreen::Favourites) {
         engine::Log::Info("OnTryToBuySong");
+    }
+    // A second tap on a row that has not redrawn yet must not charge again.
+    if (SongHelper::IsBought(context, song.storeID)) {
+        return false;
     }
     ProfileHelper& profile = context.Get<ProfileHelper>();
     const int diamonds = profile.CurrentDiamond();

@@ -14,8 +14,8 @@ class SongPurchase {
     SongPurchase() = delete;
 
     // True when the song was bought: the balance covered the price, the song joined the
-    // bought list and the price left the balance. Too few diamonds change nothing. The
-    // caller refreshes the row.
+    // bought list and the price left the balance. Too few diamonds, or a song already
+    // bought, change nothing. The caller refreshes the row.
     static bool TryToBuySong(engine::GameContext& context, const SongDataModel& song,
                              PurchaseScreen screen);
 };
