@@ -35,9 +35,9 @@ TEST_F(SongHelperTest, OpensByStarsOrByPurchase) {
         SongRowState state;
     };
     const Case cases[] = {
-        {"free", 0, false, SongRowState::Unlocked},     {"three", 2, false, SongRowState::Locked},
-        {"three", 3, false, SongRowState::Unlocked},    {"three", 0, true, SongRowState::Unlocked},
-        {"premium", 6, false, SongRowState::BuyOnly},  {"premium", 0, true, SongRowState::Unlocked},
+        {"free", 0, false, SongRowState::Unlocked},   {"three", 2, false, SongRowState::Locked},
+        {"three", 3, false, SongRowState::Unlocked},  {"three", 0, true, SongRowState::Unlocked},
+        {"premium", 6, false, SongRowState::BuyOnly}, {"premium", 0, true, SongRowState::Unlocked},
     };
     StartPlayer();
     for (const Case& c : cases) {
@@ -104,10 +104,10 @@ TEST_F(SongHelperTest, ABoughtSongIsNotBoughtTwice) {
     EXPECT_FALSE(SongPurchase::TryToBuySong(Context(), *Song("premium"), PurchaseScreen::SongList));
     EXPECT_EQ(Profile().CurrentDiamond(), 60);
     EXPECT_EQ(*Profile().ListBoughtSongs(), std::vector<std::string>{"premium"});
-    EXPECT_EQ(reports.entries,
-              (std::vector<std::string>{
-                  "event:Buy Ingame Item:Item Type=Songpremium:Quantity=1:Price=40",
-                  "achievement:numSongPlayed:1"}));
+    EXPECT_EQ(
+        reports.entries,
+        (std::vector<std::string>{"event:Buy Ingame Item:Item Type=Songpremium:Quantity=1:Price=40",
+                                  "achievement:numSongPlayed:1"}));
 }
 
 TEST_F(SongHelperTest, ASongForEveryoneBoughtAnywaySendsThePremiumEventExceptOnTheResultScreen) {
