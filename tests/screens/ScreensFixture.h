@@ -1,7 +1,8 @@
 #pragma once
 
 // A headless game with the navigation started, a small catalogue, a few texts,
-// and recording stand-ins for the scenes the screens under test open.
+// recording stand-ins for the scenes the screens under test open, and (on request) a
+// loaded player whose diamonds, stars and bought songs a test sets.
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,11 @@
 #include "core/navigation/SceneManager.h"
 #include "core/navigation/Scenes.h"
 #include "data/game/GameManager.h"
+#include "data/player/HighScoreManager.h"
+#include "data/player/ProfileHelper.h"
 #include "engine/screens/ScreenStack.h"
 #include "engine/text/Localization.h"
+#include "progression/ProgressionReports.h"
 
 namespace vandor::keyfall {
 
@@ -36,13 +40,34 @@ class RecordingScene : public engine::SceneController {
     std::vector<std::string>& journal_;
 };
 
+// Notes every achievement, analytics event and click as "kind:name[:details]".
+class RecordingReports : public AchievementLog, public AnalyticsEvents, public ClickLog {
+  public:
+    void LogAchievement(const std::string& property, int value) override {
+        entries.push_back("achievement:" + property + ":" + std::to_string(value));
+    }
+    void LogCustomEvent(const std::string& name, const AnalyticsParameters& parameters) override {
+        std::string entry = "event:" + name;
+        for (const auto& [key, value] : parameters) {
+            entry += ":" + key + "=" + value;
+        }
+        entries.push_back(entry);
+    }
+    void LogClickItem(const std::string& eventName) override {
+        entries.push_back("click:" + eventName);
+    }
+
+    std::vector<std::string> entries;
+};
+
 struct ScreensFixture : ::testing::Test {
     static constexpr int kFramesPerSecond = 64;
 
     ScreensFixture() : host(Options()) {
         host.Context().Get<MessageBus>().Initialize();
         scenes.Initialize();
-        for (Scenes scene : {Scenes::MainGame, Scenes::MessageBoxPopup, Scenes::DailyMissionsUI}) {
+        for (Scenes scene : {Scenes::MainGame, Scenes::MessageBoxPopup, Scenes::DailyMissionsUI,
+                             Scenes::SkinGameUI}) {
             stack.Register(std::string(GetName(scene)), [this](engine::GameContext& context) {
                 return std::make_unique<RecordingScene>(context, journal);
             });
@@ -52,7 +77,45 @@ struct ScreensFixture : ::testing::Test {
             {"home_song_opened", "Play"},
             {"deficientstarunlocksongs", "{0} stars to unlock"},
             {"pu_exit_title", "Leave?"},
+            {"tip_a", "First tip"},
+            {"tip_b", "Second tip"},
         });
+        ProgressionReports& progression = host.Context().Get<ProgressionReports>();
+        progression.SetAchievements(&reports);
+        progression.SetAnalytics(&reports);
+        progression.SetClicks(&reports);
+    }
+    ~ScreensFixture() override {
+        ProgressionReports& progression = host.Context().Get<ProgressionReports>();
+        progression.SetAchievements(nullptr);
+        progression.SetAnalytics(nullptr);
+        progression.SetClicks(nullptr);
+    }
+
+    // A new player, loaded as the game's start does it.
+    void StartPlayer(int diamonds = 0) {
+        GameManager& manager = host.Context().Get<GameManager>();
+        manager.Initialize();
+        manager.ConnectProfile(Profile());
+        Profile().Initialize();
+        Profile().InitializeUserData();
+        host.Context().Get<HighScoreManager>().Initialize();
+        Profile().SetCurrentDiamond(diamonds);
+    }
+    ProfileHelper& Profile() { return host.Context().Get<ProfileHelper>(); }
+    // The song's best stars, which the star total follows.
+    void SetStars(const std::string& storeID, int stars) {
+        host.Context().Get<HighScoreManager>().UpdateHighScore(storeID, stars, ScoreType::Star);
+    }
+    int TotalStars() { return Profile().TotalStars(); }
+    SongRef Song(const std::string& storeID) {
+        for (const SongRef& song : host.Context().Get<GameManager>().StoreData()->allSongs) {
+            if (song->storeID == storeID) {
+                return song;
+            }
+        }
+        ADD_FAILURE() << "no song " << storeID;
+        return nullptr;
     }
     static backends::headless::HeadlessHost::Options Options() {
         backends::headless::HeadlessHost::Options options;
@@ -61,9 +124,10 @@ struct ScreensFixture : ::testing::Test {
     }
 
     // The catalogue the screens read, from the table's text.
-    void SetCatalogue(std::string_view csv) {
+    void SetCatalogue(std::string_view csv, int version = 1) {
         StoreDataModel store;
         ASSERT_TRUE(GameManager::ParseStoreData(csv, store));
+        store.version = version;
         host.Context().Get<GameManager>().StoreData() = std::move(store);
     }
     void Seconds(float seconds) {
@@ -71,6 +135,7 @@ struct ScreensFixture : ::testing::Test {
     }
 
     std::vector<std::string> journal;
+    RecordingReports reports;
     backends::headless::HeadlessHost host;
     engine::ScreenStack& stack = host.Context().Get<engine::ScreenStack>();
     SceneManager& scenes = host.Context().Get<SceneManager>();

@@ -14,6 +14,7 @@
 #include "data/player/ProfileHelper.h"
 #include "engine/core/Log.h"
 #include "engine/text/Localization.h"
+#include "progression/SongHelper.h"
 
 namespace vandor::keyfall {
 
@@ -166,6 +167,7 @@ engine::Routine GameInitializer::C_EnterGameWhenReady() {
     while (!player.IsInitialized()) {
         co_await engine::WaitSeconds{kPlayerPoll};
     }
+    SongHelper::CalStoreData(context_);
     entered_ = true;
     splash_.EnterGame();
 }

@@ -24,9 +24,12 @@
 #include "gameplay/match/MainGameSceneController.h"
 #include "gameplay/run/Counter.h"
 #include "screens/PlaceholderSceneController.h"
+#include "screens/favorites/OpenedSongsController.h"
 #include "screens/home/HomeSceneController.h"
 #include "screens/menu/MainMenuController.h"
 #include "screens/result/ResultSceneController.h"
+#include "screens/songlist/SongListSceneController.h"
+#include "screens/unlocked/UnlockSongPopupController.h"
 
 namespace vandor::keyfall {
 
@@ -41,15 +44,13 @@ struct Placeholder {
 
 // Scenes whose controllers are still to come; each opens as a stand-in.
 constexpr Placeholder kPlaceholders[] = {
-    {Scenes::SSEmpty, Kind::Screen},         {Scenes::Loading, Kind::Screen},
-    {Scenes::SkinGameUI, Kind::Screen},
-    {Scenes::DailyMissionsUI, Kind::Screen}, {Scenes::SettingUI, Kind::Screen},
-    {Scenes::AdsPopup, Kind::Popup},         {Scenes::AchievementListUI, Kind::Screen},
-    {Scenes::FeedbackPopup, Kind::Popup},    {Scenes::SongList, Kind::Screen},
-    {Scenes::MessageBoxPopup, Kind::Popup},  {Scenes::LivesPopup, Kind::Popup},
-    {Scenes::DailyRewardPopUp, Kind::Popup}, {Scenes::ChooseLanguagePopUp, Kind::Popup},
-    {Scenes::RatePopUp, Kind::Popup},        {Scenes::SongUnlockedPopup, Kind::Popup},
-    {Scenes::OpenedSongs, Kind::Screen},
+    {Scenes::SSEmpty, Kind::Screen},           {Scenes::Loading, Kind::Screen},
+    {Scenes::SkinGameUI, Kind::Screen},        {Scenes::DailyMissionsUI, Kind::Screen},
+    {Scenes::SettingUI, Kind::Screen},         {Scenes::AdsPopup, Kind::Popup},
+    {Scenes::AchievementListUI, Kind::Screen}, {Scenes::FeedbackPopup, Kind::Popup},
+    {Scenes::MessageBoxPopup, Kind::Popup},    {Scenes::LivesPopup, Kind::Popup},
+    {Scenes::DailyRewardPopUp, Kind::Popup},   {Scenes::ChooseLanguagePopUp, Kind::Popup},
+    {Scenes::RatePopUp, Kind::Popup},
 };
 
 std::string NameOf(Scenes scene) {
@@ -113,6 +114,9 @@ void KeyfallGame::RegisterScenes(const SceneRegistration& registerMatchScenes, s
     stack.Register<HomeSceneController>(NameOf(Scenes::HomeUI));
     stack.Register<ResultSceneController>(NameOf(Scenes::ResultUI));
     stack.Register<MainMenuController>(NameOf(Scenes::MainMenu));
+    stack.Register<OpenedSongsController>(NameOf(Scenes::OpenedSongs));
+    stack.Register<SongListSceneController>(NameOf(Scenes::SongList));
+    stack.Register<UnlockSongPopupController>(NameOf(Scenes::SongUnlockedPopup));
     for (const Placeholder& placeholder : kPlaceholders) {
         const Kind kind = placeholder.kind;
         stack.Register(NameOf(placeholder.scene), [kind](engine::GameContext& context) {

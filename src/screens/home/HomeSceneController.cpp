@@ -1,93 +1,253 @@
 #include "screens/home/HomeSceneController.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/navigation/SceneManager.h"
 #include "data/game/GameManager.h"
-#include "data/player/HighScoreManager.h"
 #include "data/player/ProfileHelper.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Stage.h"
 #include "engine/text/Localization.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/UiSystem.h"
+#include "progression/ProgressionReports.h"
+#include "progression/SongHelper.h"
+#include "progression/SongPurchase.h"
+#include "progression/SongRandom.h"
 #include "records/LevelDataModel.h"
-#include "screens/home/SongOpening.h"
+#include "screens/home/SongStart.h"
 
 namespace vandor::keyfall {
 
 namespace {
 
-constexpr float kListTop = 1600.0f;
+constexpr float kListTop = 1280.0f;
 constexpr float kListBottom = 200.0f;
-constexpr float kRowGap = 12.0f;
+constexpr float kTabY = 1300.0f;
+constexpr float kTabWidth = 470.0f;
+constexpr float kTabHeight = 110.0f;
+constexpr engine::Color kTabColor{0.2f, 0.21f, 0.27f, 1.0f};
+constexpr engine::Color kTabSelected{0.98f, 0.75f, 0.2f, 1.0f};
+constexpr engine::Color kTabLabelOn{1.0f, 1.0f, 1.0f, 1.0f};
+
+const SongStart kHomeStart{"Play song in HOME"};
 
 }  // namespace
 
-HomeSceneController::HomeSceneController(engine::GameContext& context) : SceneController(context) {}
+HomeSceneController::HomeSceneController(engine::GameContext& context)
+    : SceneController(context),
+      itemLastPlay_(context, "itemLastPlay"),
+      btnTabSongs_(context.Get<engine::UiSystem>(), "btnTabSongs", engine::SpriteVisual{}),
+      btnTabFavorites_(context.Get<engine::UiSystem>(), "btnTabFavorites", engine::SpriteVisual{}),
+      songs_(context, "scrollviewTabSong"),
+      favorites_(context, "scrollviewTabFavorite"),
+      anmController_(Root(), context.Get<engine::TweenManager>()) {}
 
-HomeSceneController::~HomeSceneController() = default;
+HomeSceneController::~HomeSceneController() {
+    if (auto* scenes = Context().Find<SceneManager>()) {
+        scenes->OnSceneChange().Unsubscribe(sceneChangeToken_);
+    }
+}
 
 void HomeSceneController::OnCreate() {
     Layout();
-    SpawnSongs();
+    itemLastPlay_.Root().AddOnClick([this] { ReplayLastSong(); });
+    btnTabSongs_.AddOnClick([this] { BtnTabSongClicked(); });
+    btnTabFavorites_.AddOnClick([this] { BtnTabFavoriteClicked(); });
+    ShowTab(true);
 }
 
 void HomeSceneController::Layout() {
     constexpr float width = engine::Stage::kCanvasWidth;
+    const engine::Localization& texts = Context().Get<engine::Localization>();
     lbTitle_.SetParent(&Root());
     lbTitle_.SetSize({width, 100.0f});
     lbTitle_.SetLocalPosition({0.0f, 1720.0f, 0.0f});
     lbTitle_.Text()->fontSize = 72.0f;
     lbTitle_.Text()->bold = true;
-    lbTitle_.SetText(Context().Get<engine::Localization>().Get("home_title"));
+    lbTitle_.SetText(texts.Get("home_title"));
 
-    const float rowWidth = SongItemView::kWidth;
-    scrollviewTabSong_.SetParent(&Root());
-    scrollviewTabSong_.SetLocalPosition({(width - rowWidth) / 2.0f, kListBottom, 0.0f});
-    scrollviewTabSong_.SetSize({rowWidth, kListTop - kListBottom});
-    uiTable_.SetParent(&scrollviewTabSong_.Content());
-    uiTable_.padding = {0.0f, kRowGap / 2.0f};
+    lblDiamondReward_.SetParent(&Root());
+    lblDiamondReward_.SetSize({200.0f, 60.0f});
+    lblDiamondReward_.SetLocalPosition({width - 240.0f, 1740.0f, 0.0f});
+    lblDiamondReward_.Text()->fontSize = 40.0f;
+    lblDiamondReward_.Text()->align = engine::TextAlign::Right;
+
+    const float left = (width - LastPlayItem::kWidth) / 2.0f;
+    itemLastPlay_.Root().SetParent(&Root());
+    itemLastPlay_.Root().SetLocalPosition({left, 1500.0f, 0.0f});
+
+    tipsObj_.SetParent(&Root());
+    tipsObj_.SetLocalPosition({left, 1425.0f, 0.0f});
+    lbTips_.SetParent(&tipsObj_);
+    lbTips_.SetSize({LastPlayItem::kWidth, 60.0f});
+    lbTips_.Text()->fontSize = 34.0f;
+
+    LayoutTab(btnTabSongs_, lbTabSongs_, selTabSongs_, left, "home_tab_songs");
+    LayoutTab(btnTabFavorites_, lbTabFavorites_, selTabFavorites_,
+              left + LastPlayItem::kWidth - kTabWidth, "home_tab_favorites");
+
+    for (SongRowList* list : {&songs_, &favorites_}) {
+        list->View().SetParent(&Root());
+        list->View().SetLocalPosition({(width - SongItemView::kWidth) / 2.0f, kListBottom, 0.0f});
+        list->View().SetSize({SongItemView::kWidth, kListTop - kListBottom});
+    }
+}
+
+void HomeSceneController::LayoutTab(engine::Button& tab, engine::Label& label,
+                                    engine::Image& selected, float x, const char* textKey) {
+    tab.SetParent(&Root());
+    tab.SetSize({kTabWidth, kTabHeight});
+    tab.SetLocalPosition({x, kTabY, 0.0f});
+    tab.Sprite()->color = kTabColor;
+    tab.Sprite()->cornerRadius = 30.0f;
+    selected.SetParent(&tab);
+    selected.SetSize({kTabWidth, kTabHeight});
+    selected.Sprite()->color = kTabSelected;
+    selected.Sprite()->cornerRadius = 30.0f;
+    label.SetParent(&tab);
+    label.SetSize({kTabWidth, kTabHeight});
+    label.Text()->fontSize = 44.0f;
+    label.Text()->bold = true;
+    label.SetText(Context().Get<engine::Localization>().Get(textKey));
+}
+
+void HomeSceneController::OnFirstFrame() {
+    SceneController::OnFirstFrame();
+    GameManager& manager = Context().Get<GameManager>();
+    const GameConfigModel& config = manager.Configuration();
+    if (!config.enableTips) {
+        tipsObj_.SetActive(false);
+    }
+    if (manager.StoreData()) {
+        allSongs_ = manager.StoreData()->allSongs;
+    } else {
+        engine::Log::Warning("Home screen: no catalogue yet, no songs to show");
+    }
+    spawnSongs_.Start(Context().Routines(), C_SpawnSongs());
+    if (config.videoAdsReward != 0) {
+        lblDiamondReward_.SetText("x " + std::to_string(config.videoAdsReward));
+    }
+}
+
+engine::Routine HomeSceneController::C_SpawnSongs() {
+    co_await engine::NextFrame{};
+    SpawnSongs();
+    co_await engine::NextFrame{};
+    RefreshListView();
 }
 
 void HomeSceneController::SpawnSongs() {
-    // The screen's own copy of the catalogue list, taken once like its rows.
-    auto& store = Context().Get<GameManager>().StoreData();
-    if (!store) {
-        engine::Log::Warning("Home screen: no catalogue yet, no songs to show");
-        return;
-    }
-    allSongs_ = store->allSongs;
-    engine::UiSystem& ui = Context().Get<engine::UiSystem>();
-    const engine::Localization& texts = Context().Get<engine::Localization>();
-    for (const SongRef& song : allSongs_) {
-        auto item = std::make_unique<SongItemView>(ui, texts, "song_" + song->storeID);
-        item->SetIndex(song->ID);
-        item->SetModel(song, IsOpened(*song));
-        item->OnSongSelected().Subscribe([this](const std::shared_ptr<SongDataModel>& selected) {
-            OnSongItemClicked(selected);
-        });
-        item->Root().SetParent(&uiTable_);
-        songItems_.push_back(std::move(item));
-    }
-    uiTable_.Relayout();
-    scrollviewTabSong_.SetContentSize(uiTable_.Size());
+    songs_.Spawn(
+        allSongs_, [](std::size_t, const SongDataModel& song) { return song.ID; },
+        [this](const std::shared_ptr<SongDataModel>& song) { OnSongItemClicked(song); },
+        [this](SongItemView& row) { OnTryToBuySong(row); });
+}
+
+void HomeSceneController::RefreshListView() {
+    songs_.Relayout();
+}
+
+void HomeSceneController::RefreshListViewFavorite() {
+    favorites_.Relayout();
 }
 
 void HomeSceneController::OnActivate() {
     SceneController::OnActivate();
+    anmController_.SetTrigger("showtoright");
+    SceneManager& scenes = Context().Get<SceneManager>();
+    scenes.OnSceneChange().Unsubscribe(sceneChangeToken_);
+    sceneChangeToken_ = scenes.OnSceneChange().Subscribe(
+        [this](Scenes) { anmController_.SetTrigger("hidetoleft"); });
     shouldProcessSongItemClick_ = true;
+    ShowTip();
+    itemLastPlay_.SetModel(LastPlayItem::ChooseSong(Context(), itemLastPlay_.Model()));
     ResetSongListHome();
 }
 
-void HomeSceneController::ResetSongListHome() {
-    for (const auto& item : songItems_) {
-        item->SetModel(item->Model(), IsOpened(*item->Model()));
+void HomeSceneController::ShowTip() {
+    const GameConfigModel& config = Context().Get<GameManager>().Configuration();
+    if (!config.enableTips || config.tipsKey.empty()) {
+        return;
+    }
+    const int count = static_cast<int>(config.tipsKey.size());
+    const int index = Context().Get<SongRandom>().Index(count);
+    lbTips_.SetText(
+        Context().Get<engine::Localization>().Get(config.tipsKey[static_cast<std::size_t>(index)]));
+}
+
+void HomeSceneController::OnDeactivate() {
+    Context().Get<SceneManager>().OnSceneChange().Unsubscribe(sceneChangeToken_);
+    sceneChangeToken_ = engine::EventToken::None;
+}
+
+void HomeSceneController::OnReceiveData(const engine::SceneData& data) {
+    const std::string* text = data.Holds<std::string>() ? data.Get<std::string>() : nullptr;
+    if (text != nullptr && text->find("from_skin") != std::string::npos) {
+        Context().Get<SceneManager>().OpenScene(Scenes::SkinGameUI, {}, false);
     }
 }
 
-bool HomeSceneController::IsOpened(const SongDataModel& song) {
-    return IsSongOpened(song, Context().Get<HighScoreManager>().TotalStars(),
-                        Context().Get<ProfileHelper>().ListBoughtSongs());
+void HomeSceneController::ResetSongListHome() {
+    songs_.RefreshRows();
+}
+
+void HomeSceneController::ShowTab(bool songsTab) {
+    lbTabSongs_.Text()->color = songsTab ? kTabLabelOn : kTabLabelOff;
+    selTabSongs_.SetActive(songsTab);
+    lbTabFavorites_.Text()->color = songsTab ? kTabLabelOff : kTabLabelOn;
+    selTabFavorites_.SetActive(!songsTab);
+    songs_.View().SetActive(songsTab);
+    favorites_.View().SetActive(!songsTab);
+}
+
+void HomeSceneController::BtnTabSongClicked() {
+    spawnFavorites_.Stop();
+    favorites_.Clear();
+    ShowTab(true);
+    ResetSongListHome();
+}
+
+void HomeSceneController::BtnTabFavoriteClicked() {
+    ShowTab(false);
+    favorites_.Clear();
+    spawnFavorites_.Start(Context().Routines(), C_SpawnFavoriteSongs());
+}
+
+engine::Routine HomeSceneController::C_SpawnFavoriteSongs() {
+    co_await engine::NextFrame{};
+    SpawnFavoriteSongs();
+    co_await engine::NextFrame{};
+    RefreshListViewFavorite();
+}
+
+void HomeSceneController::SpawnFavoriteSongs() {
+    std::vector<SongRef> favourites;
+    if (const std::vector<int>* marked = Context().Get<ProfileHelper>().UserFavoriteSongs()) {
+        for (const SongRef& song : allSongs_) {
+            if (std::find(marked->begin(), marked->end(), song->ID) != marked->end()) {
+                favourites.push_back(song);
+            }
+        }
+    }
+    engine::GameContext& context = Context();
+    std::stable_sort(favourites.begin(), favourites.end(),
+                     [&context](const SongRef& a, const SongRef& b) {
+                         const bool openA = SongHelper::IsOpened(context, *a);
+                         const bool openB = SongHelper::IsOpened(context, *b);
+                         if (openA != openB) {
+                             return !openA;
+                         }
+                         if (a->ID != b->ID) {
+                             return a->ID < b->ID;
+                         }
+                         return a->starsToUnlock < b->starsToUnlock;
+                     });
+    favorites_.Spawn(
+        favourites, [](std::size_t, const SongDataModel& song) { return song.ID; },
+        [this](const std::shared_ptr<SongDataModel>& song) { OnSongItemClicked(song); },
+        [this](SongItemView& row) { OnTryToBuySong(row); });
 }
 
 void HomeSceneController::OnSongItemClicked(const std::shared_ptr<SongDataModel>& song) {
@@ -95,13 +255,34 @@ void HomeSceneController::OnSongItemClicked(const std::shared_ptr<SongDataModel>
         return;
     }
     shouldProcessSongItemClick_ = false;
-    auto level = std::make_shared<LevelDataModel>();
-    level->songData = song;
+    kHomeStart.Start(Context(), song);
+}
+
+void HomeSceneController::OnTryToBuySong(SongItemView& row) {
+    if (row.Model() && SongPurchase::TryToBuySong(Context(), *row.Model(), PurchaseScreen::Home)) {
+        row.RefreshItemView();
+    }
+}
+
+void HomeSceneController::ReplayLastSong() {
     SessionDataModel& session = Context().Get<GameManager>().SessionData();
-    session.songFromClickRewardVideoAd = false;
-    session.songFromDailyMission = false;
-    session.currentLevel = std::move(level);
+    if (session.lastLevel) {
+        session.currentLevel = session.lastLevel;
+        Context().Get<ProgressionReports>().LogClickItem("Replay last song");
+    } else if (itemLastPlay_.Model()) {
+        auto level = std::make_shared<LevelDataModel>();
+        level->songData = itemLastPlay_.Model();
+        session.currentLevel = std::move(level);
+    } else {
+        return;
+    }
     Context().Get<SceneManager>().OpenScene(Scenes::MainGame);
+}
+
+void HomeSceneController::Add3StarSongs() {
+    ProgressionReports& reports = Context().Get<ProgressionReports>();
+    reports.LogAchievement("turn6Stars", 1);
+    reports.LogAchievement("turn3Stars", 1);
 }
 
 void HomeSceneController::OnBack() {

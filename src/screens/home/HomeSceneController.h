@@ -3,48 +3,96 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Event.h"
+#include "engine/core/Scheduler.h"
 #include "engine/screens/SceneController.h"
-#include "engine/ui/ScrollView.h"
-#include "engine/ui/Table.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
 #include "records/SongDataModel.h"
 #include "records/StoreDataModel.h"
+#include "screens/ScreenAnimator.h"
+#include "screens/home/LastPlayItem.h"
 #include "screens/home/SongItemView.h"
+#include "screens/home/SongRowList.h"
 
 namespace vandor::keyfall {
 
-// The home screen ("HomeUI"): the catalogue's songs, one row each, in catalogue
-// order. A tap on an opened song's row makes it the per-play record's current
-// level and opens the game board; Back asks before quitting.
+// The home screen ("HomeUI"): the last-played card, a tip, and two tabs, every catalogue
+// song in catalogue order and the player's favourites (locked ones first). A tap on an
+// opened song starts it, once per activation; a tap on any other buys it if the diamonds
+// allow. Back asks before quitting.
 class HomeSceneController : public engine::SceneController {
   public:
+    static constexpr engine::Color kTabLabelOff{36.0f / 255.0f, 36.0f / 255.0f, 36.0f / 255.0f,
+                                                1.0f};
+
     explicit HomeSceneController(engine::GameContext& context);
     ~HomeSceneController() override;
 
-    // Starts the song: one start per activation.
     void OnSongItemClicked(const std::shared_ptr<SongDataModel>& song);
-    // Redraws every row from the player's stars and bought songs.
+    void OnTryToBuySong(SongItemView& row);
+    void ReplayLastSong();
+    void BtnTabSongClicked();
+    void BtnTabFavoriteClicked();
+    void RefreshListView();
+    void RefreshListViewFavorite();
+    // Redraws every row of the songs tab from the player's stars and bought songs.
     void ResetSongListHome();
+    void Add3StarSongs();
 
-    const std::vector<std::unique_ptr<SongItemView>>& SongItems() const { return songItems_; }
+    const std::vector<std::unique_ptr<SongItemView>>& SongItems() const { return songs_.Rows(); }
+    const std::vector<std::unique_ptr<SongItemView>>& FavoriteSongItems() const {
+        return favorites_.Rows();
+    }
+    const SongRowList& SongsTab() const { return songs_; }
+    const SongRowList& FavoritesTab() const { return favorites_; }
+    LastPlayItem& LastPlay() { return itemLastPlay_; }
+    engine::Button& TabSongs() { return btnTabSongs_; }
+    engine::Button& TabFavorites() { return btnTabFavorites_; }
+    const engine::Label& Tips() const { return lbTips_; }
+    const engine::Widget& TipsObj() const { return tipsObj_; }
+    const engine::Label& DiamondReward() const { return lblDiamondReward_; }
     const engine::Label& Title() const { return lbTitle_; }
+    const ScreenAnimator& Animator() const { return anmController_; }
 
   protected:
     void OnCreate() override;
     void OnActivate() override;
+    void OnDeactivate() override;
+    void OnFirstFrame() override;
+    void OnReceiveData(const engine::SceneData& data) override;
     void OnBack() override;
 
   private:
     void Layout();
+    void LayoutTab(engine::Button& tab, engine::Label& label, engine::Image& selected, float x,
+                   const char* textKey);
     void SpawnSongs();
-    bool IsOpened(const SongDataModel& song);
+    void SpawnFavoriteSongs();
+    void ShowTab(bool songsTab);
+    void ShowTip();
+    engine::Routine C_SpawnSongs();
+    engine::Routine C_SpawnFavoriteSongs();
 
     engine::Label lbTitle_{"lbTitle"};
-    engine::ScrollView scrollviewTabSong_{"scrollviewTabSong"};
-    engine::Table uiTable_{"uiTable"};
+    LastPlayItem itemLastPlay_;
+    engine::Widget tipsObj_{"TipsObj"};
+    engine::Label lbTips_{"lbTips"};
+    engine::Label lblDiamondReward_{"lblDiamondReward"};
+    engine::Button btnTabSongs_;
+    engine::Label lbTabSongs_{"Label"};
+    engine::Image selTabSongs_{"Selected"};
+    engine::Button btnTabFavorites_;
+    engine::Label lbTabFavorites_{"Label"};
+    engine::Image selTabFavorites_{"Selected"};
+    SongRowList songs_;
+    SongRowList favorites_;
+    ScreenAnimator anmController_;
     std::vector<SongRef> allSongs_;
-    std::vector<std::unique_ptr<SongItemView>> songItems_;
     bool shouldProcessSongItemClick_ = true;
+    engine::EventToken sceneChangeToken_ = engine::EventToken::None;
+    engine::ScopedRoutine spawnSongs_;
+    engine::ScopedRoutine spawnFavorites_;
 };
 
 }  // namespace vandor::keyfall

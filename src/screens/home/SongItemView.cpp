@@ -1,9 +1,15 @@
 #include "screens/home/SongItemView.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
+#include "data/player/HighScoreManager.h"
+#include "data/player/ProfileHelper.h"
+#include "engine/core/Log.h"
 #include "engine/text/Localization.h"
 #include "engine/ui/UiSystem.h"
+#include "progression/SongHelper.h"
 
 namespace vandor::keyfall {
 
@@ -12,7 +18,13 @@ namespace {
 constexpr engine::Color kRowColor{0.16f, 0.17f, 0.22f, 1.0f};
 constexpr engine::Color kStarOff{0.35f, 0.35f, 0.4f, 1.0f};
 constexpr engine::Color kStarOn{1.0f, 0.8f, 0.2f, 1.0f};
+constexpr engine::Color kBuyColor{0.2f, 0.65f, 0.45f, 1.0f};
+constexpr engine::Color kFavoriteOff{0.3f, 0.3f, 0.36f, 1.0f};
+constexpr engine::Color kFavoriteOn{0.95f, 0.3f, 0.45f, 1.0f};
 constexpr float kStarSize = 28.0f;
+constexpr float kFavoriteSize = 56.0f;
+constexpr float kGroupX = 700.0f;
+constexpr float kGroupWidth = 240.0f;
 
 engine::TextVisual Text(float size, engine::TextAlign align, bool bold = false) {
     engine::TextVisual text;
@@ -29,11 +41,15 @@ void Place(engine::Node& node, engine::Node& parent, float x, float y) {
 
 }  // namespace
 
-SongItemView::SongItemView(engine::UiSystem& ui, const engine::Localization& texts,
-                           std::string name)
-    : texts_(texts), button_(ui, std::move(name), engine::SpriteVisual{}) {
+SongItemView::SongItemView(engine::GameContext& context, std::string name)
+    : context_(context),
+      button_(context.Get<engine::UiSystem>(), std::move(name), engine::SpriteVisual{}),
+      btnBuy_(context.Get<engine::UiSystem>(), "btnBuy", engine::SpriteVisual{}),
+      favoriteButton_(context.Get<engine::UiSystem>(), "favoriteButton", engine::SpriteVisual{}) {
     Layout();
     button_.AddOnClick([this] { OnSongItemClicked(); });
+    btnBuy_.AddOnClick([this] { OnSongBuyItemClicked(); });
+    favoriteButton_.AddOnClick([this] { OnFavoriteClick(); });
 }
 
 void SongItemView::Layout() {
@@ -45,10 +61,10 @@ void SongItemView::Layout() {
     lbIndex_.SetSize({100.0f, 60.0f});
     Place(lbIndex_, button_, 0.0f, 50.0f);
     *lbSongTitle_.Text() = Text(48.0f, engine::TextAlign::Left, true);
-    lbSongTitle_.SetSize({560.0f, 60.0f});
+    lbSongTitle_.SetSize({490.0f, 60.0f});
     Place(lbSongTitle_, button_, 110.0f, 86.0f);
     *lbAuthor_.Text() = Text(32.0f, engine::TextAlign::Left);
-    lbAuthor_.SetSize({560.0f, 40.0f});
+    lbAuthor_.SetSize({490.0f, 40.0f});
     Place(lbAuthor_, button_, 110.0f, 40.0f);
 
     Place(starGroup_, button_, 110.0f, 12.0f);
@@ -63,22 +79,45 @@ void SongItemView::Layout() {
         Place(star, starGroup_, static_cast<float>(i) * (kStarSize + 8.0f), 0.0f);
     }
 
-    Place(unlockedGroup_, button_, 700.0f, 0.0f);
+    favoriteButton_.SetSize({kFavoriteSize, kFavoriteSize});
+    favoriteButton_.Sprite()->visible = false;
+    Place(favoriteButton_, button_, 618.0f, (kHeight - kFavoriteSize) / 2.0f);
+    for (engine::Image* mark : {&favoriteOff_, &favoriteOn_}) {
+        mark->SetSize({kFavoriteSize, kFavoriteSize});
+        mark->Sprite()->cornerRadius = kFavoriteSize / 2.0f;
+        Place(*mark, favoriteButton_, 0.0f, 0.0f);
+    }
+    favoriteOff_.Sprite()->color = kFavoriteOff;
+    favoriteOn_.Sprite()->color = kFavoriteOn;
+    favoriteOn_.SetActive(false);
+
+    Place(unlockedGroup_, button_, kGroupX, 0.0f);
     *lbPlay_.Text() = Text(44.0f, engine::TextAlign::Center, true);
-    lbPlay_.SetSize({240.0f, kHeight});
+    lbPlay_.SetSize({kGroupWidth, kHeight});
     Place(lbPlay_, unlockedGroup_, 0.0f, 0.0f);
-    Place(lockedGroup_, button_, 700.0f, 0.0f);
+
+    Place(lockedGroup_, button_, kGroupX, 0.0f);
     *lblDeficientStar_.Text() = Text(30.0f, engine::TextAlign::Center);
-    lblDeficientStar_.SetSize({240.0f, kHeight});
+    lblDeficientStar_.SetSize({kGroupWidth, kHeight});
     Place(lblDeficientStar_, lockedGroup_, 0.0f, 0.0f);
+
+    Place(buyOnlyGroup_, button_, kGroupX, 0.0f);
+    btnBuy_.SetSize({kGroupWidth - 20.0f, 90.0f});
+    btnBuy_.Sprite()->color = kBuyColor;
+    btnBuy_.Sprite()->cornerRadius = 30.0f;
+    Place(btnBuy_, buyOnlyGroup_, 10.0f, (kHeight - 90.0f) / 2.0f);
+    *priceRuby_.Text() = Text(40.0f, engine::TextAlign::Center, true);
+    priceRuby_.SetSize({kGroupWidth - 20.0f, 90.0f});
+    Place(priceRuby_, btnBuy_, 0.0f, 0.0f);
+
     unlockedGroup_.SetActive(false);
     lockedGroup_.SetActive(false);
+    buyOnlyGroup_.SetActive(false);
 }
 
-void SongItemView::SetModel(std::shared_ptr<SongDataModel> song, bool opened) {
+void SongItemView::SetModel(std::shared_ptr<SongDataModel> song) {
     model_ = std::move(song);
-    opened_ = opened;
-    RefreshView();
+    RefreshItemView();
 }
 
 void SongItemView::SetIndex(int index) {
@@ -88,7 +127,59 @@ void SongItemView::SetIndex(int index) {
 
 void SongItemView::SetShowsState(bool shows) {
     showsState_ = shows;
+    ShowGroups();
+}
+
+void SongItemView::RefreshItemView() {
+    if (!model_ || !button_.ActiveSelf()) {
+        return;
+    }
     RefreshView();
+    ShowSongResult();
+}
+
+void SongItemView::RefreshView() {
+    if (!model_) {
+        return;
+    }
+    lbAuthor_.SetText(model_->author);
+    lbSongTitle_.SetText(model_->name);
+    lbIndex_.SetText(std::to_string(index_));
+    CheckCurrentStarToUnlockSong();
+}
+
+void SongItemView::CheckCurrentStarToUnlockSong() {
+    const std::vector<int>* favourites = context_.Get<ProfileHelper>().UserFavoriteSongs();
+    isFavoriteOn_ = favourites != nullptr && std::find(favourites->begin(), favourites->end(),
+                                                       model_->ID) != favourites->end();
+    favoriteOn_.SetActive(isFavoriteOn_);
+
+    state_ = SongHelper::RowState(context_, *model_);
+    const engine::Localization& texts = context_.Get<engine::Localization>();
+    lbPlay_.SetText(texts.Get("home_song_opened"));
+    if (state_ == SongRowState::Locked) {
+        lblDeficientStar_.SetText(
+            texts.Format("deficientstarunlocksongs", {std::to_string(model_->starsToUnlock)}));
+    } else {
+        lblDeficientStar_.SetText({});
+    }
+    priceRuby_.SetText(state_ == SongRowState::BuyOnly ? "x " + std::to_string(model_->pricePrimary)
+                                                       : std::string());
+    ShowGroups();
+}
+
+void SongItemView::ShowGroups() {
+    unlockedGroup_.SetActive(showsState_ && state_ == SongRowState::Unlocked);
+    lockedGroup_.SetActive(showsState_ && state_ == SongRowState::Locked);
+    buyOnlyGroup_.SetActive(showsState_ && state_ == SongRowState::BuyOnly);
+    favoriteButton_.SetActive(showsState_);
+}
+
+void SongItemView::ShowSongResult() {
+    if (model_) {
+        SetNumStars(
+            context_.Get<HighScoreManager>().GetHighScore(model_->storeID, ScoreType::Star));
+    }
 }
 
 void SongItemView::SetNumStars(int stars) {
@@ -98,25 +189,37 @@ void SongItemView::SetNumStars(int stars) {
     }
 }
 
-void SongItemView::RefreshView() {
+void SongItemView::OnSongItemClicked() {
     if (!model_) {
         return;
     }
-    lbSongTitle_.SetText(model_->name);
-    lbAuthor_.SetText(model_->author);
-    unlockedGroup_.SetActive(showsState_ && opened_);
-    lockedGroup_.SetActive(showsState_ && !opened_);
-    lbPlay_.SetText(texts_.Get("home_song_opened"));
-    lblDeficientStar_.SetText(
-        texts_.Format("deficientstarunlocksongs", {std::to_string(model_->starsToUnlock)}));
-    // Only an opened song can be started from its row.
-    button_.SetInteractable(opened_);
+    // A song that is not open yet can only be bought.
+    if (showsState_ && !SongHelper::IsOpened(context_, *model_)) {
+        OnSongBuyItemClicked();
+        return;
+    }
+    onSongSelected_.Raise(model_);
 }
 
-void SongItemView::OnSongItemClicked() {
-    if (model_) {
-        onSongSelected_.Raise(model_);
+void SongItemView::OnSongBuyItemClicked() {
+    onTryToBuySong_.Raise(*this);
+}
+
+void SongItemView::OnFavoriteClick() {
+    engine::Log::Info("OnFavoriteClick");
+    ProfileHelper& profile = context_.Get<ProfileHelper>();
+    std::vector<int>* favourites = profile.UserFavoriteSongs();
+    if (!model_ || favourites == nullptr) {
+        return;
     }
+    isFavoriteOn_ = !isFavoriteOn_;
+    favoriteOn_.SetActive(isFavoriteOn_);
+    const int id = model_->ID;
+    std::erase(*favourites, id);
+    if (isFavoriteOn_) {
+        favourites->push_back(id);
+    }
+    profile.SaveLocalUserData();
 }
 
 }  // namespace vandor::keyfall

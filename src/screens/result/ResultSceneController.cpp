@@ -7,10 +7,12 @@
 #include "audio/MidiPlayer.h"
 #include "core/navigation/SceneManager.h"
 #include "data/game/GameManager.h"
+#include "data/player/HighScoreManager.h"
 #include "engine/scene/Stage.h"
 #include "engine/text/Localization.h"
 #include "engine/ui/UiSystem.h"
 #include "gameplay/run/Counter.h"
+#include "progression/ShowUnlockedSongs.h"
 
 namespace vandor::keyfall {
 
@@ -35,7 +37,7 @@ void MakeButton(engine::Button& button, engine::Label& label, engine::Node& pare
 
 ResultSceneController::ResultSceneController(engine::GameContext& context)
     : SceneController(context),
-      songInfo_(context.Get<engine::UiSystem>(), context.Get<engine::Localization>(), "songInfo"),
+      songInfo_(context, "songInfo"),
       btnReplay_(context.Get<engine::UiSystem>(), "btnReplay", engine::SpriteVisual{}),
       btnHome_(context.Get<engine::UiSystem>(), "btnHome", engine::SpriteVisual{}) {}
 
@@ -78,6 +80,8 @@ void ResultSceneController::Layout() {
 
 void ResultSceneController::OnActivate() {
     SceneController::OnActivate();
+    isNavigatingAway_ = false;
+    hasNewSongsUnlocked_ = false;
     lbScore_.SetText("0");
     DisplaySongResult();
 }
@@ -95,7 +99,7 @@ void ResultSceneController::DisplaySongResult() {
 
     const auto& level = Context().Get<GameManager>().SessionData().currentLevel;
     if (level && level->songData) {
-        songInfo_.SetModel(level->songData, true);
+        songInfo_.SetModel(level->songData);
     }
     // The card shows the song; it starts nothing.
     songInfo_.Root().SetInteractable(false);
@@ -110,13 +114,30 @@ void ResultSceneController::DisplaySongResult() {
     scoreTween_ = tweens.Float(0.0f, target, spec, [this](float value) {
         lbScore_.SetText(std::to_string(static_cast<int>(std::lround(value))));
     });
+    if (level && level->songData) {
+        RecordResult(level->songData->storeID);
+    }
+}
+
+void ResultSceneController::RecordResult(const std::string& storeID) {
+    // The check reads the star total before this run's stars count towards it.
+    HighScoreManager& scores = Context().Get<HighScoreManager>();
+    if (scores.UpdateHighScore(storeID, score_, ScoreType::Score)) {
+        unlockCheck_.Start(Context().Routines(),
+                           ShowUnlockedSongs::C_ShowUnlockedSongs(Context(), *this, kUnlockDelay));
+    }
+    if (star_ >= 1) {
+        scores.UpdateHighScore(storeID, star_, ScoreType::Star);
+    }
 }
 
 void ResultSceneController::Replay() {
+    isNavigatingAway_ = true;
     Context().Get<SceneManager>().OpenScene(Scenes::MainGame, std::string("replay"));
 }
 
 void ResultSceneController::Home() {
+    isNavigatingAway_ = true;
     const bool fromMission = Context().Get<GameManager>().SessionData().songFromDailyMission;
     Context().Get<SceneManager>().OpenScene(fromMission ? Scenes::DailyMissionsUI : Scenes::HomeUI);
 }

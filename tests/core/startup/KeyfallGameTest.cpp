@@ -145,6 +145,8 @@ TEST_F(KeyfallGameTest, StartsFromTheSplashAndOpensTheHomeScreenOnThePackagedDat
     EXPECT_EQ(texts.Languages(), (std::vector<std::string>{"English", "Japanese", "Vietnamese"}));
     EXPECT_EQ(texts.CurrentLanguage(), "English");
     EXPECT_TRUE(host.Context().Get<ProfileHelper>().IsUserDataInitialized());
+    // The home screen spawns its rows over the frames after its first one.
+    host.StepFrames(3);
     auto* home = stack.FindAs<HomeSceneController>("HomeUI");
     ASSERT_NE(home, nullptr);
     ASSERT_EQ(home->SongItems().size(), 1u);
@@ -231,6 +233,7 @@ TEST_F(KeyfallGameTest, TheSampleSongsRowOpensTheBoardThroughTheMatchScenes) {
     Start();
     RunUntilEntered(10.0f);
     ASSERT_TRUE(game.HasEntered());
+    host.StepFrames(3);
     auto* home = stack.FindAs<HomeSceneController>("HomeUI");
     ASSERT_NE(home, nullptr);
     ASSERT_FALSE(home->SongItems().empty());

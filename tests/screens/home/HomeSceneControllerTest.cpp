@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "records/LevelDataModel.h"
 #include "screens/ScreensFixture.h"
-#include "screens/home/SongOpening.h"
 
 namespace vandor::keyfall {
 namespace {
@@ -17,47 +17,82 @@ struct HomeSceneTest : ScreensFixture {
         SetCatalogue(std::string(kCatalogueHeader) +
                      "7,First,Someone,,1,first,0,0,120,480,1.0,,0\n"
                      "3,Second,Another,,1,second,0,0,120,480,1.0,,1\n"
-                     "9,Locked,Nobody,,1,locked,0,3,120,480,1.0,,2\n"
-                     "12,Bought only,Nobody,,1,premium,40,-1,120,480,1.0,,0\n");
+                     "9,Locked,Nobody,,1,locked,25,3,120,480,1.0,,2\n"
+                     "12,Bought only,Nobody,,1,premium,40,-1,120,480,1.0,,0\n"
+                     "2,Also locked,Nobody,,1,locked2,25,4,120,480,1.0,,0\n");
     }
+    // Opens the screen and lets it spawn and lay out its rows.
     HomeSceneController& Open() {
         scenes.OpenScene(Scenes::HomeUI, {}, false);
+        host.StepFrames(3);
         auto* home = stack.FindAs<HomeSceneController>("HomeUI");
         EXPECT_NE(home, nullptr);
         return *home;
     }
+    SongItemView& Row(HomeSceneController& home, std::size_t i) { return *home.SongItems()[i]; }
+    std::vector<std::string> FavoriteRows(HomeSceneController& home) {
+        std::vector<std::string> ids;
+        for (const auto& row : home.FavoriteSongItems()) {
+            ids.push_back(row->Model()->storeID);
+        }
+        return ids;
+    }
+    GameConfigModel& Config() {
+        auto& configs = host.Context().Get<GameManager>().GameConfigs();
+        if (!configs) {
+            configs.emplace();
+        }
+        return *configs;
+    }
 };
 
-TEST_F(HomeSceneTest, ShowsOneRowPerCatalogueSongInCatalogueOrder) {
+TEST_F(HomeSceneTest, ShowsOneRowPerCatalogueSongWithItsState) {
+    StartPlayer();
     HomeSceneController& home = Open();
-    struct Row {
+    struct Expected {
         const char* title;
         const char* index;
-        bool opened;
-        const char* locked;
+        SongRowState state;
+        const char* stars;
+        const char* price;
     };
-    const Row expected[] = {
-        {"First", "7", true, ""},
-        {"Second", "3", true, ""},
-        {"Locked", "9", false, "3 stars to unlock"},
-        {"Bought only", "12", false, ""},
+    const Expected expected[] = {
+        {"First", "7", SongRowState::Unlocked, "", ""},
+        {"Second", "3", SongRowState::Unlocked, "", ""},
+        {"Locked", "9", SongRowState::Locked, "3 stars to unlock", ""},
+        {"Bought only", "12", SongRowState::BuyOnly, "", "x 40"},
+        {"Also locked", "2", SongRowState::Locked, "4 stars to unlock", ""},
     };
     ASSERT_EQ(home.SongItems().size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const SongItemView& row = *home.SongItems()[i];
-        EXPECT_EQ(row.Title().GetText(), expected[i].title);
-        EXPECT_EQ(row.IndexLabel().GetText(), expected[i].index);
-        EXPECT_EQ(row.IsOpened(), expected[i].opened) << expected[i].title;
-        EXPECT_EQ(row.UnlockedGroup().ActiveSelf(), expected[i].opened);
-        EXPECT_EQ(row.LockedGroup().ActiveSelf(), !expected[i].opened);
-        EXPECT_EQ(row.Root().Interactable(), expected[i].opened);
-        if (*expected[i].locked != '\0') {
-            EXPECT_EQ(row.DeficientStar().GetText(), expected[i].locked);
-        }
+        const SongItemView& row = Row(home, i);
+        const Expected& e = expected[i];
+        EXPECT_EQ(row.Title().GetText(), e.title);
+        EXPECT_EQ(row.IndexLabel().GetText(), e.index);
+        EXPECT_EQ(row.State(), e.state) << e.title;
+        EXPECT_EQ(row.UnlockedGroup().ActiveSelf(), e.state == SongRowState::Unlocked) << e.title;
+        EXPECT_EQ(row.LockedGroup().ActiveSelf(), e.state == SongRowState::Locked) << e.title;
+        EXPECT_EQ(row.BuyOnlyGroup().ActiveSelf(), e.state == SongRowState::BuyOnly) << e.title;
+        EXPECT_EQ(row.DeficientStar().GetText(), e.stars) << e.title;
+        EXPECT_EQ(row.PriceRuby().GetText(), e.price) << e.title;
     }
-    // The rows hang top down in the list, the first highest.
-    EXPECT_GT(home.SongItems()[0]->Root().WorldPosition().y,
-              home.SongItems()[1]->Root().WorldPosition().y);
+    // The rows hang top down in the list, the first highest, and one spacer follows.
+    EXPECT_GT(Row(home, 0).Root().WorldPosition().y, Row(home, 1).Root().WorldPosition().y);
+    EXPECT_EQ(home.SongsTab().ChildCount(), std::size(expected) + 1);
+}
+
+TEST_F(HomeSceneTest, RowsShowTheBestStarsAndNewStatesOnEachActivation) {
+    StartPlayer();
+    HomeSceneController& home = Open();
+    EXPECT_FALSE(Row(home, 2).IsOpened());
+    SetStars("first", 3);
+    scenes.OpenScene(Scenes::DailyMissionsUI, {}, false);
+    scenes.OpenScene(Scenes::HomeUI, {}, false);
+    EXPECT_TRUE(Row(home, 2).IsOpened());
+    EXPECT_FALSE(Row(home, 4).IsOpened());
+    for (int i = 0; i < SongItemView::kStarCount; ++i) {
+        EXPECT_EQ(Row(home, 0).Star(i).IsOn(), i < 3) << i;
+    }
 }
 
 TEST_F(HomeSceneTest, ATapOnAnOpenedRowStoresANewLevelAndOpensTheBoardOnce) {
@@ -66,17 +101,18 @@ TEST_F(HomeSceneTest, ATapOnAnOpenedRowStoresANewLevelAndOpensTheBoardOnce) {
     session.songFromDailyMission = true;
     session.songFromClickRewardVideoAd = true;
 
-    home.SongItems()[1]->Root().Click();
+    Row(home, 1).Root().Click();
     ASSERT_NE(session.currentLevel, nullptr);
     // The catalogue's own record, not a copy.
-    EXPECT_EQ(session.currentLevel->songData, home.SongItems()[1]->Model());
+    EXPECT_EQ(session.currentLevel->songData, Row(home, 1).Model());
     EXPECT_EQ(session.currentLevel->songData->storeID, "second");
     EXPECT_FALSE(session.songFromDailyMission);
     EXPECT_FALSE(session.songFromClickRewardVideoAd);
+    EXPECT_EQ(reports.entries, std::vector<std::string>{"click:Play song in HOME"});
     const auto first = session.currentLevel;
 
     // One start per activation: a second tap changes nothing.
-    home.SongItems()[0]->Root().Click();
+    Row(home, 0).Root().Click();
     EXPECT_EQ(session.currentLevel, first);
     EXPECT_EQ(stack.CurrentScreen(), "HomeUI");
     Seconds(SceneManager::kMainGameDelay);
@@ -85,18 +121,156 @@ TEST_F(HomeSceneTest, ATapOnAnOpenedRowStoresANewLevelAndOpensTheBoardOnce) {
 
     // Back on the home screen a song can be started again.
     scenes.OpenScene(Scenes::HomeUI, {}, false);
-    home.SongItems()[0]->Root().Click();
+    Row(home, 0).Root().Click();
     EXPECT_EQ(session.currentLevel->songData->storeID, "first");
     EXPECT_NE(session.currentLevel, first);
 }
 
-TEST_F(HomeSceneTest, ALockedRowStartsNothing) {
+TEST_F(HomeSceneTest, ATapOnAClosedRowBuysItWhenTheDiamondsAllowAndNeverStartsIt) {
+    StartPlayer(30);
     HomeSceneController& home = Open();
-    home.SongItems()[2]->Root().Click();
-    home.SongItems()[3]->Root().Click();
+    Row(home, 3).BuyButton().Click();  // 40 for the buy-only song: too few
+    EXPECT_EQ(Profile().CurrentDiamond(), 30);
+    EXPECT_EQ(Row(home, 3).State(), SongRowState::BuyOnly);
+
+    Row(home, 2).Root().Click();  // the locked song costs 25
+    EXPECT_EQ(Profile().CurrentDiamond(), 5);
+    EXPECT_EQ(Row(home, 2).State(), SongRowState::Unlocked);
+    EXPECT_EQ(*Profile().ListBoughtSongs(), std::vector<std::string>{"locked"});
     Seconds(SceneManager::kMainGameDelay);
     EXPECT_EQ(host.Context().Get<GameManager>().SessionData().currentLevel, nullptr);
     EXPECT_EQ(stack.CurrentScreen(), "HomeUI");
+
+    // Now opened, the row starts its song.
+    Row(home, 2).Root().Click();
+    ASSERT_NE(host.Context().Get<GameManager>().SessionData().currentLevel, nullptr);
+}
+
+TEST_F(HomeSceneTest, TheFavouritesTabShowsClosedSongsFirstAndIsRebuiltOnEachSelection) {
+    StartPlayer();
+    *Profile().UserFavoriteSongs() = {7, 12, 3, 9, 2};
+    SetStars("first", 3);  // "locked" (3 stars) is open, "locked2" (4) is not
+    HomeSceneController& home = Open();
+
+    home.TabFavorites().Click();
+    EXPECT_TRUE(home.FavoriteSongItems().empty());  // spawned on the next frame
+    host.StepFrames(2);
+    const std::vector<std::string> expected = {"locked2", "premium", "second", "first", "locked"};
+    EXPECT_EQ(FavoriteRows(home), expected);
+    EXPECT_EQ(home.FavoriteSongItems()[0]->IndexLabel().GetText(), "2");
+    EXPECT_FALSE(home.SongsTab().View().ActiveSelf());
+    EXPECT_TRUE(home.FavoritesTab().View().ActiveSelf());
+
+    home.TabFavorites().Click();
+    host.StepFrames(2);
+    EXPECT_EQ(FavoriteRows(home), expected);
+    EXPECT_EQ(home.FavoritesTab().ChildCount(), expected.size() + 1);
+
+    home.TabSongs().Click();
+    EXPECT_TRUE(home.FavoriteSongItems().empty());
+    EXPECT_EQ(home.FavoritesTab().ChildCount(), 0u);
+    EXPECT_TRUE(home.SongsTab().View().ActiveSelf());
+    const auto* label = home.TabFavorites().FindChild("Label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_FLOAT_EQ(label->Text()->color.r, 36.0f / 255.0f);
+    EXPECT_FLOAT_EQ(label->Text()->color.a, 1.0f);
+}
+
+TEST_F(HomeSceneTest, AFavouriteMarkedOnARowIsSavedAtOnce) {
+    StartPlayer();
+    HomeSceneController& home = Open();
+    Row(home, 1).FavoriteButton().Click();
+    EXPECT_TRUE(Row(home, 1).IsFavoriteOn());
+    EXPECT_TRUE(Row(home, 1).FavoriteOn().ActiveSelf());
+    EXPECT_EQ(*Profile().UserFavoriteSongs(), std::vector<int>{3});
+    // What was written reads back with the mark.
+    auto saved =
+        ProfileHelper::ParseUserDataModel(ProfileHelper::GetJSONString(*Profile().RawUserData()));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->userFavoriteSongs, std::vector<int>{3});
+
+    Row(home, 1).FavoriteButton().Click();
+    EXPECT_TRUE(Profile().UserFavoriteSongs()->empty());
+    EXPECT_FALSE(Row(home, 1).FavoriteOn().ActiveSelf());
+}
+
+TEST_F(HomeSceneTest, TheLastPlayedCard) {
+    struct Case {
+        const char* name;
+        const char* lastLevelSong;  // this session's last finished run, if any
+        const char* savedId;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"this session's run", "locked", "second", "Locked"},
+        {"saved id naming a song", nullptr, "second", "Second"},
+        {"saved id holding an earlier song's storeID", nullptr, "second_first", "First"},
+        {"saved id matching nothing", nullptr, "gone", "First"},
+        {"no saved id", nullptr, "", "First"},
+    };
+    HomeSceneController& home = Open();
+    GameManager& manager = host.Context().Get<GameManager>();
+    for (const Case& c : cases) {
+        manager.SessionData().lastLevel.reset();
+        if (c.lastLevelSong != nullptr) {
+            manager.SessionData().lastLevel = std::make_shared<LevelDataModel>();
+            manager.SessionData().lastLevel->songData = Song(c.lastLevelSong);
+        }
+        manager.GameData().lastPlaySongID = c.savedId;
+        scenes.OpenScene(Scenes::DailyMissionsUI, {}, false);
+        scenes.OpenScene(Scenes::HomeUI, {}, false);
+        EXPECT_EQ(home.LastPlay().Title().GetText(), c.shown) << c.name;
+    }
+
+    // A tap replays this session's level itself.
+    const auto last = manager.SessionData().lastLevel = std::make_shared<LevelDataModel>();
+    last->songData = Song("second");
+    home.LastPlay().Root().Click();
+    EXPECT_EQ(manager.SessionData().currentLevel, last);
+    EXPECT_EQ(reports.entries, std::vector<std::string>{"click:Replay last song"});
+}
+
+TEST_F(HomeSceneTest, WithoutACatalogueTheCardKeepsItsSong) {
+    HomeSceneController& home = Open();
+    ASSERT_EQ(home.LastPlay().Title().GetText(), "First");
+    host.Context().Get<GameManager>().StoreData().reset();
+    scenes.OpenScene(Scenes::DailyMissionsUI, {}, false);
+    scenes.OpenScene(Scenes::HomeUI, {}, false);
+    EXPECT_EQ(home.LastPlay().Title().GetText(), "First");
+    // A tap still plays it.
+    home.LastPlay().Root().Click();
+    ASSERT_NE(host.Context().Get<GameManager>().SessionData().currentLevel, nullptr);
+}
+
+TEST_F(HomeSceneTest, TipsAndTheVideoReward) {
+    Config().enableTips = true;
+    Config().tipsKey = {"tip_a", "tip_b"};
+    Config().videoAdsReward = 5;
+    HomeSceneController& home = Open();
+    EXPECT_TRUE(home.TipsObj().ActiveSelf());
+    const std::string tip = home.Tips().GetText();
+    EXPECT_TRUE(tip == "First tip" || tip == "Second tip") << tip;
+    EXPECT_EQ(home.DiamondReward().GetText(), "x 5");
+}
+
+TEST_F(HomeSceneTest, WithTipsOffTheTipHides) {
+    Config().enableTips = false;
+    Config().tipsKey = {"tip_a"};
+    HomeSceneController& home = Open();
+    EXPECT_FALSE(home.TipsObj().ActiveSelf());
+    EXPECT_EQ(home.Tips().GetText(), "");
+}
+
+TEST_F(HomeSceneTest, ComingBackFromTheSkinsGoesOnToTheSkins) {
+    scenes.OpenScene(Scenes::HomeUI, std::string("from_skin"), false);
+    EXPECT_EQ(stack.CurrentScreen(), "SkinGameUI");
+}
+
+TEST_F(HomeSceneTest, LeavingPlaysTheLeavingAnimation) {
+    HomeSceneController& home = Open();
+    EXPECT_EQ(home.Animator().LastTrigger(), "showtoright");
+    scenes.OpenScene(Scenes::DailyMissionsUI);
+    EXPECT_EQ(home.Animator().LastTrigger(), "hidetoleft");
 }
 
 TEST_F(HomeSceneTest, BackAsksBeforeQuitting) {
@@ -109,31 +283,6 @@ TEST_F(HomeSceneTest, BackAsksBeforeQuitting) {
 TEST_F(HomeSceneTest, WithoutACatalogueTheListIsEmpty) {
     host.Context().Get<GameManager>().StoreData().reset();
     EXPECT_TRUE(Open().SongItems().empty());
-}
-
-TEST(SongOpening, OpensByStarsOrByPurchase) {
-    struct Case {
-        int starsToUnlock;
-        int totalStars;
-        bool bought;
-        bool opened;
-    };
-    const Case cases[] = {
-        {0, 0, false, true}, {3, 2, false, false},   {3, 3, false, true},
-        {3, 0, true, true},  {-1, 99, false, false}, {-1, 0, true, true},
-    };
-    for (const Case& c : cases) {
-        SongDataModel song;
-        song.storeID = "song";
-        song.starsToUnlock = c.starsToUnlock;
-        const std::vector<std::string> bought =
-            c.bought ? std::vector<std::string>{"other", "song"} : std::vector<std::string>{};
-        EXPECT_EQ(IsSongOpened(song, c.totalStars, &bought), c.opened)
-            << c.starsToUnlock << " " << c.totalStars << " " << c.bought;
-    }
-    SongDataModel buyOnly;
-    buyOnly.starsToUnlock = -1;
-    EXPECT_FALSE(IsSongOpened(buyOnly, 0, nullptr));
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+#include "progression/ProgressionReports.h"
+
+namespace vandor::keyfall {
+
+void ProgressionReports::LogAchievement(const std::string& property, int value) {
+    if (achievements_ != nullptr) {
+        achievements_->LogAchievement(property, value);
+    }
+}
+
+void ProgressionReports::LogClickItem(const std::string& eventName) {
+    if (clicks_ != nullptr) {
+        clicks_->LogClickItem(eventName);
+    }
+}
+
+void ProgressionReports::LogBuyInGameItem(const std::string& itemType, int quantity, int price) {
+    if (analytics_ != nullptr) {
+        analytics_->LogCustomEvent("Buy Ingame Item", {{"Item Type", itemType},
+                                                       {"Quantity", std::to_string(quantity)},
+                                                       {"Price", std::to_string(price)}});
+    }
+}
+
+void ProgressionReports::LogBuyPremiumSong(const std::string& songName) {
+    if (analytics_ != nullptr) {
+        analytics_->LogCustomEvent("Premium song purchase", {{"song_name", songName}});
+    }
+}
+
+}  // namespace vandor::keyfall

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/GameContext.h"
+#include "gameplay/ports/AchievementLog.h"
+#include "gameplay/ports/AnalyticsEvents.h"
+#include "progression/ClickLog.h"
+
+namespace vandor::keyfall {
+
+// Where unlocking, purchases and the song screens send achievement progress, analytics
+// events and button clicks. Each service is optional: until the game attaches one, its
+// reports go nowhere.
+class ProgressionReports : public engine::Singleton<ProgressionReports> {
+  public:
+    explicit ProgressionReports(engine::GameContext& /*context*/) {}
+
+    // Each must outlive its use here; null detaches.
+    void SetAchievements(AchievementLog* achievements) { achievements_ = achievements; }
+    void SetAnalytics(AnalyticsEvents* analytics) { analytics_ = analytics; }
+    void SetClicks(ClickLog* clicks) { clicks_ = clicks; }
+
+    void LogAchievement(const std::string& property, int value);
+    void LogClickItem(const std::string& eventName);
+    // "Buy Ingame Item": what was bought, how many, for how many diamonds.
+    void LogBuyInGameItem(const std::string& itemType, int quantity, int price);
+    // "Premium song purchase" for a song anyone could have played.
+    void LogBuyPremiumSong(const std::string& songName);
+
+  private:
+    AchievementLog* achievements_ = nullptr;
+    AnalyticsEvents* analytics_ = nullptr;
+    ClickLog* clicks_ = nullptr;
+};
+
+}  // namespace vandor::keyfall

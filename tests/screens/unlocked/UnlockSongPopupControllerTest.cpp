@@ -1,0 +1,104 @@
+#include "screens/unlocked/UnlockSongPopupController.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screens/ScreensFixture.h"
+#include "screens/home/HomeSceneController.h"
+
+namespace vandor::keyfall {
+namespace {
+
+struct UnlockSongPopupTest : ScreensFixture {
+    UnlockSongPopupTest() {
+        stack.Register<HomeSceneController>("HomeUI");
+        stack.Register<UnlockSongPopupController>("SongUnlockedPopup");
+        std::string csv = kCatalogueHeader;
+        for (int i = 1; i <= 5; ++i) {
+            const std::string n = std::to_string(i);
+            csv += n + ",Song " + n + ",Author,,1,s" + n + ",10,0,120,480,1.0,,0\n";
+        }
+        SetCatalogue(csv);
+        StartPlayer();
+        scenes.OpenScene(Scenes::HomeUI, {}, false);
+    }
+    UnlockSongPopupController& OpenWith(int songs) {
+        NewlyUnlockedSongModel model;
+        for (int i = 1; i <= songs; ++i) {
+            model.newlyUnlockedSongs.push_back(Song("s" + std::to_string(i)));
+        }
+        scenes.OpenPopup(Scenes::SongUnlockedPopup, model);
+        auto* popup = stack.FindAs<UnlockSongPopupController>("SongUnlockedPopup");
+        EXPECT_NE(popup, nullptr);
+        return *popup;
+    }
+};
+
+TEST_F(UnlockSongPopupTest, ThreeRowsShowTheFirstThreeOfFiveNewSongs) {
+    UnlockSongPopupController& popup = OpenWith(5);
+    ASSERT_EQ(popup.SongItems().size(), 3u);
+    for (const auto& row : popup.SongItems()) {
+        EXPECT_FALSE(row->Root().ActiveSelf());
+    }
+    EXPECT_FALSE(popup.CloseButton().ActiveSelf());
+
+    Seconds(UnlockSongPopupController::kShowDelay);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const SongItemView& row = *popup.SongItems()[i];
+        EXPECT_TRUE(row.Root().ActiveSelf()) << i;
+        EXPECT_EQ(row.Model()->storeID, "s" + std::to_string(i + 1));
+    }
+    host.StepFrames(1);
+    const auto end = popup.ContentTweenEnd();
+    ASSERT_TRUE(end.has_value());
+    EXPECT_FLOAT_EQ(end->y, UnlockSongPopupController::kCellHeight * 1.5f + 100.0f);
+    // The grid laid the shown rows out top down.
+    EXPECT_GT(popup.SongItems()[0]->Root().LocalPosition().y,
+              popup.SongItems()[2]->Root().LocalPosition().y);
+    EXPECT_GT(popup.SongItems()[2]->Root().LocalPosition().y,
+              UnlockSongPopupController::kHiddenRowY);
+
+    Seconds(UnlockSongPopupController::kTweenDuration);
+    EXPECT_FLOAT_EQ(popup.Content().LocalPosition().y, end->y);
+    EXPECT_TRUE(popup.CloseButton().ActiveSelf());
+}
+
+TEST_F(UnlockSongPopupTest, ATapPlaysTheSongOnceAndASecondDoesNothing) {
+    UnlockSongPopupController& popup = OpenWith(2);
+    Seconds(UnlockSongPopupController::kShowDelay + 0.1f);
+    SessionDataModel& session = host.Context().Get<GameManager>().SessionData();
+    session.songFromClickRewardVideoAd = true;
+    popup.SongItems()[1]->Root().Click();
+    ASSERT_NE(session.currentLevel, nullptr);
+    EXPECT_EQ(session.currentLevel->songData->storeID, "s2");
+    EXPECT_FALSE(session.songFromClickRewardVideoAd);
+    const auto first = session.currentLevel;
+    popup.SongItems()[0]->Root().Click();
+    EXPECT_EQ(session.currentLevel, first);
+    EXPECT_EQ(reports.entries, std::vector<std::string>{"click:Play song in UNLOCKED POPUP"});
+    Seconds(SceneManager::kMainGameDelay);
+    EXPECT_EQ(stack.CurrentScreen(), "MainGame");
+}
+
+TEST_F(UnlockSongPopupTest, ReopeningSubscribesEachRowOnce) {
+    UnlockSongPopupController& popup = OpenWith(1);
+    popup.CloseButton().Click();
+    OpenWith(1);
+    Seconds(UnlockSongPopupController::kShowDelay + 0.1f);
+    popup.SongItems()[0]->Root().Click();
+    EXPECT_EQ(reports.entries, std::vector<std::string>{"click:Play song in UNLOCKED POPUP"});
+}
+
+TEST_F(UnlockSongPopupTest, WithoutDataThePopupClosesItself) {
+    scenes.OpenPopup(Scenes::SongUnlockedPopup);
+    host.StepFrames(2);
+    EXPECT_EQ(stack.TopScene(), "HomeUI");
+    auto* popup = stack.FindAs<UnlockSongPopupController>("SongUnlockedPopup");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->NewSongs(), nullptr);
+}
+
+}  // namespace
+}  // namespace vandor::keyfall
