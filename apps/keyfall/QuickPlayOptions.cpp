@@ -52,8 +52,11 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
     QuickPlayOptions options;
     CLI::App app{
         "Keyfall: tap the falling tiles in time with the piano.\n"
+        "With no song file the whole game starts: the home screen's songs, runs, results.\n"
+        "With --song or --autoplay, quick play of that file (--record and --bench-frames\n"
+        "without one play the bundled sample song).\n"
         "Keys D F J K play the four columns, Space or Enter presses the start tile (and plays\n"
-        "again after a run), Escape is Back, F11 switches full screen."};
+        "again after a quick-play run), Escape is Back, F11 switches full screen."};
     app.name("keyfall");
     std::string window;
     std::vector<std::string> presses;
@@ -64,7 +67,8 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
         ->check(CLI::ExistingFile);
     app.add_option("--tick-per-tile", options.tickPerTile, "MIDI ticks per tile of the song file")
         ->check(CLI::Range(1, 1 << 20));
-    app.add_option("--skin", options.skin, "Board skin number")->check(CLI::Range(0, 99));
+    app.add_option("--skin", options.skin, "Board skin number (quick play)")
+        ->check(CLI::Range(0, 99));
     app.add_option("--fps", options.fps, "Cap the frame rate")->check(CLI::Range(1, 1000));
     auto* screenshot = app.add_option("--screenshot", options.screenshot,
                                       "Write what the window shows to this PNG file and exit");

@@ -14,7 +14,8 @@ struct ScriptedKey {
 
 // What the game was asked to do on its command line.
 struct QuickPlayOptions {
-    // A song file to play (empty: the bundled sample song).
+    // A song file to play in quick play (empty: the whole game; a benchmark or a
+    // recording without one plays the bundled sample song).
     std::string song;
     // A song file to play by itself in listen mode.
     std::string autoplay;
@@ -38,6 +39,8 @@ struct QuickPlayOptions {
     // The song file of the run, whichever option named it.
     const std::string& SongFile() const { return autoplay.empty() ? song : autoplay; }
     bool Automated() const { return !screenshot.empty() || benchFrames > 0 || !presses.empty(); }
+    // No song file, nothing to measure or record: the whole game, from its startup on.
+    bool WholeGame() const { return SongFile().empty() && benchFrames == 0 && record.empty(); }
     // A recorded run steps the same game time every frame, so it replays exactly.
     int RecordingFps() const { return fps > 0 ? fps : 60; }
 };
