@@ -45,6 +45,34 @@ bool ParsePress(const std::string& text, ScriptedKey& press) {
     return press.scancode != SDL_SCANCODE_UNKNOWN && press.at >= 0.0f && press.at <= 3600.0f;
 }
 
+// "270,480@3.5" -> the window point and the time.
+bool ParseClick(const std::string& text, ScriptedClick& click) {
+    const auto comma = text.find(',');
+    const auto at = text.rfind('@');
+    if (comma == std::string::npos || at == std::string::npos || comma > at) {
+        return false;
+    }
+    try {
+        std::size_t used = 0;
+        click.x = std::stoi(text.substr(0, comma), &used);
+        if (used != comma) {
+            return false;
+        }
+        click.y = std::stoi(text.substr(comma + 1, at - comma - 1), &used);
+        if (used != at - comma - 1) {
+            return false;
+        }
+        click.at = std::stof(text.substr(at + 1), &used);
+        if (used != text.size() - at - 1) {
+            return false;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return click.x >= 0 && click.y >= 0 && click.x <= 8192 && click.y <= 8192 && click.at >= 0.0f &&
+           click.at <= 3600.0f;
+}
+
 }  // namespace
 
 std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
@@ -60,6 +88,7 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
     app.name("keyfall");
     std::string window;
     std::vector<std::string> presses;
+    std::vector<std::string> clicks;
     app.add_option("--song", options.song,
                    "Play this MIDI file (track 1 the tiles, track 0 the accompaniment)")
         ->check(CLI::ExistingFile);
@@ -92,6 +121,9 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
     app.add_option("--press", presses,
                    "Press and release a key by itself at a time after start-up, e.g. "
                    "Escape@2.5 or D@3 (repeatable)");
+    app.add_option("--click", clicks,
+                   "Click the left mouse button by itself at a window point at a time after "
+                   "start-up, e.g. 270,200@4 (repeatable)");
     app.add_flag("!--no-sound", options.sound, "Play without opening the sound card");
     app.add_flag("!--no-vsync", options.vsync, "Do not wait for the display's refresh");
     app.get_option("--song")->excludes("--autoplay");
@@ -134,6 +166,13 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
             return refuse("--press wants KEY@SECONDS, e.g. Escape@2.5 (not '" + text + "')");
         }
         options.presses.push_back(press);
+    }
+    for (const std::string& text : clicks) {
+        ScriptedClick click;
+        if (!ParseClick(text, click)) {
+            return refuse("--click wants X,Y@SECONDS, e.g. 270,200@4 (not '" + text + "')");
+        }
+        options.clicks.push_back(click);
     }
     return options;
 }

@@ -44,10 +44,14 @@ WholeGame::WholeGame(backends::desktop::DesktopHost& host)
             OnBackground(event == platform::AppLifecycleEvent::Paused);
         }
     });
+    // Where the player is, in the log: what a bug report or a scripted run reads.
+    focusToken_ = stack_.SceneFocused().Subscribe(
+        [](const std::string& name) { engine::Log::Info("On top: {}", name); });
     game_->LoadFirstScene();
 }
 
 WholeGame::~WholeGame() {
+    stack_.SceneFocused().Unsubscribe(focusToken_);
     context_.AppLifecycle().Unsubscribe(lifecycleToken_);
     host_.SetKeyTarget(nullptr);
     host_.SetScreens(nullptr);

@@ -37,6 +37,7 @@ class WholeGame {
     std::unique_ptr<KeyfallGame> game_;
     engine::ScreenStack& stack_;
     engine::EventToken lifecycleToken_ = engine::EventToken::None;
+    engine::EventToken focusToken_ = engine::EventToken::None;
     // The window's pause stopped a moving run; its return resumes it.
     bool pausedRun_ = false;
 };

@@ -24,6 +24,7 @@ using vandor::backends::desktop::FramePacer;
 using vandor::backends::desktop::FrameStats;
 using vandor::keyfall::desktop::QuickPlayGame;
 using vandor::keyfall::desktop::QuickPlayOptions;
+using vandor::keyfall::desktop::ScriptedClick;
 using vandor::keyfall::desktop::ScriptedKey;
 using vandor::keyfall::desktop::WholeGame;
 using Clock = std::chrono::steady_clock;
@@ -49,6 +50,33 @@ void PushDuePresses(std::vector<ScriptedKey>& presses, float now) {
             SDL_PushEvent(&event);
         }
         it = presses.erase(it);
+    }
+}
+
+// Scripted clicks whose time has come go into the queue as a press and a release
+// at the same point, after the pointer moved there.
+void PushDueClicks(std::vector<ScriptedClick>& clicks, float now) {
+    for (auto it = clicks.begin(); it != clicks.end();) {
+        if (it->at > now) {
+            ++it;
+            continue;
+        }
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = it->x;
+        motion.motion.y = it->y;
+        SDL_PushEvent(&motion);
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+            event.button.x = it->x;
+            event.button.y = it->y;
+            SDL_PushEvent(&event);
+        }
+        it = clicks.erase(it);
     }
 }
 
@@ -104,8 +132,10 @@ int RunWholeGame(const QuickPlayOptions& options, DesktopHost& host) {
     }
     FramePacer pacer(rate);
     std::vector<ScriptedKey> presses = options.presses;
+    std::vector<ScriptedClick> clicks = options.clicks;
     for (;;) {
         PushDuePresses(presses, host.Clock().RealtimeSinceStartup());
+        PushDueClicks(clicks, host.Clock().RealtimeSinceStartup());
         if (!host.BeginFrame()) {
             return 0;
         }
@@ -142,8 +172,10 @@ int Run(const QuickPlayOptions& options, DesktopHost& host) {
     FrameStats frame;
     int waited = 0;
     std::vector<ScriptedKey> presses = options.presses;
+    std::vector<ScriptedClick> clicks = options.clicks;
     for (;;) {
         PushDuePresses(presses, host.Clock().RealtimeSinceStartup());
+        PushDueClicks(clicks, host.Clock().RealtimeSinceStartup());
         if (!host.BeginFrame() || game.QuitRequested()) {
             break;
         }
