@@ -45,6 +45,34 @@ bool ParsePress(const std::string& text, ScriptedKey& press) {
     return press.scancode != SDL_SCANCODE_UNKNOWN && press.at >= 0.0f && press.at <= 3600.0f;
 }
 
+// "270,480@3.5" -> the window point and the time.
+bool ParseClick(const std::string& text, ScriptedClick& click) {
+    const auto comma = text.find(',');
+    const auto at = text.rfind('@');
+    if (comma == std::string::npos || at == std::string::npos || comma > at) {
+        return false;
+    }
+    try {
+        std::size_t used = 0;
+        click.x = std::stoi(text.substr(0, comma), &used);
+        if (used != comma) {
+            return false;
+        }
+        click.y = std::stoi(text.substr(comma + 1, at - comma - 1), &used);
+        if (used != at - comma - 1) {
+            return false;
+        }
+        click.at = std::stof(text.substr(at + 1), &used);
+        if (used != text.size() - at - 1) {
+            return false;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return click.x >= 0 && click.y >= 0 && click.x <= 8192 && click.y <= 8192 && click.at >= 0.0f &&
+           click.at <= 3600.0f;
+}
+
 }  // namespace
 
 std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
@@ -52,11 +80,15 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
     QuickPlayOptions options;
     CLI::App app{
         "Keyfall: tap the falling tiles in time with the piano.\n"
+        "With no song file the whole game starts: the home screen's songs, runs, results.\n"
+        "With --song or --autoplay, quick play of that file (--record and --bench-frames\n"
+        "without one play the bundled sample song).\n"
         "Keys D F J K play the four columns, Space or Enter presses the start tile (and plays\n"
-        "again after a run), Escape is Back, F11 switches full screen."};
+        "again after a quick-play run), Escape is Back, F11 switches full screen."};
     app.name("keyfall");
     std::string window;
     std::vector<std::string> presses;
+    std::vector<std::string> clicks;
     app.add_option("--song", options.song,
                    "Play this MIDI file (track 1 the tiles, track 0 the accompaniment)")
         ->check(CLI::ExistingFile);
@@ -64,7 +96,8 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
         ->check(CLI::ExistingFile);
     app.add_option("--tick-per-tile", options.tickPerTile, "MIDI ticks per tile of the song file")
         ->check(CLI::Range(1, 1 << 20));
-    app.add_option("--skin", options.skin, "Board skin number")->check(CLI::Range(0, 99));
+    app.add_option("--skin", options.skin, "Board skin number (quick play)")
+        ->check(CLI::Range(0, 99));
     app.add_option("--fps", options.fps, "Cap the frame rate")->check(CLI::Range(1, 1000));
     auto* screenshot = app.add_option("--screenshot", options.screenshot,
                                       "Write what the window shows to this PNG file and exit");
@@ -88,6 +121,9 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
     app.add_option("--press", presses,
                    "Press and release a key by itself at a time after start-up, e.g. "
                    "Escape@2.5 or D@3 (repeatable)");
+    app.add_option("--click", clicks,
+                   "Click the left mouse button by itself at a window point at a time after "
+                   "start-up, e.g. 270,200@4 (repeatable)");
     app.add_flag("!--no-sound", options.sound, "Play without opening the sound card");
     app.add_flag("!--no-vsync", options.vsync, "Do not wait for the display's refresh");
     app.get_option("--song")->excludes("--autoplay");
@@ -130,6 +166,13 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
             return refuse("--press wants KEY@SECONDS, e.g. Escape@2.5 (not '" + text + "')");
         }
         options.presses.push_back(press);
+    }
+    for (const std::string& text : clicks) {
+        ScriptedClick click;
+        if (!ParseClick(text, click)) {
+            return refuse("--click wants X,Y@SECONDS, e.g. 270,200@4 (not '" + text + "')");
+        }
+        options.clicks.push_back(click);
     }
     return options;
 }

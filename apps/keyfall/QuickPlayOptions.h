@@ -12,9 +12,18 @@ struct ScriptedKey {
     float at = 0.0f;
 };
 
+// A left click the game makes by itself at a point of the window (window coordinates,
+// origin top left) at a time after start-up.
+struct ScriptedClick {
+    int x = 0;
+    int y = 0;
+    float at = 0.0f;
+};
+
 // What the game was asked to do on its command line.
 struct QuickPlayOptions {
-    // A song file to play (empty: the bundled sample song).
+    // A song file to play in quick play (empty: the whole game; a benchmark or a
+    // recording without one plays the bundled sample song).
     std::string song;
     // A song file to play by itself in listen mode.
     std::string autoplay;
@@ -33,11 +42,16 @@ struct QuickPlayOptions {
     bool sound = true;
     bool vsync = true;
     std::vector<ScriptedKey> presses;
+    std::vector<ScriptedClick> clicks;
 
     bool Listening() const { return !autoplay.empty(); }
     // The song file of the run, whichever option named it.
     const std::string& SongFile() const { return autoplay.empty() ? song : autoplay; }
-    bool Automated() const { return !screenshot.empty() || benchFrames > 0 || !presses.empty(); }
+    bool Automated() const {
+        return !screenshot.empty() || benchFrames > 0 || !presses.empty() || !clicks.empty();
+    }
+    // No song file, nothing to measure or record: the whole game, from its startup on.
+    bool WholeGame() const { return SongFile().empty() && benchFrames == 0 && record.empty(); }
     // A recorded run steps the same game time every frame, so it replays exactly.
     int RecordingFps() const { return fps > 0 ? fps : 60; }
 };

@@ -1,13 +1,16 @@
-// keyfall: the desktop game. Quick play of one song in a portrait window; see --help.
+// keyfall: the desktop game in a portrait window: the whole game, or quick play of one
+// song file (--song, --autoplay); see --help.
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 #include <SDL.h>
 
 #include "QuickPlayGame.h"
 #include "QuickPlayOptions.h"
+#include "WholeGame.h"
 #include "backends/desktop/DesktopHost.h"
 #include "backends/desktop/FramePacer.h"
 #include "backends/desktop/FrameStats.h"
@@ -21,7 +24,9 @@ using vandor::backends::desktop::FramePacer;
 using vandor::backends::desktop::FrameStats;
 using vandor::keyfall::desktop::QuickPlayGame;
 using vandor::keyfall::desktop::QuickPlayOptions;
+using vandor::keyfall::desktop::ScriptedClick;
 using vandor::keyfall::desktop::ScriptedKey;
+using vandor::keyfall::desktop::WholeGame;
 using Clock = std::chrono::steady_clock;
 
 constexpr float kBenchStep = 1.0f / 60.0f;
@@ -45,6 +50,33 @@ void PushDuePresses(std::vector<ScriptedKey>& presses, float now) {
             SDL_PushEvent(&event);
         }
         it = presses.erase(it);
+    }
+}
+
+// Scripted clicks whose time has come go into the queue as a press and a release
+// at the same point, after the pointer moved there.
+void PushDueClicks(std::vector<ScriptedClick>& clicks, float now) {
+    for (auto it = clicks.begin(); it != clicks.end();) {
+        if (it->at > now) {
+            ++it;
+            continue;
+        }
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = it->x;
+        motion.motion.y = it->y;
+        SDL_PushEvent(&motion);
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+            event.button.x = it->x;
+            event.button.y = it->y;
+            SDL_PushEvent(&event);
+        }
+        it = clicks.erase(it);
     }
 }
 
@@ -77,6 +109,46 @@ void PrintBench(const FrameStats& update, const FrameStats& render, const FrameS
                 frame.Percentile(99), frame.Max());
 }
 
+// Once --after has passed, the frame just drawn goes to the --screenshot file; the
+// exit code to leave with then.
+std::optional<int> TakeScreenshotIfDue(const QuickPlayOptions& options, DesktopHost& host) {
+    if (options.screenshot.empty() ||
+        host.Clock().RealtimeSinceStartup() < options.screenshotAfter) {
+        return std::nullopt;
+    }
+    const bool saved = host.SaveScreenshot(options.screenshot);
+    std::printf("%s %s\n",
+                saved ? "screenshot written to" : "screenshot failed:", options.screenshot.c_str());
+    return saved ? 0 : 1;
+}
+
+// The whole game runs until the player closes the window or leaves through the
+// exit confirmation; the frame rate follows the display as in quick play.
+int RunWholeGame(const QuickPlayOptions& options, DesktopHost& host) {
+    WholeGame game(host);
+    int rate = options.fps;
+    if (rate == 0 && !host.VsyncActive()) {
+        rate = host.RefreshRate();
+    }
+    FramePacer pacer(rate);
+    std::vector<ScriptedKey> presses = options.presses;
+    std::vector<ScriptedClick> clicks = options.clicks;
+    for (;;) {
+        PushDuePresses(presses, host.Clock().RealtimeSinceStartup());
+        PushDueClicks(clicks, host.Clock().RealtimeSinceStartup());
+        if (!host.BeginFrame()) {
+            return 0;
+        }
+        host.Update();
+        host.Draw();
+        if (const auto code = TakeScreenshotIfDue(options, host)) {
+            return *code;
+        }
+        host.Present();
+        pacer.Wait();
+    }
+}
+
 int Run(const QuickPlayOptions& options, DesktopHost& host) {
     QuickPlayGame game(host, options);
     const bool benchmark = options.benchFrames > 0;
@@ -100,8 +172,10 @@ int Run(const QuickPlayOptions& options, DesktopHost& host) {
     FrameStats frame;
     int waited = 0;
     std::vector<ScriptedKey> presses = options.presses;
+    std::vector<ScriptedClick> clicks = options.clicks;
     for (;;) {
         PushDuePresses(presses, host.Clock().RealtimeSinceStartup());
+        PushDueClicks(clicks, host.Clock().RealtimeSinceStartup());
         if (!host.BeginFrame() || game.QuitRequested()) {
             break;
         }
@@ -109,12 +183,8 @@ int Run(const QuickPlayOptions& options, DesktopHost& host) {
         host.Update();
         const auto updated = Clock::now();
         host.Draw();
-        if (!options.screenshot.empty() &&
-            host.Clock().RealtimeSinceStartup() >= options.screenshotAfter) {
-            const bool saved = host.SaveScreenshot(options.screenshot);
-            std::printf("%s %s\n", saved ? "screenshot written to" : "screenshot failed:",
-                        options.screenshot.c_str());
-            return saved ? 0 : 1;
+        if (const auto code = TakeScreenshotIfDue(options, host)) {
+            return *code;
         }
         host.Present();
         const auto drawn = Clock::now();
@@ -168,5 +238,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "keyfall: there is no skin %d\n", options->skin);
         return 2;
     }
-    return Run(*options, *host);
+    return options->WholeGame() ? RunWholeGame(*options, *host) : Run(*options, *host);
 }

@@ -7,6 +7,7 @@
 #include "audio/MidiPlayer.h"
 #include "core/MessageBus.h"
 #include "core/navigation/KeyfallSceneManager.h"
+#include "core/navigation/MessageBoxPopupController.h"
 #include "core/navigation/SceneManager.h"
 #include "core/navigation/Scenes.h"
 #include "core/startup/GameInitializer.h"
@@ -44,12 +45,17 @@ struct Placeholder {
 
 // Scenes whose controllers are still to come; each opens as a stand-in.
 constexpr Placeholder kPlaceholders[] = {
-    {Scenes::SSEmpty, Kind::Screen},           {Scenes::Loading, Kind::Screen},
-    {Scenes::SkinGameUI, Kind::Screen},        {Scenes::DailyMissionsUI, Kind::Screen},
-    {Scenes::SettingUI, Kind::Screen},         {Scenes::AdsPopup, Kind::Popup},
-    {Scenes::AchievementListUI, Kind::Screen}, {Scenes::FeedbackPopup, Kind::Popup},
-    {Scenes::MessageBoxPopup, Kind::Popup},    {Scenes::LivesPopup, Kind::Popup},
-    {Scenes::DailyRewardPopUp, Kind::Popup},   {Scenes::ChooseLanguagePopUp, Kind::Popup},
+    {Scenes::SSEmpty, Kind::Screen},
+    {Scenes::Loading, Kind::Screen},
+    {Scenes::SkinGameUI, Kind::Screen},
+    {Scenes::DailyMissionsUI, Kind::Screen},
+    {Scenes::SettingUI, Kind::Screen},
+    {Scenes::AdsPopup, Kind::Popup},
+    {Scenes::AchievementListUI, Kind::Screen},
+    {Scenes::FeedbackPopup, Kind::Popup},
+    {Scenes::LivesPopup, Kind::Popup},
+    {Scenes::DailyRewardPopUp, Kind::Popup},
+    {Scenes::ChooseLanguagePopUp, Kind::Popup},
     {Scenes::RatePopUp, Kind::Popup},
 };
 
@@ -117,6 +123,7 @@ void KeyfallGame::RegisterScenes(const SceneRegistration& registerMatchScenes, s
     stack.Register<OpenedSongsController>(NameOf(Scenes::OpenedSongs));
     stack.Register<SongListSceneController>(NameOf(Scenes::SongList));
     stack.Register<UnlockSongPopupController>(NameOf(Scenes::SongUnlockedPopup));
+    stack.Register<MessageBoxPopupController>(NameOf(Scenes::MessageBoxPopup));
     for (const Placeholder& placeholder : kPlaceholders) {
         const Kind kind = placeholder.kind;
         stack.Register(NameOf(placeholder.scene), [kind](engine::GameContext& context) {

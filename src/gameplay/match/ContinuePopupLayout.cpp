@@ -86,8 +86,17 @@ ContinuePopupLayout BuildContinuePopupLayout(engine::GameContext& context, engin
 
     layout.btnContinueByDiamond =
         MakeButton(ui, "ContinueByDiamond", texts.Get("pu_continue_btn"), 0x3A7BD5, 260.0f, inside);
-    layout.lbPriceToContinue = MakeLabel("PriceToContinue", 200.0f, 40.0f, inside);
+    // The price ends just left of the panel's middle, its gem just right of it.
+    layout.lbPriceToContinue = MakeLabel("PriceToContinue", 196.0f, 44.0f, inside);
+    layout.lbPriceToContinue->SetSize({kPanelWidth / 2.0f - 40.0f, 66.0f});
+    layout.lbPriceToContinue->Text()->align = engine::TextAlign::Right;
     layout.lbPriceToContinue->SetText(std::to_string(priceToContinue));
+    engine::SpriteVisual gem;
+    gem.image = "InGame/diamond";
+    layout.priceDiamond = std::make_unique<engine::Image>("PriceDiamond", gem);
+    layout.priceDiamond->SetSize({48.0f, 48.0f});
+    layout.priceDiamond->SetLocalPosition({kPanelWidth / 2.0f + 12.0f, 205.0f, 0.0f});
+    layout.priceDiamond->SetParent(&inside);
     layout.btnContinueByWatchAds = MakeButton(
         ui, "ContinueByWatchAds", texts.Get("pu_continue_video_btn"), 0x2FA66A, 50.0f, inside);
     return layout;

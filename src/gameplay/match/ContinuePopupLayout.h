@@ -21,6 +21,8 @@ struct ContinuePopupLayout {
     std::unique_ptr<engine::Label> lbSupportiveMessage;
     std::unique_ptr<engine::Label> lbEncourageMessage;
     std::unique_ptr<engine::Label> lbPriceToContinue;
+    // The gem beside the price, so the number reads as diamonds.
+    std::unique_ptr<engine::Image> priceDiamond;
     std::unique_ptr<engine::Button> btnContinueByDiamond;
     std::unique_ptr<engine::Button> btnContinueByWatchAds;
 };

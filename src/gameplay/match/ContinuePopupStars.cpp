@@ -22,8 +22,8 @@ ContinuePopupStars::ContinuePopupStars(std::string name)
     gridLayout_.SetParent(this);
     for (int i = 0; i < kStarCount; ++i) {
         engine::SpriteVisual sprite;
+        sprite.image = "InGame/star";
         sprite.color = engine::Color::Rgb(0xF6C945);
-        sprite.cornerRadius = kStarSize.x / 2.0f;
         auto star = std::make_unique<engine::Image>("Star" + std::to_string(i), sprite);
         star->SetSize(kStarSize);
         star->SetParent(&gridLayout_);

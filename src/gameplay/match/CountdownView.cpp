@@ -9,11 +9,13 @@ namespace vandor::keyfall {
 namespace {
 
 constexpr float kSize = 220.0f;
+constexpr float kBarHeight = 18.0f;
+constexpr float kBarGap = 14.0f;
 
-engine::SpriteVisual Round(unsigned colour) {
+engine::SpriteVisual Rounded(unsigned colour, float radius) {
     engine::SpriteVisual sprite;
     sprite.color = engine::Color::Rgb(colour);
-    sprite.cornerRadius = kSize / 2.0f;
+    sprite.cornerRadius = radius;
     return sprite;
 }
 
@@ -29,10 +31,16 @@ engine::TextVisual Digits() {
 CountdownView::CountdownView(engine::GameContext& context, std::string name)
     : Widget(std::move(name)),
       context_(context),
-      spriteCountdown_("CountdownRing", Round(0x3A3A4A), Round(0xF6C945)),
+      disc_("CountdownDisc", Rounded(0x3A3A4A, kSize / 2.0f)),
+      spriteCountdown_("CountdownRing", Rounded(0x3A3A4A, kBarHeight / 2.0f),
+                       Rounded(0xF6C945, kBarHeight / 2.0f)),
       lbCountdown_("CountdownLabel", Digits()) {
+    // A fill grows from the left: drawn across a disc it showed as a stray bar.
     SetSize({kSize, kSize});
-    spriteCountdown_.SetSize({kSize, kSize});
+    disc_.SetSize({kSize, kSize});
+    disc_.SetParent(this);
+    spriteCountdown_.SetSize({kSize, kBarHeight});
+    spriteCountdown_.SetLocalPosition({0.0f, -kBarGap - kBarHeight, 0.0f});
     spriteCountdown_.SetParent(this);
     lbCountdown_.SetSize({kSize, kSize});
     lbCountdown_.SetParent(this);

@@ -39,6 +39,8 @@ class CountdownView : public engine::Widget {
     void FinishIfDone();
 
     engine::GameContext& context_;
+    // The seconds left in a disc, the time gone as a bar filling under it.
+    engine::Image disc_;
     engine::Slider spriteCountdown_;
     engine::Label lbCountdown_;
     float currentCountdown_ = 0.0f;

@@ -15,6 +15,11 @@ constexpr float kWidth = engine::Stage::kCanvasWidth;
 constexpr float kHeight = engine::Stage::kCanvasHeight;
 constexpr float kButtonWidth = 360.0f;
 constexpr float kButtonHeight = 120.0f;
+// The board's title card lies across the middle of the screen (about 760 to 1000 up):
+// the loading text and its bar stay above it, the error's buttons below it.
+constexpr float kMessageY = kHeight * 0.6f;
+constexpr float kProgressY = kHeight * 0.5625f;
+constexpr float kButtonsY = kHeight * 0.29f;
 
 std::unique_ptr<engine::Button> MakeButton(engine::UiSystem& ui, const char* name,
                                            std::string caption, float x, engine::Widget& parent) {
@@ -23,7 +28,7 @@ std::unique_ptr<engine::Button> MakeButton(engine::UiSystem& ui, const char* nam
     sprite.cornerRadius = 24.0f;
     auto button = std::make_unique<engine::Button>(ui, name, sprite);
     button->SetSize({kButtonWidth, kButtonHeight});
-    button->SetLocalPosition({x, kHeight * 0.38f, 0.0f});
+    button->SetLocalPosition({x, kButtonsY, 0.0f});
     button->SetParent(&parent);
     engine::TextVisual text;
     text.text = std::move(caption);
@@ -57,14 +62,14 @@ MainGameLayout BuildMainGameLayout(engine::GameContext& context, engine::Widget&
     fill.cornerRadius = 12.0f;
     layout.progressbar = std::make_unique<engine::Slider>("ProgressBar", track, fill);
     layout.progressbar->SetSize({kWidth * 0.7f, 32.0f});
-    layout.progressbar->SetLocalPosition({kWidth * 0.15f, kHeight * 0.5f, 0.0f});
+    layout.progressbar->SetLocalPosition({kWidth * 0.15f, kProgressY, 0.0f});
     layout.progressbar->SetParent(layout.loaderPanel.get());
 
     engine::TextVisual text;
     text.fontSize = 44.0f;
     layout.lbMessage = std::make_unique<engine::Label>("Message", text);
     layout.lbMessage->SetSize({kWidth * 0.8f, 80.0f});
-    layout.lbMessage->SetLocalPosition({kWidth * 0.1f, kHeight * 0.55f, 0.0f});
+    layout.lbMessage->SetLocalPosition({kWidth * 0.1f, kMessageY, 0.0f});
     layout.lbMessage->SetParent(layout.loaderPanel.get());
 
     const float gap = 60.0f;

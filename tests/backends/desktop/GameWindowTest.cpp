@@ -63,6 +63,10 @@ std::string UnderXvfb(const std::string& arguments, const std::optional<fs::path
            " " + arguments;
 }
 
+// Quick play of the packaged sample song (with no song file the whole game starts).
+const std::string kSampleSong =
+    "--song " KEYFALL_SOURCE_DIR "/assets/midi/sample_ode.mid --tick-per-tile 480";
+
 class GameWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -276,12 +280,12 @@ TEST_F(GameWindowTest, ThePlayersFilesAreKeptInTheDataFolder) {
     EXPECT_FALSE(fs::exists(folder_ / "unused"));
 }
 
-// The start screen shows the player's diamonds as a number beside the diamond icon (canvas
-// x 40..104 at the top left; the number is drawn in its blue just right of it).
+// The quick-play start screen shows the player's diamonds as a number beside the diamond icon
+// (canvas x 40..104 at the top left; the number is drawn in its blue just right of it).
 TEST_F(GameWindowTest, TheDiamondIconHasTheCountBesideIt) {
     const fs::path shot = folder_ / "start.png";
-    const Outcome run =
-        RunCommand(UnderXvfb("--no-sound --screenshot " + shot.string() + " --after 2.5", folder_));
+    const Outcome run = RunCommand(UnderXvfb(
+        kSampleSong + " --no-sound --screenshot " + shot.string() + " --after 2.5", folder_));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::string error;
     const auto image = ReadPngFile(shot.string(), &error);
@@ -325,19 +329,64 @@ TEST_F(GameWindowTest, EscapeLeavesTheStartScreenAndPausesARunTheStartColumnsKey
     }
 }
 
-// The window's close (SIGTERM reaches SDL as a quit) in the middle of a run: the game
+// The window's close (SIGTERM reaches SDL as a quit) in the middle of a quick-play run: the game
 // exits cleanly with the player's record, the game state and the preferences written.
 TEST_F(GameWindowTest, ClosingTheWindowDuringARunSavesThePlayersFilesAndExitsCleanly) {
     const int firstDisplay = 100 + static_cast<int>(::getpid() % 800);
     const std::string game = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " +
-                             std::string(KEYFALL_GAME) + " --data-dir " + folder_.string() +
-                             " --no-sound --press Space@6";
+                             std::string(KEYFALL_GAME) + " --data-dir " + folder_.string() + " " +
+                             kSampleSong + " --no-sound --press Space@6";
     const Outcome run = RunCommand("xvfb-run -a -n " + std::to_string(firstDisplay) +
                                    " -s '-screen 0 540x960x24' sh -c 'env " + game +
                                    " & p=$!; sleep 8; kill -TERM $p; wait $p'");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     for (const char* file : {"gf0gf9h8", "lkh4569", "preferences.json"}) {
         EXPECT_TRUE(fs::exists(folder_ / file)) << file << "\n" << run.output;
+    }
+}
+
+// With no song file the whole game starts: the splash, then the home screen. It is left
+// through the exit confirmation Escape opens there (its Quit button clicked by the game
+// itself) or through the window's close button, and either way the player's files are
+// written. The times leave the startup a wide margin on a loaded machine; each case ends
+// by itself well before the time-out.
+TEST_F(GameWindowTest, TheWholeGameReachesTheHomeScreenAndQuitsCleanlyWithItsFilesWritten) {
+    struct Case {
+        const char* name;
+        std::string arguments;
+        bool closeWindow;
+    };
+    // The exit confirmation's second button, in window pixels of the 540x960 window.
+    const Case cases[] = {
+        {"Escape, then the exit confirmation's Quit", "--press Escape@15 --click 375,552@17",
+         false},
+        {"the window's close button", "", true},
+    };
+    const int firstDisplay = 100 + static_cast<int>(::getpid() % 800);
+    for (const Case& c : cases) {
+        const fs::path data = folder_ / (c.closeWindow ? "closed" : "quit");
+        const std::string game = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy timeout 120 " +
+                                 std::string(KEYFALL_GAME) + " --data-dir " + data.string() +
+                                 " --no-sound " + c.arguments;
+        const std::string command =
+            c.closeWindow ? "sh -c 'env " + game + " & p=$!; sleep 15; kill -TERM $p; wait $p'"
+                          : "env " + game;
+        const Outcome run = RunCommand("xvfb-run -a -n " + std::to_string(firstDisplay) +
+                                       " -s '-screen 0 540x960x24' " + command);
+        EXPECT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
+        const auto splash = run.output.find("On top: SplashScreen");
+        const auto home = run.output.find("On top: HomeUI");
+        ASSERT_NE(splash, std::string::npos) << c.name << "\n" << run.output;
+        ASSERT_NE(home, std::string::npos) << c.name << "\n" << run.output;
+        EXPECT_LT(splash, home) << c.name;
+        if (!c.closeWindow) {
+            EXPECT_NE(run.output.find("On top: MessageBoxPopup", home), std::string::npos)
+                << c.name << "\n"
+                << run.output;
+        }
+        for (const char* file : {"gf0gf9h8", "lkh4569", "preferences.json"}) {
+            EXPECT_TRUE(fs::exists(data / file)) << c.name << ": " << file << "\n" << run.output;
+        }
     }
 }
 
@@ -361,8 +410,8 @@ TEST_F(GameWindowTest, WithoutADisplayItSaysSoInOneLineAndExitsCleanly) {
 
 TEST_F(GameWindowTest, BadCommandLinesAreRefused) {
     for (const char* arguments :
-         {"--song /nonexistent.mid --tick-per-tile 480", "--screenshot x.png",
-          "--song " KEYFALL_SOURCE_DIR "/assets/midi/sample_ode.mid"}) {
+         {"--song /nonexistent.mid --tick-per-tile 480", "--screenshot x.png", "--click 10@2",
+          "--click 10,20@x", "--song " KEYFALL_SOURCE_DIR "/assets/midi/sample_ode.mid"}) {
         const Outcome run = RunCommand(std::string(KEYFALL_GAME) + " " + arguments);
         EXPECT_NE(run.exitCode, 0) << arguments << "\n" << run.output;
     }
