@@ -301,7 +301,8 @@ TEST_F(GameWindowTest, TheDiamondIconHasTheCountBesideIt) {
 }
 
 // Keys pressed by the game itself (--press) on the sample song, whose start tile takes a tap
-// about four seconds in: Escape on the start screen leaves at once (no screenshot is taken);
+// about four seconds in (the presses come much later, so a loaded machine still has the
+// tile ready): Escape on the start screen leaves at once (no screenshot is taken);
 // once the start tile's own column key (whichever column it is in; the other column keys do
 // nothing yet) or Space has started the run, Escape pauses it and the game stays.
 TEST_F(GameWindowTest, EscapeLeavesTheStartScreenAndPausesARunTheStartColumnsKeyStarted) {
@@ -311,10 +312,10 @@ TEST_F(GameWindowTest, EscapeLeavesTheStartScreenAndPausesARunTheStartColumnsKey
         bool staysOpen;
     };
     const Case cases[] = {
-        {"Escape on the start screen", "--press Escape@6", false},
+        {"Escape on the start screen", "--press Escape@12", false},
         {"the four column keys, then Escape",
-         "--press D@6 --press F@6 --press J@6 --press K@6 --press Escape@7", true},
-        {"Space, then Escape", "--press Space@6 --press Escape@7", true},
+         "--press D@12 --press F@12 --press J@12 --press K@12 --press Escape@13", true},
+        {"Space, then Escape", "--press Space@12 --press Escape@13", true},
     };
     for (const Case& c : cases) {
         const fs::path shot = folder_ / "shot.png";
@@ -322,7 +323,7 @@ TEST_F(GameWindowTest, EscapeLeavesTheStartScreenAndPausesARunTheStartColumnsKey
         const Outcome run = RunCommand(UnderXvfb("--song " KEYFALL_SOURCE_DIR
                                                  "/assets/midi/sample_ode.mid --tick-per-tile "
                                                  "480 --no-sound --screenshot " +
-                                                     shot.string() + " --after 8.5 " + c.presses,
+                                                     shot.string() + " --after 14.5 " + c.presses,
                                                  folder_));
         EXPECT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
         EXPECT_EQ(fs::exists(shot), c.staysOpen) << c.name << "\n" << run.output;

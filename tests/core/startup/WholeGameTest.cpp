@@ -65,7 +65,8 @@ TEST_F(WholeGameTest, ASongFromItsRowIsLostOfferedAContinueAndEndsOnTheResultScr
     ASSERT_TRUE(StepUntil([&] { return game.HasEntered(); }, 10.0f));
     auto* home = stack.FindAs<HomeSceneController>("HomeUI");
     ASSERT_NE(home, nullptr);
-    ASSERT_FALSE(home->SongItems().empty());
+    // The home screen spawns its rows over the frames after its first one.
+    ASSERT_TRUE(StepUntil([&] { return !home->SongItems().empty(); }, 1.0f));
     const int lives = Lives();
 
     home->SongItems().front()->Root().Click();
