@@ -28,4 +28,11 @@ void ProgressionReports::LogBuyPremiumSong(const std::string& songName) {
     }
 }
 
+void ProgressionReports::LogLevelFinished(const std::string& /*levelName*/, int /*score*/,
+                                          int numStar, int /*crown*/) {
+    if (analytics_ != nullptr) {
+        analytics_->LogCustomEvent("Level Finished", {{"stars", std::to_string(numStar)}});
+    }
+}
+
 }  // namespace vandor::keyfall

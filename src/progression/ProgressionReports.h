@@ -27,6 +27,8 @@ class ProgressionReports : public engine::Singleton<ProgressionReports> {
     void LogBuyInGameItem(const std::string& itemType, int quantity, int price);
     // "Premium song purchase" for a song anyone could have played.
     void LogBuyPremiumSong(const std::string& songName);
+    // "Level Finished" when the result screen shows a run; only the stars are sent.
+    void LogLevelFinished(const std::string& levelName, int score, int numStar, int crown);
 
   private:
     AchievementLog* achievements_ = nullptr;

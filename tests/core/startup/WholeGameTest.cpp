@@ -88,12 +88,16 @@ TEST_F(WholeGameTest, ASongFromItsRowIsLostOfferedAContinueAndEndsOnTheResultScr
     ASSERT_TRUE(StepUntil([&] { return stack.CurrentScreen() == "ResultUI"; }, 10.0f));
     EXPECT_FALSE(stack.IsOpen("ContinuePopup"));
 
-    // Replay: the same song again without loading, a life taken again.
+    // The run scored nothing, so the result screen gave its life back.
     auto* result = stack.FindAs<ResultSceneController>("ResultUI");
     ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->Score(), 0);
+    EXPECT_EQ(Lives(), lives);
+
+    // Replay: the same song again without loading, a life taken again.
     result->ReplayButton().Click();
     ASSERT_TRUE(StepUntil([&] { return RunPrepared(); }, 3.0f));
-    EXPECT_EQ(Lives(), lives - 2);
+    EXPECT_EQ(Lives(), lives - 1);
 }
 
 }  // namespace
