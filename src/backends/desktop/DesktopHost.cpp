@@ -153,8 +153,9 @@ DesktopHost::DesktopHost(Opened, const DesktopOptions& options, SDL_Window* wind
     renderer_ = std::make_unique<Renderer>(*sdlRenderer_, resources_, language);
     web_ = std::make_unique<CurlWebRequests>(options.web);
     UpdateScreenSize();
-    context_ = std::make_unique<engine::GameContext>(engine::PlatformServices{
-        clock_, *files_, resources_, *preferences_, *sound_, input_, screen_, *device_, *web_, clipboard_});
+    context_ = std::make_unique<engine::GameContext>(
+        engine::PlatformServices{clock_, *files_, resources_, *preferences_, *sound_, input_,
+                                 screen_, *device_, *web_, clipboard_});
     scope_ = std::make_unique<engine::GameContext::Scope>(*context_);
 }
 

@@ -7,8 +7,7 @@
 
 namespace vandor::keyfall {
 
-SongRef NextSongChoice::Choose(engine::GameContext& context,
-                               const std::vector<SongRef>& allSongs) {
+SongRef NextSongChoice::Choose(engine::GameContext& context, const std::vector<SongRef>& allSongs) {
     std::vector<SongRef> priced;
     for (const SongRef& song : allSongs) {
         if (song && song->pricePrimary != 0) {

@@ -60,9 +60,9 @@ std::unique_ptr<engine::Button> MakeButton(engine::UiSystem& ui, std::string nam
                                            engine::Vec2 size, engine::Color color,
                                            std::unique_ptr<engine::Label>& caption,
                                            std::string text, float fontSize) {
-    auto button = Place(std::make_unique<engine::Button>(ui, std::move(name),
-                                                         Fill(color, size.y * 0.3f)),
-                        parent, position, size);
+    auto button =
+        Place(std::make_unique<engine::Button>(ui, std::move(name), Fill(color, size.y * 0.3f)),
+              parent, position, size);
     caption = MakeLabel("Label", *button, {0.0f, 0.0f}, size, fontSize);
     caption->SetText(std::move(text));
     return button;
@@ -104,10 +104,10 @@ void BuildRecord(engine::GameContext& context, engine::Widget& root, ResultLayou
 void BuildVideoReward(engine::GameContext& context, engine::Widget& root, ResultLayout& layout) {
     const engine::Localization& texts = context.Get<engine::Localization>();
     constexpr engine::Vec2 size{640.0f, 120.0f};
-    layout.btnVideoReward = Place(
-        std::make_unique<engine::Button>(context.Get<engine::UiSystem>(), "btnVideoReward",
-                                         Fill(kVideoColor, size.y * 0.3f)),
-        root, {(kWidth - size.x) / 2.0f, 950.0f}, size);
+    layout.btnVideoReward =
+        Place(std::make_unique<engine::Button>(context.Get<engine::UiSystem>(), "btnVideoReward",
+                                               Fill(kVideoColor, size.y * 0.3f)),
+              root, {(kWidth - size.x) / 2.0f, 950.0f}, size);
     engine::Button& button = *layout.btnVideoReward;
     layout.lbVideoReward = MakeLabel("lbVideoReward", button, {36.0f, 0.0f}, {400.0f, size.y},
                                      44.0f, engine::TextAlign::Left);
@@ -141,16 +141,15 @@ void BuildButtons(engine::GameContext& context, engine::Widget& root, ResultLayo
     constexpr float y = 400.0f;
     layout.btnReplay = MakeButton(ui, "btnReplay", root, {kMargin, y}, size, kReplayColor,
                                   layout.lbReplay, texts.Get("result_replay"), 48.0f);
-    layout.btnMenu = MakeButton(ui, "btnMenu", root, {kMargin + width + gap, y}, size,
-                                kMenuColor, layout.lbMenu, texts.Get("result_menu"), 48.0f);
+    layout.btnMenu = MakeButton(ui, "btnMenu", root, {kMargin + width + gap, y}, size, kMenuColor,
+                                layout.lbMenu, texts.Get("result_menu"), 48.0f);
     layout.btnHome = MakeButton(ui, "btnHome", root, {kMargin + 2.0f * (width + gap), y}, size,
                                 kMenuColor, layout.lbHome, texts.Get("result_home"), 48.0f);
 
     constexpr engine::Vec2 shareSize{420.0f, 100.0f};
-    layout.btnShare = MakeButton(ui, "btnShare", root,
-                                 {(kWidth - shareSize.x) / 2.0f, ResultLayout::kBannerHeight + 60.0f},
-                                 shareSize, kShareColor, layout.lbShare,
-                                 texts.Get("result_share"), 40.0f);
+    layout.btnShare = MakeButton(
+        ui, "btnShare", root, {(kWidth - shareSize.x) / 2.0f, ResultLayout::kBannerHeight + 60.0f},
+        shareSize, kShareColor, layout.lbShare, texts.Get("result_share"), 40.0f);
 }
 
 }  // namespace

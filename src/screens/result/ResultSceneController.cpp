@@ -107,8 +107,10 @@ void ResultSceneController::Subscribe() {
         return;
     }
     subscribed_ = true;
-    Context().Get<MessageBus>().Subscribe<MessageBusType::DiamonChangeAtResult,
-                                          &ResultSceneController::OnTotalDiamonChange>(*this);
+    Context()
+        .Get<MessageBus>()
+        .Subscribe<MessageBusType::DiamonChangeAtResult,
+                   &ResultSceneController::OnTotalDiamonChange>(*this);
 }
 
 void ResultSceneController::Unsubscribe() {
@@ -231,7 +233,8 @@ void ResultSceneController::NextSong() {
     // Once each, however often the screen opens.
     row.OnTryToBuySong().Unsubscribe(nextSongBuy_);
     row.OnSongSelected().Unsubscribe(nextSongSelected_);
-    nextSongBuy_ = row.OnTryToBuySong().Subscribe([this](SongItemView& item) { OnTryToBuySong(item); });
+    nextSongBuy_ =
+        row.OnTryToBuySong().Subscribe([this](SongItemView& item) { OnTryToBuySong(item); });
     nextSongSelected_ = row.OnSongSelected().Subscribe(
         [this](const std::shared_ptr<SongDataModel>& selected) { OnSongItemClicked(selected); });
 }
