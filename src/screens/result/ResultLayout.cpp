@@ -20,6 +20,8 @@ const engine::Color kVideoColor = engine::Color::Rgb(0x2bb673);
 const engine::Color kShareColor = engine::Color::Rgb(0x2a2e3f);
 const engine::Color kNewBestColor = engine::Color::Rgb(0xffcc33);
 const engine::Color kCaptionColor = engine::Color::Rgb(0xa8adc2);
+const engine::Color kBackgroundBottom = engine::Color::Rgb(0x151a2e);
+const engine::Color kBackgroundTop = engine::Color::Rgb(0x07080d);
 
 engine::SpriteVisual Fill(engine::Color color, float cornerRadius) {
     engine::SpriteVisual look;
@@ -78,6 +80,11 @@ std::unique_ptr<SongItemView> MakeRow(engine::GameContext& context, std::string 
 
 void BuildRecord(engine::GameContext& context, engine::Widget& root, ResultLayout& layout) {
     const engine::Localization& texts = context.Get<engine::Localization>();
+    engine::SpriteVisual backdrop = Fill(kBackgroundBottom, 0.0f);
+    backdrop.gradient = true;
+    backdrop.topColor = kBackgroundTop;
+    layout.background = Place(std::make_unique<engine::Image>("background", backdrop), root,
+                              {0.0f, 0.0f}, {kWidth, engine::Stage::kCanvasHeight});
     layout.lbTitle = MakeLabel("lbTitle", root, {0.0f, 1700.0f}, {kWidth, 100.0f}, 72.0f);
     layout.lbTitle->SetText(texts.Get("result_title"));
 

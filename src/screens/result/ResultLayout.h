@@ -18,6 +18,8 @@ struct ResultLayout {
     static constexpr float kTopBarHeight = 100.0f;
     static constexpr float kBannerHeight = 160.0f;
 
+    // Opaque over the whole canvas: the board the run left stays behind it.
+    std::unique_ptr<engine::Image> background;
     std::unique_ptr<engine::Label> lbTitle;
     std::unique_ptr<SongItemView> songInfo;
     std::unique_ptr<engine::Label> lbScore;

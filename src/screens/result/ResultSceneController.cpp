@@ -144,6 +144,8 @@ void ResultSceneController::DisplaySongResult() {
     const auto& level = manager.SessionData().currentLevel;
     const SongRef song = level ? level->songData : nullptr;
     if (song) {
+        // Numbered as the song lists number it.
+        layout_.songInfo->SetIndex(song->ID);
         layout_.songInfo->SetModel(song);
         layout_.songInfo->SetTitle(song->name);
     }
@@ -229,6 +231,7 @@ void ResultSceneController::NextSong() {
     if (!song) {
         return;
     }
+    row.SetIndex(song->ID);
     row.SetModel(song);
     // Once each, however often the screen opens.
     row.OnTryToBuySong().Unsubscribe(nextSongBuy_);
