@@ -193,14 +193,14 @@ void ResultSceneController::RecordResult(const SongDataModel& song) {
     const bool newBestStar =
         star_ >= 1 && scores.UpdateHighScore(song.storeID, star_, ScoreType::Star);
     if (newBestStar) {
-        PayStarReward(song);
+        PayStarReward();
     } else {
         ShowTotalReward();
         layout_.lbHighScore->SetText({});
     }
 }
 
-void ResultSceneController::PayStarReward(const SongDataModel& /*song*/) {
+void ResultSceneController::PayStarReward() {
     engine::GameContext& context = Context();
     LogStarAchievements();
     const int reward = star_ * context.Get<GameManager>().Configuration().wingameDiamondReward / 5;

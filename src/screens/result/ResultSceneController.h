@@ -89,7 +89,7 @@ class ResultSceneController : public engine::SceneController, public UnlockCheck
     // The run's best score (which may start the unlock check) and best stars, and the
     // diamonds a new best star count pays.
     void RecordResult(const SongDataModel& song);
-    void PayStarReward(const SongDataModel& song);
+    void PayStarReward();
     void CountScoreUp();
     void ShowTotalReward();
     void LogStarAchievements();
