@@ -75,8 +75,6 @@ bool ResultSceneController::FakeUnlockSong() const {
 
 void ResultSceneController::OnCreate() {
     layout_ = BuildResultLayout(Context(), Root());
-    // The template's new-best text; a result without a new best empties the label.
-    newBestText_ = Context().Get<engine::Localization>().Get("result_new_best");
     layout_.btnReplay->AddOnClick([this] { Replay(); });
     layout_.btnMenu->AddOnClick([this] { Menu(); });
     layout_.btnHome->AddOnClick([this] { Home(); });
@@ -206,7 +204,7 @@ void ResultSceneController::PayStarReward() {
     const int reward = star_ * context.Get<GameManager>().Configuration().wingameDiamondReward / 5;
     totalDiamondReward_ += reward;
     ShowTotalReward();
-    layout_.lbHighScore->SetText(newBestText_);
+    layout_.lbHighScore->SetText(context.Get<engine::Localization>().Get("result_new_best"));
     ProfileHelper& profile = context.Get<ProfileHelper>();
     profile.SetCurrentDiamond(profile.CurrentDiamond() + reward);
 }

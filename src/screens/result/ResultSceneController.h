@@ -108,7 +108,6 @@ class ResultSceneController : public engine::SceneController, public UnlockCheck
     std::string subject_ = kShareSubject;
     // The store link with "{0}" for the package id.
     std::string body_;
-    std::string newBestText_;
     TypedMessage<MessageBusType::UserDataChanged> saveUserDataMessage_;
     TypedMessage<MessageBusType::GameDataChanged> gameDataChangedMessage_;
     NoRewardedVideo noVideo_;
