@@ -179,13 +179,25 @@ TEST(WholeGameDriver, ASecondGameOnTheSameFolderContinuesThePlayer) {
     ASSERT_EQ(second.failure, Failure::None) << second.error;
     EXPECT_EQ(second.lives, first.lives - 1);
     EXPECT_GE(second.totalStars, first.totalStars);
-    // The first game spent diamonds; the second starts from what was left.
-    ASSERT_GT(first.runs.front().diamondsPaid, 0);
-    EXPECT_EQ(second.diamonds, first.diamonds - second.runs.front().diamondsPaid);
-    // A fresh player is another player.
+    // The first game paid for its continues and left too few for another: the same run
+    // in the second game cannot continue, where a fresh player's can.
+    ASSERT_GT(first.runs.front().continuesUsed, 0);
+    EXPECT_LT(first.diamonds, PackagedConfig().startingPriceToContinue);
+    EXPECT_EQ(second.runs.front().continuesUsed, 0);
+    EXPECT_EQ(second.diamonds, first.diamonds);
     const WholeGameReport fresh = Play(With(BotKind::Random, ContinueAnswer::Diamonds));
+    EXPECT_EQ(fresh.runs.front().continuesUsed, first.runs.front().continuesUsed);
     EXPECT_EQ(fresh.lives, first.lives);
-    EXPECT_EQ(fresh.diamonds, first.diamonds);
+}
+
+TEST(WholeGameDriver, ARunPastItsTimeLimitStopsTheFlowWithTheReason) {
+    WholeGameOptions options = With(BotKind::Perfect, ContinueAnswer::Never);
+    options.maxRunSeconds = 2.0f;
+    const WholeGameReport report = Play(options);
+    EXPECT_EQ(report.failure, Failure::Flow);
+    EXPECT_EQ(report.error, "the run did not end within 2 s of game time (on top: MainGame)");
+    EXPECT_TRUE(report.runs.empty());
+    EXPECT_EQ(report.screens.back(), "MainGame");
 }
 
 // The packaged catalogue with a song that stars open and one that only diamonds open, for the rows
