@@ -164,6 +164,8 @@ class Flow {
     MainGameSceneController& Game();
     void AnswerContinue(ContinuePopUpController& popup, WholeGameRun& run);
     void CloseTopPopup();
+    // Closes what opened over the current screen, as a player would before going on.
+    void ClosePopups(const std::string& what);
 
     backends::headless::HeadlessHost& host_;
     engine::ScreenStack& stack_;
@@ -195,6 +197,9 @@ void Flow::Boot(KeyfallGame& game) {
     // The rows are spawned over the frames after the screen's first one.
     StepUntil([&] { return home != nullptr && !home->SongItems().empty(); }, kRowsLimit,
               "the home screen showed no song rows");
+    // The list lays its rows out on the frame after.
+    host_.Step();
+    ClosePopups("home screen");
 }
 
 SongItemView& Flow::ChooseRow() {
@@ -345,8 +350,7 @@ void Flow::CloseTopPopup() {
     stack_.Back();
 }
 
-ResultSceneController& Flow::SettleOnResult() {
-    host_.RunFor(kResultLook);
+void Flow::ClosePopups(const std::string& what) {
     StepUntil(
         [&] {
             if (stack_.IsChanging()) {
@@ -358,7 +362,12 @@ ResultSceneController& Flow::SettleOnResult() {
             CloseTopPopup();
             return false;
         },
-        kPopupCloseLimit, "the popups over the result screen did not close");
+        kPopupCloseLimit, "the popups over the " + what + " did not close");
+}
+
+ResultSceneController& Flow::SettleOnResult() {
+    host_.RunFor(kResultLook);
+    ClosePopups("result screen");
     if (stack_.CurrentScreen() != Name(Scenes::ResultUI)) {
         throw FlowError(Failure::Flow,
                         "the result screen left by itself for " + stack_.CurrentScreen());
@@ -415,10 +424,11 @@ WholeGameReport WholeGameDriver::Run() {
         flow.ChooseRow().Root().Click();
         for (int index = 0; index < options_.runs; ++index) {
             flow.WaitForRun();
-            report.runs.push_back(flow.PlayRun(index, flow.CurrentSong()));
+            WholeGameRun run = flow.PlayRun(index, flow.CurrentSong());
             ResultSceneController& result = flow.SettleOnResult();
-            report.runs.back().score = result.Score();
-            report.runs.back().stars = result.Star();
+            run.score = result.Score();
+            run.stars = result.Star();
+            report.runs.push_back(std::move(run));
             if (index + 1 < options_.runs) {
                 NextRunButton(result, report.runs.back()).Click();
             }
