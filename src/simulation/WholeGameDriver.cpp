@@ -262,8 +262,19 @@ bool Flow::RunPrepared() {
 }
 
 void Flow::WaitForRun() {
-    StepUntil([&] { return RunPrepared(); }, kPreparationLimit,
-              "the game screen did not prepare the run");
+    StepUntil(
+        [&] {
+            // A song that cannot be fetched or read leaves the screen on its error message.
+            auto* game = stack_.FindAs<MainGameSceneController>(Name(Scenes::MainGame));
+            if (game != nullptr && game->IsActive() &&
+                (game->CurrentState() == UIState::DownloadError ||
+                 game->CurrentState() == UIState::ParseError)) {
+                throw FlowError(Failure::Flow, "the game screen cannot prepare the song \"" +
+                                                   CurrentSong() + "\": " + game->Problem());
+            }
+            return RunPrepared();
+        },
+        kPreparationLimit, "the game screen did not prepare the run");
 }
 
 void Flow::AnswerContinue(ContinuePopUpController& popup, WholeGameRun& run) {

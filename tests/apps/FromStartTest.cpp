@@ -164,7 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"with a song file", "song.mid --from-start", 2, "excludes"},
         Mistake{"with a replay", "--from-start --replay run.json", 2, "excludes"},
         Mistake{"song without from start", "--song sample_ode", 2, "requires --from-start"},
-        Mistake{"data folder is a file", "--from-start --data {}", 1, "is not a folder"}),
+        Mistake{"data folder is a file", "--from-start --data {}", 1, "is not a folder"},
+        Mistake{"run past its limit", "--from-start --max-seconds 2", 1,
+                "the run did not end within 2 s of game time \\(on top: MainGame\\); screens "
+                "so far: SplashScreen, HomeUI, MainGame\n$"}),
     [](const auto& param) { return tests::CaseName(param.param.name); });
 
 }  // namespace

@@ -200,7 +200,8 @@ TEST(WholeGameDriver, ARunPastItsTimeLimitStopsTheFlowWithTheReason) {
     EXPECT_EQ(report.screens.back(), "MainGame");
 }
 
-// The packaged catalogue with a song that stars open and one that only diamonds open, for the rows
+// The packaged catalogue with a song that stars open, one that only diamonds open and an
+// opened one that is neither packaged nor downloadable, for the rows
 // a player cannot start and for the songs a run unlocks. Its entries lead to the packaged ones.
 struct CatalogueWithLockedSong : ::testing::Test {
     static constexpr int kStarsToUnlock = 3;
@@ -214,7 +215,8 @@ struct CatalogueWithLockedSong : ::testing::Test {
         fs::copy_file(fs::path(KEYFALL_ASSETS_DIR) / "store.csv", assets.path / "store.csv");
         std::ofstream(assets.path / "store.csv", std::ios::app)
             << "2,Second Song,Someone,,1,second_song,0," << kStarsToUnlock << ",170,480,1.0,,0\n"
-            << "3,Bought Song,Someone,,1,bought_song,30,-1,170,480,1.0,,0\n";
+            << "3,Bought Song,Someone,,1,bought_song,30,-1,170,480,1.0,,0\n"
+            << "4,Missing Song,Someone,,1,missing_song,0,0,170,480,1.0,,0\n";
     }
 
     WholeGameOptions Options(std::string song = {}) {
@@ -234,6 +236,16 @@ TEST_F(CatalogueWithLockedSong, AStarRunUnlocksTheSongItsStarsOpen) {
     EXPECT_EQ(report.unlocked, (std::vector<std::string>{"second_song"}));
     EXPECT_TRUE(InOrder(report.screens, {"ResultUI", "SongUnlockedPopup"}))
         << ::testing::PrintToString(report.screens);
+}
+
+TEST_F(CatalogueWithLockedSong, ASongThatCannotBeLoadedStopsTheFlowWithTheGameScreensReason) {
+    const WholeGameReport report = Play(Options("missing_song"));
+    EXPECT_EQ(report.failure, Failure::Flow);
+    EXPECT_EQ(report.error.rfind("the game screen cannot prepare the song \"missing_song\": ", 0),
+              0u)
+        << report.error;
+    EXPECT_TRUE(report.runs.empty());
+    EXPECT_EQ(report.screens.back(), "MainGame");
 }
 
 struct RefusedSong {
