@@ -22,7 +22,7 @@ constexpr float kLeft = 36.0f;
 constexpr float kRightX = 650.0f;
 constexpr float kRightWidth = 270.0f;
 constexpr float kButtonHeight = 80.0f;
-constexpr float kBarHeight = 18.0f;
+constexpr float kBarHeight = 16.0f;
 
 engine::TextVisual Text(float size, engine::TextAlign align, bool bold) {
     engine::TextVisual text;
@@ -57,13 +57,14 @@ void AchievementItemView::Layout() {
     root_.SetSize({kWidth, kHeight});
     Paint(root_, kRowColor, 24.0f);
 
-    *lbTitle_.Text() = Text(44.0f, engine::TextAlign::Left, true);
-    Place(lbTitle_, root_, kLeft, 112.0f, {kProgressWidth, 60.0f});
-    *lbDescription_.Text() = Text(30.0f, engine::TextAlign::Left, false);
+    *lbTitle_.Text() = Text(42.0f, engine::TextAlign::Left, true);
+    Place(lbTitle_, root_, kLeft, 128.0f, {kProgressWidth, 52.0f});
+    // Room for two lines between the title and the bar: a long text wraps about the middle.
+    *lbDescription_.Text() = Text(28.0f, engine::TextAlign::Left, false);
     lbDescription_.Text()->color = kDescriptionColor;
-    Place(lbDescription_, root_, kLeft, 66.0f, {kProgressWidth, 42.0f});
+    Place(lbDescription_, root_, kLeft, 60.0f, {kProgressWidth, 50.0f});
 
-    Place(imgProgress_, root_, kLeft, 30.0f, {kProgressWidth, kBarHeight});
+    Place(imgProgress_, root_, kLeft, 22.0f, {kProgressWidth, kBarHeight});
     Paint(imgProgress_, kProgressDone, kBarHeight / 2.0f);
     Place(progressCover_, imgProgress_, 0.0f, 0.0f, {kProgressWidth, kBarHeight});
     Paint(progressCover_, kProgressLeft, kBarHeight / 2.0f);
