@@ -118,11 +118,10 @@ void AchievementItemView::Refresh() {
         imgCompletedStamp_.SetActive(model_->isClaimed);
     } else {
         imgOverlay_.SetActive(true);
-        if (!model_->listReward.empty()) {
-            const float progress =
-                context_.Get<AchievementHelper>().GetAchievementProgress(model_->ID);
-            SetProgressFill(1.0f - progress);
-        }
+        // For every locked row, rewards or not: a recycled row must not keep the bar of the
+        // achievement it showed before.
+        const float progress = context_.Get<AchievementHelper>().GetAchievementProgress(model_->ID);
+        SetProgressFill(1.0f - progress);
     }
     ShowReward();
 }

@@ -119,7 +119,8 @@ TEST_F(AchievementListTest, ThirtyAchievementsScrollThroughTheSameRows) {
 TEST_F(AchievementListTest, ARowShowsItsStateAndAClaimPaysDiamondsAndLivesOnce) {
     Feed("plays,0\n",
          "paid,paid_t,paid_d,,plays=2,diamond:50;life:2;badge:9,0,1,\n"
-         "half,half_t,half_d,,plays=4,diamond:5,0,1,\n");
+         "half,half_t,half_d,,plays=4,diamond:5,0,1,\n"
+         "bare,bare_t,bare_d,,plays=8,,0,1,\n");
     Helper().Manager().SetPropertyValue("plays", 2);
     reports.entries.clear();
     AchievementListView& view = Open().ListView(0);
@@ -131,6 +132,11 @@ TEST_F(AchievementListTest, ARowShowsItsStateAndAClaimPaysDiamondsAndLivesOnce) 
     EXPECT_FLOAT_EQ(locked.ProgressFill(), 0.5f);
     EXPECT_EQ(locked.Title().GetText(), "half_t");
     EXPECT_EQ(locked.RewardDetail().RewardValue().GetText(), "5");
+    // The same row given an achievement without rewards shows that one's bar, not the last.
+    locked.SetModel(Helper().Manager().GetAchievement("bare")->Data());
+    EXPECT_FLOAT_EQ(locked.ProgressFill(), 0.75f);
+    EXPECT_FALSE(locked.RewardDetails().ActiveSelf());
+    locked.SetModel(Helper().Manager().GetAchievement("half")->Data());
 
     AchievementItemView& open = Row(view, 0);
     EXPECT_FALSE(open.Overlay().ActiveSelf());
