@@ -211,5 +211,12 @@ TEST_F(AchievementListTest, SlidesFromAndTowardsTheSettingsScreen) {
     }
 }
 
+TEST_F(AchievementListTest, BackAsksBeforeQuitting) {
+    Open();
+    ASSERT_TRUE(stack.Back());
+    EXPECT_EQ(stack.TopScene(), "MessageBoxPopup");
+    EXPECT_EQ(stack.CurrentScreen(), "AchievementListUI");
+}
+
 }  // namespace
 }  // namespace vandor::keyfall
