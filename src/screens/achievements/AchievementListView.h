@@ -23,7 +23,6 @@ class AchievementListView {
     static constexpr float kRowSize = AchievementItemView::kHeight + 16.0f;
     // Enough to cover the view and one more while scrolling.
     static constexpr int kRowCount = 8;
-    static constexpr std::size_t kItemCapacity = 20;
 
     AchievementListView(engine::GameContext& context, std::string name,
                         achievement::AchievementType achievementType);

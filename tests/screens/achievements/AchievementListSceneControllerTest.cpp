@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "achievements/AchievementCsv.h"
+#include "engine/core/Log.h"
 #include "progression/AchievementHelper.h"
 #include "screens/ScreensFixture.h"
 
@@ -159,6 +160,12 @@ TEST_F(AchievementListTest, ARowShowsItsStateAndAClaimPaysDiamondsAndLivesOnce) 
     view.OnClaimingAchievement(open);
     EXPECT_EQ(Profile().CurrentDiamond(), 60);
     EXPECT_EQ(Profile().CurrentLife(), 5);
+    // A reward below one takes nothing away.
+    engine::LogCapture log;
+    view.OnAchievementClaimed({{"diamond", -40}, {"life", 0}});
+    EXPECT_EQ(Profile().CurrentDiamond(), 60);
+    EXPECT_EQ(Profile().CurrentLife(), 5);
+    EXPECT_EQ(log.Count("is not paid"), 2u);
     // Shown again, the claimed row keeps its stamp.
     Leave();
     Open();
