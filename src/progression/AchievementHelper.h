@@ -7,14 +7,14 @@
 #include <string_view>
 #include <vector>
 
-#include "achievements/AchievementManager.h"
-#include "achievements/AchievementModel.h"
-#include "achievements/AchievementType.h"
-#include "achievements/PropertyModel.h"
 #include "core/TypedMessage.h"
 #include "data/game/AchievementPort.h"
 #include "engine/core/GameContext.h"
 #include "gameplay/ports/AchievementLog.h"
+#include "progression/achievements/AchievementManager.h"
+#include "progression/achievements/AchievementModel.h"
+#include "progression/achievements/AchievementType.h"
+#include "progression/achievements/PropertyModel.h"
 
 namespace vandor::keyfall {
 

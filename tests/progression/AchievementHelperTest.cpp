@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "achievements/AchievementCsv.h"
 #include "core/MessageBus.h"
 #include "engine/core/Log.h"
+#include "progression/achievements/AchievementCsv.h"
 #include "screens/ScreensFixture.h"
 
 namespace vandor::keyfall {

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "achievements/AchievementModel.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameContext.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
+#include "progression/achievements/AchievementModel.h"
 #include "screens/menu/RewardDetailView.h"
 
 namespace vandor::keyfall {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "achievements/AchievementModel.h"
-#include "achievements/AchievementType.h"
 #include "engine/core/GameContext.h"
 #include "engine/ui/RecyclingList.h"
 #include "progression/AchievementHelper.h"
+#include "progression/achievements/AchievementModel.h"
+#include "progression/achievements/AchievementType.h"
 #include "screens/achievements/AchievementItemView.h"
 
 namespace vandor::keyfall {

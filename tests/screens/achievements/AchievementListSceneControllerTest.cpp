@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "achievements/AchievementCsv.h"
 #include "engine/core/Log.h"
 #include "progression/AchievementHelper.h"
+#include "progression/achievements/AchievementCsv.h"
 #include "screens/ScreensFixture.h"
 
 namespace vandor::keyfall {

@@ -1,4 +1,4 @@
-#include "achievements/AchievementCsv.h"
+#include "progression/achievements/AchievementCsv.h"
 
 #include <gtest/gtest.h>
 

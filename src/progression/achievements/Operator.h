@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "achievements/OperatorModel.h"
 #include "engine/core/Event.h"
+#include "progression/achievements/OperatorModel.h"
 
 namespace vandor::achievement {
 

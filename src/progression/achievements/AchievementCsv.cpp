@@ -1,11 +1,11 @@
-#include "achievements/AchievementCsv.h"
+#include "progression/achievements/AchievementCsv.h"
 
 #include <charconv>
 #include <functional>
 
-#include "achievements/AchievementManager.h"
 #include "data/files/CSVReader.h"
 #include "engine/core/Log.h"
+#include "progression/achievements/AchievementManager.h"
 
 namespace vandor::achievement {
 

@@ -1,4 +1,4 @@
-#include "achievements/Property.h"
+#include "progression/achievements/Property.h"
 
 namespace vandor::achievement {
 

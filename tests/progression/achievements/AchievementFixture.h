@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "achievements/AchievementCsv.h"
-#include "achievements/AchievementManager.h"
 #include "engine/core/Log.h"
+#include "progression/achievements/AchievementCsv.h"
+#include "progression/achievements/AchievementManager.h"
 
 namespace vandor::achievement {
 

@@ -1,12 +1,12 @@
-#include "achievements/Operator.h"
+#include "progression/achievements/Operator.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "achievements/Property.h"
 #include "engine/core/Log.h"
+#include "progression/achievements/Property.h"
 
 namespace vandor::achievement {
 namespace {

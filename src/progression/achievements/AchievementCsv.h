@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "achievements/AchievementModel.h"
-#include "achievements/PropertyModel.h"
+#include "progression/achievements/AchievementModel.h"
+#include "progression/achievements/PropertyModel.h"
 
 namespace vandor::achievement {
 

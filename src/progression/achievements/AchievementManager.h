@@ -5,12 +5,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "achievements/Achievement.h"
-#include "achievements/AchievementModel.h"
-#include "achievements/Operator.h"
-#include "achievements/Property.h"
-#include "achievements/PropertyModel.h"
 #include "engine/core/Event.h"
+#include "progression/achievements/Achievement.h"
+#include "progression/achievements/AchievementModel.h"
+#include "progression/achievements/Operator.h"
+#include "progression/achievements/Property.h"
+#include "progression/achievements/PropertyModel.h"
 
 namespace vandor::achievement {
 

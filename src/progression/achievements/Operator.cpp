@@ -1,7 +1,7 @@
-#include "achievements/Operator.h"
+#include "progression/achievements/Operator.h"
 
-#include "achievements/Property.h"
 #include "engine/core/Log.h"
+#include "progression/achievements/Property.h"
 
 namespace vandor::achievement {
 

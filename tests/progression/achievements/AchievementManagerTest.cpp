@@ -1,4 +1,4 @@
-#include "achievements/AchievementManager.h"
+#include "progression/achievements/AchievementManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "achievements/Achievement.h"
+#include "progression/achievements/Achievement.h"
 
 #include <algorithm>
 
-#include "achievements/AchievementManager.h"
-#include "achievements/Operator.h"
 #include "engine/core/Log.h"
+#include "progression/achievements/AchievementManager.h"
+#include "progression/achievements/Operator.h"
 
 namespace vandor::achievement {
 

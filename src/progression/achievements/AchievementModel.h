@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "achievements/AchievementRewardModel.h"
-#include "achievements/OperatorModel.h"
+#include "progression/achievements/AchievementRewardModel.h"
+#include "progression/achievements/OperatorModel.h"
 
 namespace vandor::achievement {
 

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "achievements/AchievementModel.h"
 #include "engine/core/Event.h"
+#include "progression/achievements/AchievementModel.h"
 
 namespace vandor::achievement {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "achievements/PropertyModel.h"
 #include "engine/core/Event.h"
+#include "progression/achievements/PropertyModel.h"
 
 namespace vandor::achievement {
 
