@@ -29,8 +29,16 @@ class ProgressionReports : public engine::Singleton<ProgressionReports> {
     void LogBuyPremiumSong(const std::string& songName);
     // "Level Finished" when the result screen shows a run; only the stars are sent.
     void LogLevelFinished(const std::string& levelName, int score, int numStar, int crown);
+    // Achievements: "Claimed" from the list by ID, "Achievement claimed" once paid by title,
+    // "Unlocked" by ID followed by "Achievement claimable" by title.
+    void LogClaimAchievement(const std::string& achievementID);
+    void LogClaimedAchievement(const std::string& achievementName);
+    void LogUnlockAchievement(const std::string& achievementID);
+    void LogClamiableAchievement(const std::string& achievementName);
 
   private:
+    void LogCustomEvent(const std::string& name, const AnalyticsParameters& parameters);
+
     AchievementLog* achievements_ = nullptr;
     AnalyticsEvents* analytics_ = nullptr;
     ClickLog* clicks_ = nullptr;
