@@ -15,6 +15,7 @@
 #include "gameplay/match/MainGameSceneController.h"
 #include "screens/home/HomeSceneController.h"
 #include "screens/result/ResultSceneController.h"
+#include "screens/songlist/SongListSceneController.h"
 
 namespace vandor::keyfall {
 namespace {
@@ -98,6 +99,28 @@ TEST_F(WholeGameTest, ASongFromItsRowIsLostOfferedAContinueAndEndsOnTheResultScr
     result->ReplayButton().Click();
     ASSERT_TRUE(StepUntil([&] { return RunPrepared(); }, 3.0f));
     EXPECT_EQ(Lives(), lives - 1);
+}
+
+// The packaged catalogue carries a version, which the song list needs before it lists it.
+TEST_F(WholeGameTest, TheResultScreensSongsButtonListsThePackagedSongs) {
+    game.LoadFirstScene();
+    ASSERT_TRUE(StepUntil([&] { return game.HasEntered(); }, 10.0f));
+    auto* home = stack.FindAs<HomeSceneController>("HomeUI");
+    ASSERT_TRUE(StepUntil([&] { return home != nullptr && !home->SongItems().empty(); }, 1.0f));
+    home->SongItems().front()->Root().Click();
+    ASSERT_TRUE(StepUntil([&] { return RunPrepared(); }, 3.0f));
+    TapStartTile();
+    ASSERT_TRUE(StepUntil([&] { return stack.CurrentScreen() == "ResultUI"; }, 30.0f));
+
+    stack.FindAs<ResultSceneController>("ResultUI")->MenuButton().Click();
+    ASSERT_TRUE(StepUntil([&] { return stack.CurrentScreen() == "SongList"; }, 3.0f));
+    const auto& store = host.Context().Get<GameManager>().StoreData();
+    ASSERT_TRUE(store.has_value());
+    EXPECT_NE(store->version, 0);
+    auto* list = stack.FindAs<SongListSceneController>("SongList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->ViewSongList().Songs().size(), store->listAllSongs.size());
+    EXPECT_FALSE(list->ViewSongList().Songs().empty());
 }
 
 }  // namespace
