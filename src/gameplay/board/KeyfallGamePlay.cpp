@@ -1,5 +1,7 @@
 #include "gameplay/board/KeyfallGamePlay.h"
 
+#include <algorithm>
+
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -50,6 +52,26 @@ KeyfallGamePlay::~KeyfallGamePlay() {
     if (auto* stage = context_.Find<engine::Stage>()) {
         RemoveFromStage(*stage, layout_);
     }
+}
+
+void KeyfallGamePlay::SetOnStage(bool onStage) {
+    engine::Stage& stage = context_.Get<engine::Stage>();
+    if (onStage) {
+        AddToStage(stage, layout_);
+    } else {
+        RemoveFromStage(stage, layout_);
+    }
+}
+
+bool KeyfallGamePlay::IsOnStage() const {
+    const auto* stage = context_.Find<engine::Stage>();
+    if (stage == nullptr) {
+        return false;
+    }
+    const auto& layers = stage->Layers();
+    return std::any_of(layers.begin(), layers.end(), [this](const engine::Stage::Layer& layer) {
+        return layer.root == layout_.board.root.get();
+    });
 }
 
 NoteStart& KeyfallGamePlay::StartTile() {

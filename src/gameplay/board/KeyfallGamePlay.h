@@ -99,6 +99,9 @@ class KeyfallGamePlay {
     engine::GameContext& Context() { return context_; }
     GameplayServices& Services() { return services_; }
     GameScreenLayout& Screen() { return layout_; }
+    // Puts the board and its score on the stage or takes them off; the run is untouched.
+    void SetOnStage(bool onStage);
+    bool IsOnStage() const;
     std::mt19937& Random() { return random_; }
     // Seeds the random choices again: a replayed run that followed others in its session.
     void ReseedRandom(std::uint32_t seed) { random_.seed(seed); }

@@ -43,6 +43,7 @@ void MainGameSceneController::OnCreate() {
 
 void MainGameSceneController::OnActivate() {
     // Not the base activation: this screen does its own set-up at every opening.
+    gamelogic_->SetOnStage(true);
     SubscribeHandlers();
     // A trial is known only from the data that follows; every visit starts as a normal one.
     tryUseSkin_ = false;
@@ -62,6 +63,8 @@ void MainGameSceneController::OnDeactivate() {
     // A loading left behind would start a run (and take a life) on another screen.
     startGame_.Stop();
     UnsubscribeHandlers(true);
+    // The board belongs to this screen: the screens after it do not draw over a run's leftovers.
+    gamelogic_->SetOnStage(false);
     SceneController::OnDeactivate();
 }
 

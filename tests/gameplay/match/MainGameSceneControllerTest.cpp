@@ -264,6 +264,7 @@ TEST_F(MainGameTest, AGameOverOffersTheContinuePopupWithTheBoardInputClosed) {
     EXPECT_FALSE(Board().canTouch);
     EXPECT_TRUE(Board().gameStarted) << "the run waits for the popup";
     EXPECT_EQ(Game()->Gameplay().CurrentGameStage(), GameState::GameOver);
+    EXPECT_TRUE(Game()->Gameplay().IsOnStage()) << "the board shows under the popup";
     EXPECT_FALSE(host.Context().Get<MidiPlayer>().ShouldPlay())
         << "no background chords during a run";
     EXPECT_TRUE(Take().empty());
@@ -316,10 +317,13 @@ TEST_F(MainGameTest, AReplayOfTheSameSongReusesItsTilesAndCountsTheRunAgain) {
     Game()->Gameplay().WinGame();
     RunFor(0.2f);
     ASSERT_EQ(Take(), Journal{"ResultUI game"});
+    // The finished board is not drawn under the screens that follow it.
+    EXPECT_FALSE(Game()->Gameplay().IsOnStage());
 
     // The result screen's replay: a new level of the same song, through the navigation.
     ChooseSong();
     OpenGame("replay");
+    EXPECT_TRUE(Game()->Gameplay().IsOnStage());
     EXPECT_EQ(Game()->CurrentState(), UIState::TransitioningToGamePlay) << "no loading at all";
     EXPECT_FALSE(Game()->Layout().loaderPanel->ActiveSelf());
     EXPECT_EQ(bundleLookups, 1);
