@@ -2,6 +2,7 @@
 // to the result screen and a replay.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "backends/headless/HeadlessHost.h"
@@ -14,6 +15,7 @@
 #include "gameplay/match/ContinuePopUpController.h"
 #include "gameplay/match/MainGameSceneController.h"
 #include "screens/home/HomeSceneController.h"
+#include "screens/menu/MainMenuController.h"
 #include "screens/result/ResultSceneController.h"
 #include "screens/songlist/SongListSceneController.h"
 
@@ -56,8 +58,23 @@ struct WholeGameTest : ::testing::Test {
     }
     int Lives() { return host.Context().Get<ProfileHelper>().CurrentLife(); }
 
+    // Every video is watched to its end, for the game's video buttons.
+    struct WatchedVideo : RewardedVideo {
+        void UserChoseToWatchAd(std::function<void(bool)> callback) override {
+            ++shown;
+            callback(true);
+        }
+        int shown = 0;
+    };
+    static KeyfallGame::Options GameOptions(WatchedVideo& video) {
+        KeyfallGame::Options options;
+        options.video = &video;
+        return options;
+    }
+
+    WatchedVideo video;
     HeadlessHost host{HostOptions()};
-    KeyfallGame game{host.Context()};
+    KeyfallGame game{host.Context(), GameOptions(video)};
     engine::ScreenStack& stack = host.Context().Get<engine::ScreenStack>();
 };
 
@@ -121,6 +138,34 @@ TEST_F(WholeGameTest, TheResultScreensSongsButtonListsThePackagedSongs) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->ViewSongList().Songs().size(), store->listAllSongs.size());
     EXPECT_FALSE(list->ViewSongList().Songs().empty());
+}
+
+// The game's rewarded video is the one the menu and the result screen offer.
+TEST_F(WholeGameTest, TheMenuAndTheResultScreenShowTheGamesVideo) {
+    game.LoadFirstScene();
+    ASSERT_TRUE(StepUntil([&] { return game.HasEntered(); }, 10.0f));
+    ProfileHelper& profile = host.Context().Get<ProfileHelper>();
+    const int reward = host.Context().Get<GameManager>().Configuration().videoAdsReward;
+    ASSERT_GT(reward, 0);
+    const int diamonds = profile.CurrentDiamond();
+    auto* menu = stack.FindAs<MainMenuController>("MainMenu");
+    ASSERT_NE(menu, nullptr);
+    menu->VideoButton().Click();
+    EXPECT_EQ(video.shown, 1);
+    EXPECT_EQ(profile.CurrentDiamond(), diamonds + reward);
+
+    auto* home = stack.FindAs<HomeSceneController>("HomeUI");
+    ASSERT_TRUE(StepUntil([&] { return home != nullptr && !home->SongItems().empty(); }, 1.0f));
+    home->SongItems().front()->Root().Click();
+    ASSERT_TRUE(StepUntil([&] { return RunPrepared(); }, 3.0f));
+    TapStartTile();
+    ASSERT_TRUE(StepUntil([&] { return stack.CurrentScreen() == "ResultUI"; }, 30.0f));
+    auto* result = stack.FindAs<ResultSceneController>("ResultUI");
+    result->VideoRewardButton().Click();
+    host.StepFrames(2);
+    EXPECT_EQ(video.shown, 2);
+    EXPECT_EQ(profile.CurrentDiamond(), diamonds + 2 * reward);
+    EXPECT_EQ(result->TotalRewardLabel().GetText(), std::to_string(reward));
 }
 
 }  // namespace
