@@ -20,14 +20,17 @@ DailyMissionItem::DailyMissionItem(engine::GameContext& context, std::string nam
     : btnSelect_(context.Get<engine::UiSystem>(), std::move(name), engine::SpriteVisual{}) {
     constexpr float inner = kSize - 2.0f * kInset;
     btnSelect_.SetSize({kSize, kSize});
-    btnSelect_.Sprite()->color = kCellColor;
-    btnSelect_.Sprite()->cornerRadius = 24.0f;
+    btnSelect_.Sprite()->visible = false;
 
     auto place = [](engine::Widget& widget, engine::Node& parent, float x, float y, float size) {
         widget.SetParent(&parent);
         widget.SetLocalPosition({x, y, 0.0f});
         widget.SetSize({size, size});
     };
+    // Inset, so neighbouring days keep a gap between them.
+    place(face_, btnSelect_, kInset, kInset, inner);
+    face_.Sprite()->color = kCellColor;
+    face_.Sprite()->cornerRadius = 22.0f;
     place(objSelected_, btnSelect_, kInset, kInset, inner);
     objSelected_.Sprite()->color = kMarkerColor;
     objSelected_.Sprite()->cornerRadius = inner / 2.0f;

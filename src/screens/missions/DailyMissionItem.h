@@ -37,6 +37,7 @@ class DailyMissionItem {
 
   private:
     engine::Button btnSelect_;
+    engine::Image face_{"face"};
     engine::Image objSelected_{"objSelected"};
     engine::Image objCompleted_{"objCompleted"};
     engine::Label lbDayNum_{"lbDayNum"};

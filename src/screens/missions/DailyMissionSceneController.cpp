@@ -124,8 +124,14 @@ void DailyMissionSceneController::RefreshCalendar(int year, int month) {
     }
     table.Relayout();
     // The table grows downwards from its top, whatever the month's number of weeks.
-    table.SetLocalPosition(
-        {table.LocalPosition().x, DailyMissionsLayout::kTableTop - table.Size().y, 0.0f});
+    const float bottom = DailyMissionsLayout::kTableTop - table.Size().y;
+    table.SetLocalPosition({table.LocalPosition().x, bottom, 0.0f});
+    engine::Image& panel = *layout_.calendarPanel;
+    panel.SetLocalPosition(
+        {panel.LocalPosition().x, bottom - DailyMissionsLayout::kPanelBelow, 0.0f});
+    panel.SetSize({panel.Size().x, DailyMissionsLayout::kTableTop +
+                                       DailyMissionsLayout::kPanelAbove - bottom +
+                                       DailyMissionsLayout::kPanelBelow});
     if (t >= 1) {
         OnClickDailyMissionItem(t);
     } else {

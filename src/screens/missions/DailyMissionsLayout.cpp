@@ -35,12 +35,10 @@ DailyMissionsLayout BuildDailyMissionsLayout(engine::GameContext& context, engin
     layout.lbTitle->Text()->bold = true;
     layout.lbTitle->SetText(texts.Get("mission_title"));
 
-    // Behind the month's name, the weekdays and six weeks of days.
-    constexpr float panelBottom = DailyMissionsLayout::kTableTop - 6.0f * DailyMissionItem::kSize;
-    layout.calendarPanel =
-        Place(std::make_unique<engine::Image>("calendarPanel"), root,
-              {kGridLeft - 20.0f, panelBottom - 20.0f},
-              {kGridWidth + 40.0f, DailyMissionsLayout::kTableTop + 200.0f - panelBottom});
+    // Behind the month's name, the weekdays and the days; its height follows the weeks.
+    layout.calendarPanel = Place(std::make_unique<engine::Image>("calendarPanel"), root,
+                                 {kGridLeft - 20.0f, DailyMissionsLayout::kTableTop},
+                                 {kGridWidth + 40.0f, DailyMissionsLayout::kPanelAbove});
     layout.calendarPanel->Sprite()->color = {1.0f, 1.0f, 1.0f, 1.0f};
     layout.calendarPanel->Sprite()->cornerRadius = 36.0f;
 

@@ -17,6 +17,9 @@ struct DailyMissionsLayout {
     static constexpr int kWeekDays = 7;
     // Where the calendar's first row hangs from.
     static constexpr float kTableTop = 1400.0f;
+    // The panel reaches this far above the table's top and below its last row.
+    static constexpr float kPanelAbove = 200.0f;
+    static constexpr float kPanelBelow = 24.0f;
 
     std::unique_ptr<engine::Label> lbTitle;
     std::unique_ptr<engine::Label> lbMonth;
