@@ -34,3 +34,24 @@ TEST(HeadlessHost, LeavingAndComingBackReachEverySubscriberInThePhonesOrder) {
 
 }  // namespace
 }  // namespace vandor::backends::headless
+
+namespace vandor::backends::headless {
+namespace {
+
+using namespace std::chrono;
+
+TEST(ManualClockTest, TheWallClockIsSetInLocalTimeAndFollowsTheRealTime) {
+    ManualClock clock(0.5f);
+    EXPECT_EQ(clock.UtcNow(), ManualClock::kDefaultUtc);
+    clock.SetUtcOffset(hours{-5});
+    clock.SetLocalNow(local_days{2026y / December / 31} + hours{23} + minutes{59} + seconds{59});
+    EXPECT_EQ(clock.UtcNow(), sys_days{2027y / January / 1} + hours{4} + minutes{59} + seconds{59});
+    clock.Advance();
+    clock.Advance();
+    EXPECT_EQ(clock.LocalNow(), local_days{2027y / January / 1});
+    clock.AddRealtime(3.5f);
+    EXPECT_EQ(clock.LocalNow(), local_days{2027y / January / 1} + seconds{3});
+}
+
+}  // namespace
+}  // namespace vandor::backends::headless
