@@ -60,7 +60,7 @@ void DailyRewardItemView::Layout(int day) {
     Place(lblDiamond_, diamondObj_, kIconSize + 12.0f, 0.0f, {150.0f, kHeight});
     Style(lblDiamond_, 48.0f, engine::TextAlign::Left, true);
 
-    Place(lblLives_, root_, 470.0f, 0.0f, {160.0f, kHeight});
+    Place(lblLives_, root_, 440.0f, 0.0f, {200.0f, kHeight});
     Style(lblLives_, 34.0f, engine::TextAlign::Left, false);
     lblLives_.Text()->color = kLivesColor;
     lblLives_.SetActive(false);

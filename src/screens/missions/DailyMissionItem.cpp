@@ -33,7 +33,7 @@ DailyMissionItem::DailyMissionItem(engine::GameContext& context, std::string nam
     face_.Sprite()->cornerRadius = 22.0f;
     place(objSelected_, btnSelect_, kInset, kInset, inner);
     objSelected_.Sprite()->color = kMarkerColor;
-    objSelected_.Sprite()->cornerRadius = inner / 2.0f;
+    objSelected_.Sprite()->cornerRadius = 22.0f;
     objSelected_.SetActive(false);
 
     place(lbDayNum_, btnSelect_, kInset, kInset, inner);

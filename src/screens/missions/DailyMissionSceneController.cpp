@@ -129,6 +129,12 @@ void DailyMissionSceneController::RefreshCalendar(int year, int month) {
     engine::Image& panel = *layout_.calendarPanel;
     panel.SetLocalPosition(
         {panel.LocalPosition().x, bottom - DailyMissionsLayout::kPanelBelow, 0.0f});
+    // The card follows just below.
+    engine::Button& card = Card().Root();
+    card.SetLocalPosition(
+        {card.LocalPosition().x,
+         panel.LocalPosition().y - DailyMissionsLayout::kCardGap - SongMissionItemView::kHeight,
+         0.0f});
     panel.SetSize({panel.Size().x, DailyMissionsLayout::kTableTop +
                                        DailyMissionsLayout::kPanelAbove - bottom +
                                        DailyMissionsLayout::kPanelBelow});

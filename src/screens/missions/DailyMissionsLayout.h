@@ -20,6 +20,8 @@ struct DailyMissionsLayout {
     // The panel reaches this far above the table's top and below its last row.
     static constexpr float kPanelAbove = 200.0f;
     static constexpr float kPanelBelow = 24.0f;
+    // Between the panel and the mission card under it.
+    static constexpr float kCardGap = 48.0f;
 
     std::unique_ptr<engine::Label> lbTitle;
     std::unique_ptr<engine::Label> lbMonth;
