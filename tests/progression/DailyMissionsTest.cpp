@@ -98,6 +98,17 @@ TEST_F(DailyMissionsTest, ADayKeepsItsSongInTheMonthAndDrawsAgainInTheNext) {
     EXPECT_EQ(counts.size(), 2u);
 }
 
+TEST_F(DailyMissionsTest, AClockSetBackAcrossAMonthDrawsAgain) {
+    DailyMissions rules = Rules();
+    SetLocal(2026y / April / 10);
+    const SongMissionModel april = *rules.GetSongMissionInDaynum(data, 3, songs);
+    // Set back into March, the April mission is not this month's either.
+    SetLocal(2026y / March / 3);
+    const SongMissionModel march = *rules.GetSongMissionInDaynum(data, 3, songs);
+    EXPECT_NE(march.storeID, april.storeID);
+    EXPECT_EQ(data.listSongMissions.at(3), march);
+}
+
 TEST_F(DailyMissionsTest, TheMonthIsReadInTheLocalZone) {
     // 23:30 on 31 March in a zone two hours ahead is 21:30 UTC.
     clock.SetUtcOffset(hours{2});

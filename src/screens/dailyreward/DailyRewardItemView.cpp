@@ -54,14 +54,15 @@ void DailyRewardItemView::Layout(int day) {
     Style(lblDate_, 44.0f, engine::TextAlign::Left, true);
     lblDate_.SetText(texts.Format("daily_reward_day", {std::to_string(day)}));
 
-    Place(diamondObj_, root_, 260.0f, 0.0f, {220.0f, kHeight});
+    Place(diamondObj_, root_, 225.0f, 0.0f, {220.0f, kHeight});
     Place(imgDiamond_, diamondObj_, 0.0f, (kHeight - kIconSize) / 2.0f, {kIconSize, kIconSize});
     imgDiamond_.Sprite()->image = "InGame/diamond";
     Place(lblDiamond_, diamondObj_, kIconSize + 12.0f, 0.0f, {150.0f, kHeight});
     Style(lblDiamond_, 48.0f, engine::TextAlign::Left, true);
 
-    Place(lblLives_, root_, 440.0f, 0.0f, {200.0f, kHeight});
-    Style(lblLives_, 34.0f, engine::TextAlign::Left, false);
+    // Clear of a two-digit amount on its left and of the button on its right.
+    Place(lblLives_, root_, 470.0f, 0.0f, {150.0f, kHeight});
+    Style(lblLives_, 32.0f, engine::TextAlign::Left, false);
     lblLives_.Text()->color = kLivesColor;
     lblLives_.SetActive(false);
 

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 namespace vandor::backends::headless {
 namespace {
 
 using platform::AppLifecycleEvent;
+using namespace std::chrono;
 
 // Any number of parts of the game follow the app's pause and focus.
 TEST(HeadlessHost, LeavingAndComingBackReachEverySubscriberInThePhonesOrder) {
@@ -31,14 +33,6 @@ TEST(HeadlessHost, LeavingAndComingBackReachEverySubscriberInThePhonesOrder) {
     EXPECT_EQ(first.size(), 4u);
     EXPECT_EQ(second.size(), 5u);
 }
-
-}  // namespace
-}  // namespace vandor::backends::headless
-
-namespace vandor::backends::headless {
-namespace {
-
-using namespace std::chrono;
 
 TEST(ManualClockTest, TheWallClockIsSetInLocalTimeAndFollowsTheRealTime) {
     ManualClock clock(0.5f);
