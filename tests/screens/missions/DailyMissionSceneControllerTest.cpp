@@ -13,6 +13,7 @@
 #include "progression/SongRandom.h"
 #include "records/LevelDataModel.h"
 #include "screens/ScreensFixture.h"
+#include "screens/result/ResultSceneController.h"
 
 namespace vandor::keyfall {
 namespace {
@@ -189,6 +190,36 @@ TEST_F(DailyMissionsScreenTest, TheCardPlaysItsSongLockedOrNotAsAMission) {
     EXPECT_EQ(std::count(reports.entries.begin(), reports.entries.end(),
                          "click:Play song in DailyChallenge"),
               1);
+    EXPECT_EQ(stack.CurrentScreen(), "MainGame");
+}
+
+TEST_F(DailyMissionsScreenTest, TheResultScreensHomeButtonComesBackToTheSameCalendar) {
+    stack.Register<ResultSceneController>("ResultUI");
+    StartPlayer();
+    SetToday(local_days{2026y / April / 15});
+    DailyMissionSceneController& screen = Open();
+    Select(screen, 9);
+    const std::string song = CardSong(screen);
+    const engine::Widget* firstCell = screen.Cells().front();
+    screen.Card().Root().Click();
+    host.StepFrames(30);
+    ASSERT_EQ(stack.CurrentScreen(), "MainGame");
+
+    // The run ends as the board ends it.
+    scenes.OpenScene(Scenes::ResultUI, {}, false);
+    auto* result = stack.FindAs<ResultSceneController>("ResultUI");
+    ASSERT_NE(result, nullptr);
+    result->HomeButton().Click();
+    host.StepFrames(kFramesPerSecond);
+    ASSERT_EQ(stack.CurrentScreen(), "DailyMissionsUI");
+    EXPECT_EQ(stack.FindAs<DailyMissionSceneController>("DailyMissionsUI"), &screen);
+    // Not built again: the chosen day and its song are as the player left them.
+    EXPECT_EQ(screen.Cells().front(), firstCell);
+    EXPECT_TRUE(screen.Day(9).Selected().ActiveSelf());
+    EXPECT_EQ(CardSong(screen), song);
+    // And the card plays again.
+    screen.Card().Root().Click();
+    host.StepFrames(30);
     EXPECT_EQ(stack.CurrentScreen(), "MainGame");
 }
 
