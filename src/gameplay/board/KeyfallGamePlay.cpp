@@ -1,7 +1,5 @@
 #include "gameplay/board/KeyfallGamePlay.h"
 
-#include <algorithm>
-
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -54,24 +52,9 @@ KeyfallGamePlay::~KeyfallGamePlay() {
     }
 }
 
-void KeyfallGamePlay::SetOnStage(bool onStage) {
-    engine::Stage& stage = context_.Get<engine::Stage>();
-    if (onStage) {
-        AddToStage(stage, layout_);
-    } else {
-        RemoveFromStage(stage, layout_);
-    }
-}
-
-bool KeyfallGamePlay::IsOnStage() const {
-    const auto* stage = context_.Find<engine::Stage>();
-    if (stage == nullptr) {
-        return false;
-    }
-    const auto& layers = stage->Layers();
-    return std::any_of(layers.begin(), layers.end(), [this](const engine::Stage::Layer& layer) {
-        return layer.root == layout_.board.root.get();
-    });
+void KeyfallGamePlay::ShowOnStage(bool shown) {
+    layout_.board.root->SetActive(shown);
+    layout_.hud.root->SetActive(shown);
 }
 
 NoteStart& KeyfallGamePlay::StartTile() {

@@ -72,6 +72,9 @@ class KeyfallGamePlay {
     bool ShouldDropDiamond(const TileData& tile);
 
     // --- The board ---
+    // The board and its hud are layers under every screen: they show only while the
+    // game screen is open, so a finished run does not show through the menus.
+    void ShowOnStage(bool shown);
     void ResetGame();
     void PrepareNewGame();
     void GenerateNextTile();
@@ -99,9 +102,6 @@ class KeyfallGamePlay {
     engine::GameContext& Context() { return context_; }
     GameplayServices& Services() { return services_; }
     GameScreenLayout& Screen() { return layout_; }
-    // Puts the board and its score on the stage or takes them off; the run is untouched.
-    void SetOnStage(bool onStage);
-    bool IsOnStage() const;
     std::mt19937& Random() { return random_; }
     // Seeds the random choices again: a replayed run that followed others in its session.
     void ReseedRandom(std::uint32_t seed) { random_.seed(seed); }

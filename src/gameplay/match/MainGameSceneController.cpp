@@ -43,8 +43,8 @@ void MainGameSceneController::OnCreate() {
 
 void MainGameSceneController::OnActivate() {
     // Not the base activation: this screen does its own set-up at every opening.
-    gamelogic_->SetOnStage(true);
     SubscribeHandlers();
+    gamelogic_->ShowOnStage(true);
     // A trial is known only from the data that follows; every visit starts as a normal one.
     tryUseSkin_ = false;
     reusedAtActivation_ = false;
@@ -63,8 +63,7 @@ void MainGameSceneController::OnDeactivate() {
     // A loading left behind would start a run (and take a life) on another screen.
     startGame_.Stop();
     UnsubscribeHandlers(true);
-    // The board belongs to this screen: the screens after it do not draw over a run's leftovers.
-    gamelogic_->SetOnStage(false);
+    gamelogic_->ShowOnStage(false);
     SceneController::OnDeactivate();
 }
 

@@ -264,7 +264,8 @@ TEST_F(MainGameTest, AGameOverOffersTheContinuePopupWithTheBoardInputClosed) {
     EXPECT_FALSE(Board().canTouch);
     EXPECT_TRUE(Board().gameStarted) << "the run waits for the popup";
     EXPECT_EQ(Game()->Gameplay().CurrentGameStage(), GameState::GameOver);
-    EXPECT_TRUE(Game()->Gameplay().IsOnStage()) << "the board shows under the popup";
+    EXPECT_TRUE(Game()->Gameplay().Screen().board.root->ActiveSelf())
+        << "the board shows under the popup";
     EXPECT_FALSE(host.Context().Get<MidiPlayer>().ShouldPlay())
         << "no background chords during a run";
     EXPECT_TRUE(Take().empty());
@@ -317,13 +318,13 @@ TEST_F(MainGameTest, AReplayOfTheSameSongReusesItsTilesAndCountsTheRunAgain) {
     Game()->Gameplay().WinGame();
     RunFor(0.2f);
     ASSERT_EQ(Take(), Journal{"ResultUI game"});
-    // The finished board is not drawn under the screens that follow it.
-    EXPECT_FALSE(Game()->Gameplay().IsOnStage());
+    GameScreenLayout& screen = Game()->Gameplay().Screen();
+    EXPECT_FALSE(screen.board.root->ActiveSelf()) << "no finished board under other screens";
+    EXPECT_FALSE(screen.hud.root->ActiveSelf());
 
     // The result screen's replay: a new level of the same song, through the navigation.
     ChooseSong();
     OpenGame("replay");
-    EXPECT_TRUE(Game()->Gameplay().IsOnStage());
     EXPECT_EQ(Game()->CurrentState(), UIState::TransitioningToGamePlay) << "no loading at all";
     EXPECT_FALSE(Game()->Layout().loaderPanel->ActiveSelf());
     EXPECT_EQ(bundleLookups, 1);
@@ -333,6 +334,8 @@ TEST_F(MainGameTest, AReplayOfTheSameSongReusesItsTilesAndCountsTheRunAgain) {
     EXPECT_EQ(Started(), 2);
     EXPECT_TRUE(Board().gameStarted);
     EXPECT_EQ(Board().ListNoteActive().size(), 12u) << "a fresh board";
+    EXPECT_TRUE(screen.board.root->ActiveSelf());
+    EXPECT_TRUE(screen.hud.root->ActiveSelf());
     EXPECT_FALSE(host.Context().Get<MidiPlayer>().ShouldPlay());
 }
 
