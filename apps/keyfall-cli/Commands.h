@@ -10,5 +10,6 @@ void AddSimulateCommand(CLI::App& app);
 void AddRenderCommand(CLI::App& app);
 void AddDataCommand(CLI::App& app);
 void AddSongCommand(CLI::App& app);
+void AddImportCommand(CLI::App& app);
 
 }  // namespace vandor::cli

@@ -14,5 +14,6 @@ int main(int argc, char** argv) {
     vandor::cli::AddRenderCommand(app);
     vandor::cli::AddDataCommand(app);
     vandor::cli::AddSongCommand(app);
+    vandor::cli::AddImportCommand(app);
     return vandor::cli::RunTool(app, argc, argv);
 }

@@ -19,8 +19,9 @@ std::uint32_t SongEndTick(const SongNotation& song) {
 std::vector<std::uint8_t> SongNotationToMidi(const SongNotation& song) {
     MidiTrackSpec arrangement;
     arrangement.notes = song.arrangement;
-    arrangement.tempoMpqn = static_cast<std::uint32_t>(
-        std::floor(60000000.0 / song.tempo));  // the game truncates the tempo back, so round down
+    // Rounded down: the game truncates the tempo it reads back. The small margin keeps an
+    // imported file's own tempo (a whole number of microseconds) exact.
+    arrangement.tempoMpqn = static_cast<std::uint32_t>(std::floor(60000000.0 / song.tempo + 1e-6));
     arrangement.timeSignature = std::pair<int, int>(
         song.timeNumerator, std::countr_zero(static_cast<unsigned>(song.timeDenominator)));
     MidiTrackSpec tiles;
