@@ -24,6 +24,7 @@ constexpr std::uint32_t kChordSpread = 40;
 constexpr std::array<int, 6> kTileChoices = {120, 160, 240, 320, 480, 960};
 constexpr double kFastestTilesPerSecond = 6.0;
 constexpr double kSlowestTilesPerSecond = 1.0;
+constexpr double kLongestSong = 30.0 * 60.0;  // seconds: a song, not a day of music
 
 struct RawNote {
     int track = 0;
@@ -298,6 +299,13 @@ ImportedSong ImportMidi(std::span<const std::uint8_t> bytes, const ImportOptions
     }
     if (notes.empty()) {
         throw ImportError("it has no notes");
+    }
+    const auto last =
+        std::max_element(notes.begin(), notes.end(),
+                         [](const RawNote& a, const RawNote& b) { return a.end < b.end; });
+    if (last->end > kLongestSong) {
+        throw ImportError(fmt::format("it lasts {:.0f} minutes, longer than a song can ({:.0f})",
+                                      last->end / 60.0, kLongestSong / 60.0));
     }
 
     SongNotation& song = imported.song;

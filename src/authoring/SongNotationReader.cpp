@@ -14,6 +14,9 @@ namespace vandor::keyfall::authoring {
 namespace {
 
 constexpr int kMaxTileChord = 3;  // the board shows at most a big tile
+// The longest a section may last, in ticks: far more than any song, well inside a MIDI
+// file's reach.
+constexpr std::uint32_t kMaxTicks = 1u << 27;
 
 struct VoiceKind {
     std::string_view name;
@@ -201,7 +204,8 @@ class Reader {
         const auto denominator = slash == std::string_view::npos
                                      ? std::optional<long long>()
                                      : WholeNumber(Trim(value.substr(slash + 1)));
-        if (!numerator || !denominator || *numerator < 1 || *denominator < 1) {
+        if (!numerator || !denominator || *numerator < 1 || *denominator < 1 || *numerator > 1024 ||
+            *denominator > 1024) {
             Fail(fmt::format("{} is a fraction such as 1/8, got \"{}\"", what, value));
         }
         return {*numerator, static_cast<unsigned long long>(*denominator)};
@@ -220,8 +224,11 @@ class Reader {
         if ((wholeNote * tile_->first) % static_cast<long long>(tile_->second) != 0) {
             Fail(tileLine_, "the tile is not a whole number of ticks at this division");
         }
-        song_.tickPerTile =
-            static_cast<int>(wholeNote * tile_->first / static_cast<long long>(tile_->second));
+        const long long ticks = wholeNote * tile_->first / static_cast<long long>(tile_->second);
+        if (ticks < 1 || ticks > wholeNote * 4) {
+            Fail(tileLine_, "a tile lasts from one tick to four whole notes");
+        }
+        song_.tickPerTile = static_cast<int>(ticks);
     }
 
     void StartSection(std::string name) {
@@ -267,6 +274,9 @@ class Reader {
             Event event = ReadNote(word, kind);
             event.tick = voice.length;
             event.velocity = voice.velocity;
+            if (event.length > kMaxTicks - voice.length) {
+                Fail("the section is too long");
+            }
             voice.length += event.length;
             voice.events.push_back(std::move(event));
         }
@@ -311,9 +321,15 @@ class Reader {
                                  word));
             }
             (op == '*' ? numerator : denominator) *= *number;
+            if (numerator > kMaxTicks || denominator > kMaxTicks) {
+                Fail(fmt::format("\"{}\" is too long", word));
+            }
             suffix = next == std::string_view::npos ? std::string_view{} : suffix.substr(next);
         }
         const long long ticks = numerator * song_.tickPerTile;
+        if (ticks / denominator > kMaxTicks) {
+            Fail(fmt::format("\"{}\" is too long", word));
+        }
         if (ticks % denominator != 0) {
             Fail(fmt::format("\"{}\" is not a whole number of ticks (tile {} ticks)", word,
                              song_.tickPerTile));
@@ -411,7 +427,7 @@ class Reader {
                 Place(*voice.kind, voice.events, offset);
             }
             offset += section->voices.front().length;
-            if (offset > (1u << 27)) {
+            if (offset > kMaxTicks) {
                 Fail(playLine_, "the song is too long");
             }
         }

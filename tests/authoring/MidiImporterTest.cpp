@@ -198,7 +198,16 @@ INSTANTIATE_TEST_SUITE_P(
                               "it has no notes"},
                       BadFile{"NoSuchTrack", TwoHandsFile(2), Track(2),
                               "it has no track 2 (its tracks are 0 to 1)"},
-                      BadFile{"EmptyTrack", TwoHandsFile(2), Track(0), "track 0 has no notes"}),
+                      BadFile{"EmptyTrack", TwoHandsFile(2), Track(0), "track 0 has no notes"},
+                      // A day at 120 quarter notes a minute: more ticks than a song file can hold.
+                      BadFile{"TooLong",
+                              WriteMidiFile({MidiTrackSpec{
+                                                {{0, 480, 60, 90}, {86400u * 960u, 480, 62, 90}},
+                                                500000,
+                                                std::nullopt}},
+                                            kDivision),
+                              {},
+                              "it lasts 1440 minutes, longer than a song can (30)"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(MidiImporterTest, TheImportedSongIsWonByAPerfectPlayer) {
