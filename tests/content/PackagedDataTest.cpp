@@ -1,5 +1,6 @@
-// The data files the game ships: each is complete and agrees with the others, so a field,
-// a text or an achievement added on one side without the other is caught here.
+// The data files the game ships: each is complete and agrees with the others, so a field
+// or a text added on one side without the other is caught here. The achievement files are
+// read through their own reader in the achievement tests.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -74,36 +74,6 @@ TEST(PackagedDataTest, EveryTextHasAllItsLanguages) {
     for (const auto& [key, row] : Texts()) {
         for (std::size_t language = 1; language < row.size(); ++language) {
             EXPECT_FALSE(row[language].empty()) << key << " has no text in column " << language;
-        }
-    }
-}
-
-// Achievements: each condition counts a property that exists; titles and descriptions are
-// texts of the table; rewards are diamonds or lives.
-TEST(PackagedDataTest, AchievementsNameTheirPropertiesAndTexts) {
-    std::set<std::string> properties;
-    const Rows propertyRows = Table("achievementProperties.csv");
-    for (std::size_t i = 1; i < propertyRows.size(); ++i) {
-        properties.insert(propertyRows[i][0]);
-    }
-    const auto texts = Texts();
-    const Rows rows = Table("achievement.csv");
-    ASSERT_GT(rows.size(), 1u);
-    for (std::size_t i = 1; i < rows.size(); ++i) {
-        const auto& row = rows[i];
-        ASSERT_EQ(row.size(), rows.front().size()) << "line " << i + 1;
-        EXPECT_EQ(texts.count(row[1]), 1u) << row[1];
-        EXPECT_EQ(texts.count(row[2]), 1u) << row[2];
-        const std::string& condition = row[4];
-        const auto operatorAt = condition.find_first_of("=<>");
-        ASSERT_NE(operatorAt, std::string::npos) << condition;
-        EXPECT_EQ(properties.count(condition.substr(0, operatorAt)), 1u) << condition;
-        for (std::size_t start = 0; start <= row[5].size();) {
-            const std::size_t end = std::min(row[5].find('|', start), row[5].size());
-            const std::string reward = row[5].substr(start, end - start);
-            EXPECT_TRUE(reward.rfind("diamond:", 0) == 0 || reward.rfind("life:", 0) == 0)
-                << reward;
-            start = end + 1;
         }
     }
 }
