@@ -35,21 +35,6 @@ struct ImportOptions {
 
 constexpr std::string_view kCommand = "import";
 
-std::string TileName(int tickPerTile, int division) {
-    const struct {
-        int ticks;
-        const char* name;
-    } names[] = {{division / 4, "a sixteenth note"}, {division / 3, "an eighth-note triplet"},
-                 {division / 2, "an eighth note"},   {division * 2 / 3, "a quarter-note triplet"},
-                 {division, "a quarter note"},       {division * 2, "a half note"}};
-    for (const auto& entry : names) {
-        if (entry.ticks == tickPerTile) {
-            return entry.name;
-        }
-    }
-    return fmt::format("{} ticks", tickPerTile);
-}
-
 void PrintChoices(const ImportOptions& options, const authoring::ImportedSong& imported) {
     const authoring::ImportReport& report = imported.report;
     std::cout << fmt::format("{}: {} tracks, {} notes{}\n", options.input, report.tracks,
@@ -85,7 +70,8 @@ void PrintChoices(const ImportOptions& options, const authoring::ImportedSong& i
     }
     std::cout << fmt::format("tickPerTile: {}\n", imported.song.tickPerTile);
     std::cout << fmt::format(
-        "  one tile is {}{}\n", TileName(imported.song.tickPerTile, imported.song.division),
+        "  one tile is {}{}\n",
+        authoring::TileLengthName(imported.song.tickPerTile, imported.song.division),
         report.tickPerTileChosen ? ", chosen from the melody's note lengths" : "");
 }
 

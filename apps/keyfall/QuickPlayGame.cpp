@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "audio/MidiPlayer.h"
+#include "authoring/MidiImporter.h"
+#include "authoring/PlayableSongFile.h"
 #include "backends/desktop/input/KeyTouchPoint.h"
 #include "data/player/ProfileHelper.h"
 #include "engine/core/Log.h"
@@ -163,8 +165,19 @@ std::unique_ptr<MatchVisit> QuickPlayGame::LoadSong() {
             Fail(read.error);
             return nullptr;
         }
-        bytes = std::move(read.bytes);
         song.name = SongTitleFromFile(file);
+        try {
+            authoring::PlayableSongFile playable = authoring::MakePlayable(
+                read.bytes, options_.tickPerTile, std::filesystem::path(file).filename().string());
+            if (!playable.choice.empty()) {
+                Log::Info("{}", playable.choice);
+            }
+            bytes = std::move(playable.bytes);
+            song.tickPerTile = playable.tickPerTile;
+        } catch (const authoring::ImportError& error) {
+            Fail(std::string("it is not a two-track song and cannot be imported: ") + error.what());
+            return nullptr;
+        }
     }
     std::string error;
     auto level = LoadSongFile(bytes, song, &error);

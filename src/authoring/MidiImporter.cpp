@@ -350,4 +350,19 @@ ImportedSong ImportMidi(std::span<const std::uint8_t> bytes, const ImportOptions
     return imported;
 }
 
+std::string TileLengthName(int tickPerTile, int division) {
+    const struct {
+        int ticks;
+        const char* name;
+    } names[] = {{division / 4, "a sixteenth note"}, {division / 3, "an eighth-note triplet"},
+                 {division / 2, "an eighth note"},   {division * 2 / 3, "a quarter-note triplet"},
+                 {division, "a quarter note"},       {division * 2, "a half note"}};
+    for (const auto& entry : names) {
+        if (entry.ticks == tickPerTile) {
+            return entry.name;
+        }
+    }
+    return fmt::format("{} ticks", tickPerTile);
+}
+
 }  // namespace vandor::keyfall::authoring

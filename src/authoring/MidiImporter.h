@@ -54,4 +54,7 @@ struct ImportedSong {
 // it does not have or that holds no notes.
 ImportedSong ImportMidi(std::span<const std::uint8_t> bytes, const ImportOptions& options);
 
+// A tile's length in words ("an eighth note"), or its ticks when it has no name.
+std::string TileLengthName(int tickPerTile, int division);
+
 }  // namespace vandor::keyfall::authoring

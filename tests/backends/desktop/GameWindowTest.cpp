@@ -410,9 +410,8 @@ TEST_F(GameWindowTest, WithoutADisplayItSaysSoInOneLineAndExitsCleanly) {
 }
 
 TEST_F(GameWindowTest, BadCommandLinesAreRefused) {
-    for (const char* arguments :
-         {"--song /nonexistent.mid --tick-per-tile 480", "--screenshot x.png", "--click 10@2",
-          "--click 10,20@x", "--song " KEYFALL_SOURCE_DIR "/assets/midi/sample_ode.mid"}) {
+    for (const char* arguments : {"--song /nonexistent.mid --tick-per-tile 480",
+                                  "--screenshot x.png", "--click 10@2", "--click 10,20@x"}) {
         const Outcome run = RunCommand(std::string(KEYFALL_GAME) + " " + arguments);
         EXPECT_NE(run.exitCode, 0) << arguments << "\n" << run.output;
     }
