@@ -15,5 +15,7 @@ int main(int argc, char** argv) {
     vandor::cli::AddDataCommand(app);
     vandor::cli::AddSongCommand(app);
     vandor::cli::AddImportCommand(app);
+    vandor::cli::AddPreviewCommand(app);
+    vandor::cli::AddAddSongCommand(app);
     return vandor::cli::RunTool(app, argc, argv);
 }

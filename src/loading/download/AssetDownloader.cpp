@@ -132,6 +132,7 @@ engine::Routine AssetDownloader::Run(Job job) {
     const platform::Clock& clock = context_.Clock();
     std::unique_ptr<platform::WebRequest> request =
         IsPackagedAssetUrl(source) ? GetPackagedAsset(context_.Platform().resources, source)
+        : IsPlayerSongUrl(source)  ? GetPlayerSong(context_.Platform().files, source)
                                    : web_.Get(source);
     float lastProgressTime = clock.RealtimeSinceStartup();
     float lastProgress = 0.0f;

@@ -84,4 +84,25 @@ std::unique_ptr<platform::WebRequest> GetPackagedAsset(const platform::Resources
     return std::make_unique<FinishedRequest>(std::string(url), std::move(*bytes), std::string{});
 }
 
+bool IsPlayerSongUrl(std::string_view url) {
+    return StartsWithNoCase(url, kPlayerSongScheme);
+}
+
+std::unique_ptr<platform::WebRequest> GetPlayerSong(const platform::FileSystem& files,
+                                                    std::string_view url) {
+    const std::string name(url.substr(kPlayerSongScheme.size()));
+    if (!IsSafeResourceName(name) || name.find('/') != std::string::npos) {
+        return std::make_unique<FinishedRequest>(std::string(url), std::vector<std::uint8_t>{},
+                                                 "Not a player song's file name: " + name);
+    }
+    const std::string path = files.PersistentDataPath() + files.DirectorySeparator() +
+                             kPlayerSongsFolder + files.DirectorySeparator() + name;
+    auto bytes = files.ReadAll(path);
+    if (!bytes) {
+        return std::make_unique<FinishedRequest>(std::string(url), std::vector<std::uint8_t>{},
+                                                 "No player song " + name);
+    }
+    return std::make_unique<FinishedRequest>(std::string(url), std::move(*bytes), std::string{});
+}
+
 }  // namespace vandor::keyfall

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "loading/download/AssetDownloader.h"
 #include "loading/download/DownloadRecorder.h"
+#include "loading/download/PackagedAsset.h"
 
 namespace vandor::keyfall {
 namespace {
@@ -65,6 +66,16 @@ TEST_F(PackagedAssetDownloadTest, ServesThePackagedFileOfflineAndKeepsItsCopy) {
     EXPECT_EQ(host_.ScriptedWeb().RequestedUrls().front(), platform::FileUrlFromPath(stored));
 }
 
+// A song the player added lives in the data folder's songs folder and is read from there.
+TEST_F(PackagedAssetDownloadTest, ServesAPlayersSongFromTheDataFolder) {
+    const fs::path songs = fs::path(host_.Files().PersistentDataPath()) / kPlayerSongsFolder;
+    fs::create_directories(songs);
+    std::ofstream(songs / "mine.mid", std::ios::binary) << "my tune";
+    const DownloadRecorder record = Cached("player:mine.mid");
+    ASSERT_EQ(record.body, "my tune") << record.failure.value_or("");
+    EXPECT_TRUE(host_.ScriptedWeb().RequestedUrls().empty());
+}
+
 struct RefusedCase {
     const char* name;
     std::string url;
@@ -97,6 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "Not a packaged file name: ../keyfall-secret.txt"},
         RefusedCase{"Absolute", "asset:/etc/hostname", "Not a packaged file name: /etc/hostname"},
         RefusedCase{"Empty", "asset:", "Not a packaged file name: "},
+        RefusedCase{"PlayerSongMissing", "player:gone.mid", "No player song gone.mid"},
+        RefusedCase{"PlayerSongClimbsOut", "player:../keyfall-secret.txt",
+                    "Not a player song's file name: ../keyfall-secret.txt"},
+        RefusedCase{"PlayerSongInAFolder", "player:sub/x.mid",
+                    "Not a player song's file name: sub/x.mid"},
         RefusedCase{"LocalFile", "file:///etc/hostname",
                     "Refusing to read a local file: file:///etc/hostname"},
         RefusedCase{"LocalFileUpperCase", "FILE:///etc/hostname",
