@@ -102,6 +102,18 @@ void PrintSummary(std::ostream& out, const TilesOptions& options, const LevelDat
     out << fmt::format("  tiles: {} (type: {}; subType: {})\n", tiles.size(),
                        CountsBy(tiles, &TileData::type), CountsBy(tiles, &TileData::subType));
     out << fmt::format("  song length {:.1f} s\n", SongSeconds(level));
+    // The board's pace for a player past the gentle first runs: the catalogue's speed
+    // factor, then the stars' climb, held at the song's top tempo.
+    const float modifier = level.songData ? level.songData->speedModifier : 1.0f;
+    const float top =
+        level.songData && level.songData->maxBPM > 0.0f ? level.songData->maxBPM : level.BPM;
+    const float start = keyfall::TilesPerSecond(level.BPM, level.tickPerQuarterNote,
+                                                level.denominator, options.tickPerTile) *
+                        modifier;
+    const float climb =
+        level.BPM > 0.0f ? std::min(keyfall::kTopSpeedFactor, top / level.BPM) : 1.0f;
+    out << fmt::format("  pace {:.2f} tiles/s at the start, {:.2f} at five stars\n", start,
+                       start * std::max(1.0f, climb));
 }
 
 void WriteBundle(const std::string& output, const SongTileData& bundle) {

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,30 @@ TEST(PackagedDataTest, EveryTextHasAllItsLanguages) {
         for (std::size_t language = 1; language < row.size(); ++language) {
             EXPECT_FALSE(row[language].empty()) << key << " has no text in column " << language;
         }
+    }
+}
+
+// A key the code asks for that the table lacks shows as the bare key on screen.
+TEST(PackagedDataTest, EveryTextTheScreensAskForIsInTheTable) {
+    const auto texts = Texts();
+    const std::regex lookup(R"((texts|Localization>\(\))\.(Get|Format)\("([a-z_0-9]+)\")");
+    std::set<std::string> asked;
+    for (const auto& entry :
+         fs::recursive_directory_iterator(fs::path(KEYFALL_SOURCE_DIR) / "src")) {
+        const std::string extension = entry.path().extension().string();
+        if (extension != ".cpp" && extension != ".h") {
+            continue;
+        }
+        std::ifstream in(entry.path());
+        const std::string code((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(code.begin(), code.end(), lookup), end; it != end; ++it) {
+            asked.insert((*it)[3].str());
+        }
+    }
+    EXPECT_GE(asked.size(), 20u) << "the search finds the screens' lookups";
+    for (const std::string& key : asked) {
+        EXPECT_EQ(texts.count(key), 1u) << key;
     }
 }
 
