@@ -75,11 +75,13 @@ struct FromStart : CliFixture {
 
 TEST_F(FromStart, JsonIsOneObjectWithTheScreensTheRunsAndThePlayer) {
     const GameLine game = Json("--runs 2");
-    // The first run's stars open the packaged songs of the first steps: the popup says so
-    // over its result, and the replay's result opens nothing new.
+    // A first start offers the day's gift; the driver closes it unclaimed. The first run's
+    // stars open the packaged songs of the first steps: the popup says so over its result,
+    // and the replay's result opens nothing new.
     EXPECT_EQ(game.screens,
-              (std::vector<std::string>{"SplashScreen", "HomeUI", "MainGame", "ResultUI",
-                                        "SongUnlockedPopup", "MainGame", "ResultUI"}));
+              (std::vector<std::string>{"SplashScreen", "HomeUI", "DailyRewardPopUp", "MainGame",
+                                        "ResultUI", "SongUnlockedPopup", "MainGame",
+                                        "ResultUI"}));
     ASSERT_EQ(game.runs.size(), 2u);
     for (const RunLine& run : game.runs) {
         EXPECT_EQ(run.song, "sample_ode");
@@ -101,7 +103,7 @@ TEST_F(FromStart, TheTextSaysTheSameAsTheJson) {
     ASSERT_EQ(game.runs.size(), 1u);
     const RunLine& only = game.runs.front();
     const std::vector<std::string> lines = {
-        "screens:     SplashScreen, HomeUI, MainGame, ContinuePopup",
+        "screens:     SplashScreen, HomeUI, DailyRewardPopUp, MainGame, ContinuePopup",
         "run 1:       sample_ode, score " + std::to_string(only.score) + ", " +
             std::to_string(only.stars) + " star",
         "diamonds:    " + std::to_string(game.diamonds) + "\n",
@@ -174,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"data folder is a file", "--from-start --data {}", 1, "is not a folder"},
         Mistake{"run past its limit", "--from-start --max-seconds 2", 1,
                 "the run did not end within 2 s of game time \\(on top: MainGame\\); screens "
-                "so far: SplashScreen, HomeUI, MainGame\n$"}),
+                "so far: SplashScreen, HomeUI, DailyRewardPopUp, MainGame\n$"}),
     [](const auto& param) { return tests::CaseName(param.param.name); });
 
 }  // namespace

@@ -80,10 +80,11 @@ TEST(PackagedDataTest, EveryTextHasAllItsLanguages) {
     }
 }
 
-// A key the code asks for that the table lacks shows as the bare key on screen.
+// A key the code asks for that the table lacks shows as the bare key on screen. (Keys
+// made by joining, "month_" + n, are not found by the search.)
 TEST(PackagedDataTest, EveryTextTheScreensAskForIsInTheTable) {
     const auto texts = Texts();
-    const std::regex lookup(R"((texts|Localization>\(\))\.(Get|Format)\("([a-z_0-9]+)\")");
+    const std::regex lookup(R"((texts|Localization>\(\))\.(Get|Format)\("([a-z_0-9]+)\"\s*[,)])");
     std::set<std::string> asked;
     for (const auto& entry :
          fs::recursive_directory_iterator(fs::path(KEYFALL_SOURCE_DIR) / "src")) {
