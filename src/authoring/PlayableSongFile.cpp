@@ -38,8 +38,8 @@ PlayableSongFile MakePlayable(std::span<const std::uint8_t> bytes, int tickPerTi
     playable.imported = true;
     playable.choice = fmt::format(
         "{}: not a two-track song, imported on the fly: the melody from the top voice of its {} "
-        "tracks ({} notes), one tile {} (tickPerTile {} at 480 a quarter note){}",
-        name, song.report.tracks, song.report.melodyNotes,
+        "track{} ({} notes), one tile {} (tickPerTile {} at 480 a quarter note){}",
+        name, song.report.tracks, song.report.tracks == 1 ? "" : "s", song.report.melodyNotes,
         TileLengthName(song.song.tickPerTile, song.song.division), song.song.tickPerTile,
         tickPerTile > 0 ? ", not the tick per tile given" : "");
     return playable;

@@ -49,6 +49,36 @@ TEST_F(ImportCommandTest, ImportsAFileTheGameThenPlays) {
     EXPECT_NE(played.out.find("\"result\":\"win\""), std::string::npos) << played.out;
 }
 
+// A file timed in frames a second, its melody on a track of its own: the game refuses the
+// file, and the import makes it a song the game reads and the bot wins.
+TEST_F(ImportCommandTest, ASmpteFileWithAMelodyTrackBecomesASongTheGameReads) {
+    MidiTrackSpec bass;
+    MidiTrackSpec melody;
+    for (std::uint32_t i = 0; i < 32; ++i) {
+        // 25 frames of 40 ticks: 1000 ticks a second, a note every half second.
+        melody.notes.push_back({i * 500, 500, 72 + static_cast<int>(i % 4), 100});
+        if (i % 2 == 0) {
+            bass.notes.push_back({i * 500, 1000, 48, 70});
+        }
+    }
+    const fs::path input = Write("frames.mid", keyfall::WriteMidiFile({bass, melody}, 0xE728));
+    const ToolRun refused = RunCli("tiles " + Quoted(input) + " --tick-per-tile 480");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("SMPTE timing"), std::string::npos) << refused.err;
+
+    const fs::path song = folder / "song.mid";
+    const ToolRun run = RunCli("import " + Quoted(input) + " --melody-track 1 -o " + Quoted(song));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("2 tracks, 48 notes, SMPTE timing converted"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("melody: track 1, 32 notes"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\ntickPerTile: 480\n"), std::string::npos) << run.out;
+    const ToolRun played =
+        RunCli("simulate " + Quoted(song) + " --tick-per-tile 480 --json --minutes-played 60");
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    EXPECT_NE(played.out.find("\"result\":\"win\""), std::string::npos) << played.out;
+}
+
 TEST_F(ImportCommandTest, MistakesEndWithOneLine) {
     const fs::path input = Write("tune.mid", PianoFile());
     const fs::path text = Write("notes.txt", AsBytes("not music"));
