@@ -82,8 +82,8 @@ int StarRewards(const std::vector<WholeGameRun>& runs) {
     return paid;
 }
 
-// The packaged resources with more catalogue rows; each extra bundle is the packaged
-// song's tiles under another storeID, so those songs play as the packaged one does.
+// The packaged resources with the sample song and the given catalogue rows only; each extra
+// bundle is the sample song's tiles under another storeID, so those songs play as it does.
 struct ExtendedAssets {
     ExtendedAssets(const std::string& rows, const std::vector<std::string>& bundles) {
         const fs::path packaged(KEYFALL_ASSETS_DIR);
@@ -93,8 +93,15 @@ struct ExtendedAssets {
                 fs::create_symlink(entry.path(), folder.path / name);
             }
         }
-        fs::copy_file(packaged / "store.csv", folder.path / "store.csv");
-        std::ofstream(folder.path / "store.csv", std::ios::app) << rows;
+        // The header and the sample song's row of the packaged catalogue, so the rows given
+        // here are the only others.
+        std::ifstream catalogue(packaged / "store.csv");
+        std::string header;
+        std::string sample;
+        std::getline(catalogue, header);
+        std::getline(catalogue, sample);
+        EXPECT_EQ(sample.rfind("1,", 0), 0u) << sample;
+        std::ofstream(folder.path / "store.csv") << header << "\n" << sample << "\n" << rows;
         fs::create_directories(folder.path / "songs");
         for (const auto& entry : fs::directory_iterator(packaged / "songs")) {
             fs::create_symlink(entry.path(), folder.path / "songs" / entry.path().filename());
@@ -135,7 +142,8 @@ TEST(WholeGameDriver, APerfectRunGoesFromTheSplashThroughTheHomeScreenToTheResul
     EXPECT_TRUE(InOrder(report.screens,
                         {"SplashScreen", "HomeUI", "DailyRewardPopUp", "MainGame", "ResultUI"}))
         << ::testing::PrintToString(report.screens);
-    EXPECT_EQ(report.screens.back(), "ResultUI");
+    // Stars that open a packaged song bring the unlocked-songs popup over the result.
+    EXPECT_EQ(report.screens.back(), report.unlocked.empty() ? "ResultUI" : "SongUnlockedPopup");
     ASSERT_EQ(report.runs.size(), 1u);
     const WholeGameRun& run = report.runs.front();
     EXPECT_EQ(run.song, "sample_ode");
@@ -293,8 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"encore", "shop_song"},
                     {"sample_ode", "sample_ode"},
                     {RunStart::Home, RunStart::Replay}},
-        // The packaged catalogue suggests its only song, through the suggestion's row.
-        NextRunCase{"the packaged catalogue",
+        // A catalogue of one song suggests it again, through the suggestion's row.
+        NextRunCase{"the only song",
                     BotKind::Perfect,
                     "",
                     {},
@@ -336,6 +344,17 @@ TEST(WholeGameDriver, ARunPastItsTimeLimitStopsTheFlowWithTheReason) {
 // The packaged catalogue with a song that stars open, one that only diamonds open and an
 // opened one that is neither packaged nor downloadable, for the rows a player cannot start
 // and for the songs a run unlocks.
+// The packaged catalogue suggests its cheapest song to buy, which a new player cannot
+// afford: won runs are replayed.
+TEST(WholeGameDriver, OnThePackagedCatalogueAWonRunIsReplayed) {
+    const WholeGameReport report = Play(With(BotKind::Perfect, ContinueAnswer::Never, 2));
+    ASSERT_EQ(report.failure, Failure::None) << report.error;
+    ASSERT_EQ(report.runs.size(), 2u);
+    EXPECT_EQ(report.runs[0].result, "win");
+    EXPECT_EQ(report.runs[1].start, RunStart::Replay);
+    EXPECT_EQ(report.runs[1].song, report.runs[0].song);
+}
+
 struct CatalogueWithLockedSong : ::testing::Test {
     static constexpr int kStarsToUnlock = 3;
 
