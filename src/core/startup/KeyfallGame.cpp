@@ -29,6 +29,7 @@
 #include "screens/home/HomeSceneController.h"
 #include "screens/menu/MainMenuController.h"
 #include "screens/result/ResultSceneController.h"
+#include "screens/skins/SkinGameSceneController.h"
 #include "screens/songlist/SongListSceneController.h"
 #include "screens/unlocked/UnlockSongPopupController.h"
 
@@ -45,17 +46,11 @@ struct Placeholder {
 
 // Scenes whose controllers are still to come; each opens as a stand-in.
 constexpr Placeholder kPlaceholders[] = {
-    {Scenes::SSEmpty, Kind::Screen},
-    {Scenes::Loading, Kind::Screen},
-    {Scenes::SkinGameUI, Kind::Screen},
-    {Scenes::DailyMissionsUI, Kind::Screen},
-    {Scenes::SettingUI, Kind::Screen},
-    {Scenes::AdsPopup, Kind::Popup},
-    {Scenes::AchievementListUI, Kind::Screen},
-    {Scenes::FeedbackPopup, Kind::Popup},
-    {Scenes::LivesPopup, Kind::Popup},
-    {Scenes::DailyRewardPopUp, Kind::Popup},
-    {Scenes::ChooseLanguagePopUp, Kind::Popup},
+    {Scenes::SSEmpty, Kind::Screen},         {Scenes::Loading, Kind::Screen},
+    {Scenes::DailyMissionsUI, Kind::Screen}, {Scenes::SettingUI, Kind::Screen},
+    {Scenes::AdsPopup, Kind::Popup},         {Scenes::AchievementListUI, Kind::Screen},
+    {Scenes::FeedbackPopup, Kind::Popup},    {Scenes::LivesPopup, Kind::Popup},
+    {Scenes::DailyRewardPopUp, Kind::Popup}, {Scenes::ChooseLanguagePopUp, Kind::Popup},
     {Scenes::RatePopUp, Kind::Popup},
 };
 
@@ -124,6 +119,9 @@ void KeyfallGame::RegisterScenes(const SceneRegistration& registerMatchScenes, s
     stack.Register<SongListSceneController>(NameOf(Scenes::SongList));
     stack.Register<UnlockSongPopupController>(NameOf(Scenes::SongUnlockedPopup));
     stack.Register<MessageBoxPopupController>(NameOf(Scenes::MessageBoxPopup));
+    stack.Register(NameOf(Scenes::SkinGameUI), [this](engine::GameContext& context) {
+        return std::make_unique<SkinGameSceneController>(context, video_);
+    });
     for (const Placeholder& placeholder : kPlaceholders) {
         const Kind kind = placeholder.kind;
         stack.Register(NameOf(placeholder.scene), [kind](engine::GameContext& context) {
