@@ -28,7 +28,12 @@
 #include "screens/favorites/OpenedSongsController.h"
 #include "screens/home/HomeSceneController.h"
 #include "screens/menu/MainMenuController.h"
+#include "screens/popups/FeedbackPopupController.h"
+#include "screens/popups/LivesPopUpController.h"
+#include "screens/popups/RatingPopUpController.h"
 #include "screens/result/ResultSceneController.h"
+#include "screens/settings/ChooseLanguagePopUp.h"
+#include "screens/settings/SettingSceneController.h"
 #include "screens/skins/SkinGameSceneController.h"
 #include "screens/songlist/SongListSceneController.h"
 #include "screens/unlocked/UnlockSongPopupController.h"
@@ -44,15 +49,17 @@ struct Placeholder {
     Kind kind;
 };
 
+// clang-format off
 // Scenes whose controllers are still to come; each opens as a stand-in.
 constexpr Placeholder kPlaceholders[] = {
-    {Scenes::SSEmpty, Kind::Screen},         {Scenes::Loading, Kind::Screen},
-    {Scenes::DailyMissionsUI, Kind::Screen}, {Scenes::SettingUI, Kind::Screen},
-    {Scenes::AdsPopup, Kind::Popup},         {Scenes::AchievementListUI, Kind::Screen},
-    {Scenes::FeedbackPopup, Kind::Popup},    {Scenes::LivesPopup, Kind::Popup},
-    {Scenes::DailyRewardPopUp, Kind::Popup}, {Scenes::ChooseLanguagePopUp, Kind::Popup},
-    {Scenes::RatePopUp, Kind::Popup},
+    {Scenes::SSEmpty, Kind::Screen},
+    {Scenes::Loading, Kind::Screen},
+    {Scenes::DailyMissionsUI, Kind::Screen},
+    {Scenes::AdsPopup, Kind::Popup},
+    {Scenes::AchievementListUI, Kind::Screen},
+    {Scenes::DailyRewardPopUp, Kind::Popup},
 };
+// clang-format on
 
 std::string NameOf(Scenes scene) {
     return std::string(GetName(scene));
@@ -122,6 +129,11 @@ void KeyfallGame::RegisterScenes(const SceneRegistration& registerMatchScenes, s
     stack.Register(NameOf(Scenes::SkinGameUI), [this](engine::GameContext& context) {
         return std::make_unique<SkinGameSceneController>(context, video_);
     });
+    stack.Register<SettingSceneController>(NameOf(Scenes::SettingUI));
+    stack.Register<ChooseLanguagePopUp>(NameOf(Scenes::ChooseLanguagePopUp));
+    stack.Register<RatingPopUpController>(NameOf(Scenes::RatePopUp));
+    stack.Register<FeedbackPopupController>(NameOf(Scenes::FeedbackPopup));
+    stack.Register<LivesPopUpController>(NameOf(Scenes::LivesPopup));
     for (const Placeholder& placeholder : kPlaceholders) {
         const Kind kind = placeholder.kind;
         stack.Register(NameOf(placeholder.scene), [kind](engine::GameContext& context) {
