@@ -8,7 +8,7 @@ namespace vandor::keyfall::layout {
 
 namespace {
 
-const engine::Color kPanelColor = engine::Color::Rgb(0x1e2130, 0.97f);
+const engine::Color kPanelColor = engine::Color::Rgb(0x1e2130);
 
 }  // namespace
 
@@ -56,6 +56,14 @@ LabelledButton Button(engine::UiSystem& ui, std::string name, engine::Node& pare
     made.label =
         Text("label", *made.button, {0.0f, 0.0f}, size, fontSize, engine::TextAlign::Center, true);
     return made;
+}
+
+void PadField(engine::InputField& field, float padding) {
+    const engine::Vec2 size = field.Size();
+    for (engine::Label* label : {&field.TextLabel(), &field.Placeholder()}) {
+        label->SetLocalPosition({padding, 0.0f, 0.0f});
+        label->SetSize({size.x - 2.0f * padding, size.y});
+    }
 }
 
 std::unique_ptr<engine::Image> Backdrop(engine::Node& parent, float alpha) {

@@ -6,6 +6,7 @@
 #include "engine/math/Vec.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widget.h"
 
@@ -44,6 +45,9 @@ struct LabelledButton {
 LabelledButton Button(engine::UiSystem& ui, std::string name, engine::Node& parent,
                       engine::Vec2 position, engine::Vec2 size, engine::Color color,
                       float fontSize = 44.0f);
+
+// Keeps a text field's typed text and hint clear of its left and right edges.
+void PadField(engine::InputField& field, float padding = 24.0f);
 
 // The dimmed screen under a popup, taking the whole canvas.
 std::unique_ptr<engine::Image> Backdrop(engine::Node& parent, float alpha = 0.7f);

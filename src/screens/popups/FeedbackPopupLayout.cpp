@@ -30,6 +30,7 @@ std::unique_ptr<engine::InputField> Field(engine::UiSystem& ui, std::string name
                           ui, std::move(name), layout::Fill(kFieldColor, 20.0f), typed, hint),
                       parent, {50.0f, y}, {kInner, kFieldHeight});
     field->SetCharacterLimit(200);
+    layout::PadField(*field);
     return field;
 }
 

@@ -77,8 +77,9 @@ void LivesPopUpController::OnActivate() {
     ShowLives();
     if (!subscribed_) {
         subscribed_ = true;
-        Context().Get<MessageBus>().Subscribe<MessageBusType::LifeChanged,
-                                              &LivesPopUpController::OnLivesChanged>(*this);
+        Context()
+            .Get<MessageBus>()
+            .Subscribe<MessageBusType::LifeChanged, &LivesPopUpController::OnLivesChanged>(*this);
     }
 }
 
@@ -92,8 +93,7 @@ void LivesPopUpController::Unsubscribe() {
     }
     subscribed_ = false;
     if (auto* bus = Context().Find<MessageBus>()) {
-        bus->Unsubscribe<MessageBusType::LifeChanged, &LivesPopUpController::OnLivesChanged>(
-            *this);
+        bus->Unsubscribe<MessageBusType::LifeChanged, &LivesPopUpController::OnLivesChanged>(*this);
     }
 }
 

@@ -28,10 +28,10 @@ LivesPopupLayout BuildLivesPopupLayout(engine::UiSystem& ui, engine::Widget& roo
     constexpr float barWidth = 420.0f;
     l.lifeBar = Box("lifeBar", panel, {(kPanelWidth - barWidth) / 2.0f, kPanelHeight - 300.0f},
                     {barWidth, 120.0f}, Fill(kBarColor, 60.0f));
-    l.imgHeart = Box("imgHeart", *l.lifeBar, {40.0f, 10.0f}, {100.0f, 100.0f},
-                     Picture("Menu/heart"));
-    l.lbCurrentLives = Text("lbCurrentLives", *l.lifeBar, {150.0f, 0.0f}, {barWidth - 190.0f, 120.0f},
-                            64.0f, engine::TextAlign::Center, true);
+    l.imgHeart =
+        Box("imgHeart", *l.lifeBar, {40.0f, 10.0f}, {100.0f, 100.0f}, Picture("Menu/heart"));
+    l.lbCurrentLives = Text("lbCurrentLives", *l.lifeBar, {150.0f, 0.0f},
+                            {barWidth - 190.0f, 120.0f}, 64.0f, engine::TextAlign::Center, true);
     constexpr float gridWidth = LivesExchangeItem::kWidth * 2.0f + kGap;
     const float left = (kPanelWidth - gridWidth) / 2.0f;
     for (std::size_t i = 0; i < LivesPopupLayout::kItemCount; ++i) {
@@ -40,9 +40,9 @@ LivesPopupLayout BuildLivesPopupLayout(engine::UiSystem& ui, engine::Widget& roo
         l.items[i] = std::make_unique<LivesExchangeItem>(ui, panel, engine::Vec2{x, y},
                                                          "lifeItem" + std::to_string(i));
     }
-    LabelledButton close = Button(ui, "btnClose", panel,
-                                  {kPanelWidth - 120.0f, kPanelHeight - 120.0f}, {90.0f, 90.0f},
-                                  kCloseColor, 52.0f);
+    LabelledButton close =
+        Button(ui, "btnClose", panel, {kPanelWidth - 120.0f, kPanelHeight - 120.0f}, {90.0f, 90.0f},
+               kCloseColor, 52.0f);
     l.btnClose = std::move(close.button);
     l.lbClose = std::move(close.label);
     l.lbClose->SetText("\u00d7");

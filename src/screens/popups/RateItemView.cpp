@@ -10,7 +10,7 @@ RateItemView::RateItemView(engine::UiSystem& ui, engine::Node& parent, engine::V
                            int index_)
     : index(index_) {
     engine::SpriteVisual dim = layout::Picture("Menu/star");
-    dim.color = engine::Color::Rgb(0x4a5068);
+    dim.color = engine::Color::Rgb(0x6a7088, 0.55f);
     button_ =
         layout::Place(std::make_unique<engine::Button>(ui, "star" + std::to_string(index), dim),
                       parent, position, {kSize, kSize});

@@ -49,6 +49,7 @@ RatingOptionFeedbackItem::RatingOptionFeedbackItem(engine::GameContext& context,
                   parent, {position.x + toggleWidth, position.y + 8.0f},
                   {width - toggleWidth, kHeight - 16.0f});
         inputText_->SetCharacterLimit(200);
+        PadField(*inputText_, 20.0f);
         inputText_->ValueChanged().Subscribe([this](const std::string&) {
             if (!toggle_->IsOn()) {
                 toggle_->SetIsOn(true);

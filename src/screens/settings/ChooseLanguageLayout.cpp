@@ -29,14 +29,14 @@ ChooseLanguageLayout BuildChooseLanguageLayout(engine::UiSystem& ui, engine::Wid
                      engine::TextAlign::Center, true);
     const float x = (kPanelWidth - ChooseLanguageItemView::kWidth) / 2.0f;
     for (std::size_t i = 0; i < count; ++i) {
-        const float y = 80.0f + static_cast<float>(count - 1 - i) *
-                                    (ChooseLanguageItemView::kHeight + kGap);
+        const float y =
+            80.0f + static_cast<float>(count - 1 - i) * (ChooseLanguageItemView::kHeight + kGap);
         l.listLanguage[i] = std::make_unique<ChooseLanguageItemView>(
             ui, panel, engine::Vec2{x, y}, std::string(ChooseLanguageLayout::kLanguages[i]));
     }
-    LabelledButton close = Button(ui, "btnClose", panel,
-                                  {kPanelWidth - 120.0f, panelHeight - 120.0f}, {90.0f, 90.0f},
-                                  kCloseColor, 52.0f);
+    LabelledButton close =
+        Button(ui, "btnClose", panel, {kPanelWidth - 120.0f, panelHeight - 120.0f}, {90.0f, 90.0f},
+               kCloseColor, 52.0f);
     l.btnClose = std::move(close.button);
     l.lbClose = std::move(close.label);
     l.lbClose->SetText("\u00d7");

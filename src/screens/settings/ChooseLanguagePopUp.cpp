@@ -8,8 +8,7 @@
 
 namespace vandor::keyfall {
 
-ChooseLanguagePopUp::ChooseLanguagePopUp(engine::GameContext& context)
-    : SceneController(context) {}
+ChooseLanguagePopUp::ChooseLanguagePopUp(engine::GameContext& context) : SceneController(context) {}
 
 ChooseLanguagePopUp::~ChooseLanguagePopUp() {
     Unsubscribe();
@@ -29,8 +28,10 @@ void ChooseLanguagePopUp::OnActivate() {
     SceneController::OnActivate();
     if (!subscribed_) {
         subscribed_ = true;
-        Context().Get<MessageBus>().Subscribe<MessageBusType::LanguageChanged,
-                                              &ChooseLanguagePopUp::OnLanguageChanged>(*this);
+        Context()
+            .Get<MessageBus>()
+            .Subscribe<MessageBusType::LanguageChanged, &ChooseLanguagePopUp::OnLanguageChanged>(
+                *this);
     }
     InitItems(Context().Get<engine::Localization>().CurrentLanguage());
 }

@@ -28,9 +28,9 @@ float RowY(int row) {
 // A row that is a button: its title on the left.
 void ButtonRow(engine::UiSystem& ui, engine::Widget& root, const char* name, int row,
                std::unique_ptr<engine::Button>& button, std::unique_ptr<engine::Label>& title) {
-    button = layout::Place(
-        std::make_unique<engine::Button>(ui, name, layout::Fill(kRowColor, 30.0f)), root,
-        {kRowX, RowY(row)}, {kRowWidth, kRowHeight});
+    button =
+        layout::Place(std::make_unique<engine::Button>(ui, name, layout::Fill(kRowColor, 30.0f)),
+                      root, {kRowX, RowY(row)}, {kRowWidth, kRowHeight});
     title = layout::Text("lbTitle", *button, {50.0f, 0.0f}, {560.0f, kRowHeight}, 48.0f,
                          engine::TextAlign::Left, true);
 }
@@ -43,16 +43,15 @@ SettingLayout BuildSettingLayout(engine::UiSystem& ui, engine::Widget& root) {
     l.lbTitle = Text("lbTitle", root, {0.0f, 1690.0f}, {kWidth, 100.0f}, 72.0f,
                      engine::TextAlign::Center, true);
 
-    l.soundRow = Box("soundRow", root, {kRowX, RowY(0)}, {kRowWidth, kRowHeight},
-                     Fill(kRowColor, 30.0f));
+    l.soundRow =
+        Box("soundRow", root, {kRowX, RowY(0)}, {kRowWidth, kRowHeight}, Fill(kRowColor, 30.0f));
     l.lbSound = Text("lbSound", *l.soundRow, {50.0f, 0.0f}, {560.0f, kRowHeight}, 48.0f,
                      engine::TextAlign::Left, true);
-    l.soundToggle = Place(std::make_unique<engine::Toggle>(
-                              "soundToggle", Fill(kSwitchOff, kSwitchHeight / 2.0f),
-                              Fill(kSwitchOn, kSwitchHeight / 2.0f)),
-                          *l.soundRow,
-                          {kRowWidth - 50.0f - kSwitchWidth, (kRowHeight - kSwitchHeight) / 2.0f},
-                          {kSwitchWidth, kSwitchHeight});
+    l.soundToggle = Place(
+        std::make_unique<engine::Toggle>("soundToggle", Fill(kSwitchOff, kSwitchHeight / 2.0f),
+                                         Fill(kSwitchOn, kSwitchHeight / 2.0f)),
+        *l.soundRow, {kRowWidth - 50.0f - kSwitchWidth, (kRowHeight - kSwitchHeight) / 2.0f},
+        {kSwitchWidth, kSwitchHeight});
     l.soundToggle->Checkmark().SetSize({kSwitchWidth, kSwitchHeight});
     constexpr float knobY = (kSwitchHeight - kKnob) / 2.0f;
     l.soundOffKnob = Box("soundOffKnob", *l.soundToggle, {knobY, knobY}, {kKnob, kKnob},

@@ -49,8 +49,8 @@ void SettingSceneController::OnSetup() {
     layout_.soundToggle->SetIsOn(Context().Get<AudioManager>().SoundActive());
     ShowSoundIndicator();
     if (soundToken_ == engine::EventToken::None) {
-        soundToken_ = layout_.soundToggle->ValueChanged().Subscribe(
-            [this](bool) { OnSoundTogglePressed(); });
+        soundToken_ =
+            layout_.soundToggle->ValueChanged().Subscribe([this](bool) { OnSoundTogglePressed(); });
     }
 }
 

@@ -48,8 +48,8 @@ SkinGameItem::SkinGameItem(engine::UiSystem& ui, int designedSkin, std::string n
         Button(ui, "btnBuy", *goLocked_, {0.0f, 0.0f}, {half, kButtonHeight}, kBuyColor, 42.0f);
     btnBuy_ = std::move(buy.button);
     lbPrice_ = std::move(buy.label);
-    lbPrice_->SetLocalPosition({50.0f, 0.0f, 0.0f});
-    lbPrice_->SetSize({half - 60.0f, kButtonHeight});
+    lbPrice_->SetLocalPosition({80.0f, 0.0f, 0.0f});
+    lbPrice_->SetSize({half - 100.0f, kButtonHeight});
     lbPrice_->SetText(std::to_string(Price(designedSkin)));
     imgGem_ = Box("imgGem", *btnBuy_, {22.0f, (kButtonHeight - 52.0f) / 2.0f}, {52.0f, 52.0f},
                   Picture("InGame/diamond"));
