@@ -52,23 +52,29 @@ void ChooseLanguagePopUp::Unsubscribe() {
 }
 
 void ChooseLanguagePopUp::InitItems(const std::string& current) {
-    layout_.lbTitle->SetText(Context().Get<engine::Localization>().Get("pu_language_title"));
+    const engine::Localization& texts = Context().Get<engine::Localization>();
+    layout_.lbTitle->SetText(texts.Get("pu_language_title"));
     for (ChooseLanguageItemView* item : listLanguage_) {
         item->Init(current);
+        // A language the texts do not have could not be chosen.
+        item->Root().SetActive(!KnownLanguage(item->language).empty());
     }
+}
+
+std::string ChooseLanguagePopUp::KnownLanguage(const std::string& language) {
+    for (const std::string& candidate : Context().Get<engine::Localization>().Languages()) {
+        if (EqualsIgnoringCase(candidate, language)) {
+            return candidate;
+        }
+    }
+    return {};
 }
 
 void ChooseLanguagePopUp::ChooseLanguageClick(const std::string& language) {
     engine::Localization& texts = Context().Get<engine::Localization>();
     // The texts may spell the language in another letter case.
-    std::string known = language;
-    for (const std::string& candidate : texts.Languages()) {
-        if (EqualsIgnoringCase(candidate, language)) {
-            known = candidate;
-            break;
-        }
-    }
-    texts.SetLanguage(known);
+    const std::string known = KnownLanguage(language);
+    texts.SetLanguage(known.empty() ? language : known);
     MessageBus::Annouce<MessageBusType::LanguageChanged>(texts.CurrentLanguage());
 }
 

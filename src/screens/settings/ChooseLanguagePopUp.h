@@ -29,6 +29,8 @@ class ChooseLanguagePopUp : public engine::SceneController {
 
   private:
     void InitItems(const std::string& current);
+    // The texts' spelling of the language; empty when they lack it.
+    std::string KnownLanguage(const std::string& language);
     void Unsubscribe();
 
     ChooseLanguageLayout layout_;
