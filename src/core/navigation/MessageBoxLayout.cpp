@@ -40,7 +40,7 @@ MessageBoxLayout BuildMessageBoxLayout(engine::UiSystem& ui, engine::Widget& roo
     layout.backdrop->Sprite()->color = {0.0f, 0.0f, 0.0f, 0.6f};
     layout.panel = std::make_unique<engine::Image>("Panel");
     layout.panel->SetParent(&root);
-    layout.panel->Sprite()->color = engine::Color::Rgb(0x1E1E2C, 0.96f);
+    layout.panel->Sprite()->color = engine::Color::Rgb(0x1E1E2C);
     layout.panel->Sprite()->cornerRadius = 40.0f;
     layout.lbMessage = std::make_unique<engine::Label>("lbMessage");
     layout.lbMessage->SetParent(layout.panel.get());
