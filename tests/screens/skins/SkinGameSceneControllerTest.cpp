@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/board/SkinResources.h"
 #include "records/LevelDataModel.h"
 #include "screens/ScreensFixture.h"
 
@@ -82,6 +83,17 @@ TEST_F(SkinGameSceneTest, ANewPlayerUsesTheFirstSkinAndOwnsNoOther) {
     EXPECT_EQ(screen.SkinItems()[1]->PriceLabel().GetText(), "99");
     EXPECT_EQ(screen.SkinItems()[2]->PriceLabel().GetText(), "199");
     EXPECT_EQ(screen.SkinItems()[3]->PriceLabel().GetText(), "199");
+}
+
+TEST_F(SkinGameSceneTest, EverySkinOnTheScreenHasItsBoardPackaged) {
+    const platform::Resources& resources = host.Context().Platform().resources;
+    for (std::size_t skin = 0; skin < SkinGameLayout::kSkinCount; ++skin) {
+        const SkinResources pictures = LoadSkinResources(resources, static_cast<int>(skin));
+        for (const std::string& name :
+             {pictures.background, pictures.startTile, pictures.normalNote, pictures.longNote}) {
+            EXPECT_TRUE(resources.Exists(name)) << name;
+        }
+    }
 }
 
 TEST_F(SkinGameSceneTest, WithoutAPlayerEverySkinIsLockedAndNothingCanBeBought) {
