@@ -27,8 +27,10 @@ void RatingPopUpController::OnCreate() {
         l.btnSendRating->SetActive(false);
         l.btnSendRating->SetAlpha(0.0f);
         l.btnSendRating->SetInteractable(true);
+        SetRatingPanelHeight(l, false);
     });
     showFeedbackOption_.SetDefault([&l] {
+        SetRatingPanelHeight(l, true);
         l.btnRate->SetActive(false);
         l.feedbackOptions->SetActive(true);
     });

@@ -11,6 +11,8 @@ namespace {
 
 constexpr float kPanelWidth = 940.0f;
 constexpr float kPanelHeight = 1300.0f;
+// Without the answers: the stars and the rate button.
+constexpr float kCompactHeight = 830.0f;
 constexpr float kInner = kPanelWidth - 100.0f;
 const engine::Color kRateColor = engine::Color::Rgb(0xf5a623);
 const engine::Color kSendColor = engine::Color::Rgb(0x2bb673);
@@ -26,32 +28,33 @@ RatingPopUpLayout BuildRatingPopUpLayout(engine::GameContext& context, engine::W
     l.backdrop = Backdrop(root);
     l.panel = Panel(root, {kPanelWidth, kPanelHeight}, 960.0f);
     engine::Image& panel = *l.panel;
-    l.lbTitle = Text("lbTitle", panel, {0.0f, kPanelHeight - 150.0f}, {kPanelWidth, 90.0f}, 60.0f,
+    // Everything at the top hangs from the panel's top edge, so the panel can grow downwards.
+    l.header = Group("header", panel, {0.0f, kPanelHeight});
+    engine::Widget& header = *l.header;
+    l.lbTitle = Text("lbTitle", header, {0.0f, -150.0f}, {kPanelWidth, 90.0f}, 60.0f,
                      engine::TextAlign::Center, true);
-    l.lbSubtitle =
-        Text("lbSubtitle", panel, {50.0f, kPanelHeight - 230.0f}, {kInner, 60.0f}, 38.0f);
+    l.lbSubtitle = Text("lbSubtitle", header, {50.0f, -230.0f}, {kInner, 60.0f}, 38.0f);
     l.lbSubtitle->Text()->color = kMuted;
 
     constexpr float starGap = 30.0f;
     constexpr float starsWidth = RateItemView::kSize * 5.0f + starGap * 4.0f;
-    l.stars = Group("stars", panel, {(kPanelWidth - starsWidth) / 2.0f, kPanelHeight - 420.0f});
+    l.stars = Group("stars", header, {(kPanelWidth - starsWidth) / 2.0f, -420.0f});
     for (std::size_t i = 0; i < RatingPopUpLayout::kStarCount; ++i) {
         l.rateItem[i] = std::make_unique<RateItemView>(
             ui, *l.stars,
             engine::Vec2{static_cast<float>(i) * (RateItemView::kSize + starGap), 0.0f},
             static_cast<int>(i) + 1);
     }
-    l.starLabel = Text("starLabel", panel, {0.0f, kPanelHeight - 510.0f}, {kPanelWidth, 70.0f},
-                       44.0f, engine::TextAlign::Center, true);
+    l.starLabel = Text("starLabel", header, {0.0f, -510.0f}, {kPanelWidth, 70.0f}, 44.0f,
+                       engine::TextAlign::Center, true);
     l.starLabel->Text()->color = kRateColor;
 
-    LabelledButton rate = Button(ui, "btnRate", panel, {(kPanelWidth - 480.0f) / 2.0f, 260.0f},
+    LabelledButton rate = Button(ui, "btnRate", panel, {(kPanelWidth - 480.0f) / 2.0f, 90.0f},
                                  {480.0f, 130.0f}, kRateColor, 50.0f);
     l.btnRate = std::move(rate.button);
     l.lbRate = std::move(rate.label);
-    LabelledButton close =
-        Button(ui, "btnClose", panel, {kPanelWidth - 120.0f, kPanelHeight - 120.0f}, {90.0f, 90.0f},
-               kCloseColor, 52.0f);
+    LabelledButton close = Button(ui, "btnClose", header, {kPanelWidth - 120.0f, -120.0f},
+                                  {90.0f, 90.0f}, kCloseColor, 52.0f);
     l.btnClose = std::move(close.button);
     l.lbClose = std::move(close.label);
 
@@ -74,7 +77,15 @@ RatingPopUpLayout BuildRatingPopUpLayout(engine::GameContext& context, engine::W
     l.lbSendRating = std::move(send.label);
     l.lbThanks = Text("lbThanks", panel, {50.0f, 360.0f}, {kInner, 200.0f}, 48.0f,
                       engine::TextAlign::Center, true);
+    SetRatingPanelHeight(l, false);
     return l;
+}
+
+void SetRatingPanelHeight(RatingPopUpLayout& layout, bool withFeedback) {
+    const float height = withFeedback ? kPanelHeight : kCompactHeight;
+    layout.panel->SetSize({kPanelWidth, height});
+    layout.panel->SetLocalPosition({layout.panel->LocalPosition().x, 960.0f - height / 2.0f, 0.0f});
+    layout.header->SetLocalPosition({0.0f, height, 0.0f});
 }
 
 }  // namespace vandor::keyfall

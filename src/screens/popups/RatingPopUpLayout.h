@@ -20,6 +20,8 @@ struct RatingPopUpLayout {
 
     std::unique_ptr<engine::Image> backdrop;
     std::unique_ptr<engine::Image> panel;
+    // The title, stars and close button, at the panel's top.
+    std::unique_ptr<engine::Widget> header;
     std::unique_ptr<engine::Label> lbTitle;
     std::unique_ptr<engine::Label> lbSubtitle;
     std::unique_ptr<engine::Widget> stars;
@@ -41,5 +43,7 @@ struct RatingPopUpLayout {
 
 // Builds the popup's widgets under the root; texts are set by the popup.
 RatingPopUpLayout BuildRatingPopUpLayout(engine::GameContext& context, engine::Widget& root);
+// The panel's height: compact, or tall enough for the feedback answers below the stars.
+void SetRatingPanelHeight(RatingPopUpLayout& layout, bool withFeedback);
 
 }  // namespace vandor::keyfall
