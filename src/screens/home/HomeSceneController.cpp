@@ -27,7 +27,8 @@ constexpr float kListBottom = 200.0f;
 constexpr float kTabY = 1300.0f;
 constexpr float kTabWidth = 470.0f;
 constexpr float kTabHeight = 110.0f;
-constexpr engine::Color kTabColor{0.2f, 0.21f, 0.27f, 1.0f};
+// Light, so the unselected tab's dark label reads on it.
+constexpr engine::Color kTabColor{0.72f, 0.74f, 0.8f, 1.0f};
 constexpr engine::Color kTabSelected{0.98f, 0.75f, 0.2f, 1.0f};
 constexpr engine::Color kTabLabelOn{1.0f, 1.0f, 1.0f, 1.0f};
 
