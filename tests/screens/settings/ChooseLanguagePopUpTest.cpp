@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/game/GameManagerSettings.h"
 #include "screens/ScreensFixture.h"
 
 namespace vandor::keyfall {
@@ -66,6 +67,26 @@ TEST_F(ChooseLanguageTest, TheMarkAndTheChoiceIgnoreTheLetterCase) {
     EXPECT_EQ(Texts().CurrentLanguage(), "Vietnamese");
     EXPECT_EQ(Selected(popup), (std::vector<std::string>{"Vietnamese"}));
     Texts().LanguageChanged().Unsubscribe(token);
+}
+
+TEST_F(ChooseLanguageTest, AChosenLanguageBringsItsFont) {
+    // Packaged files stand in for the fonts: the chooser only decides which face is asked for.
+    GameManagerSettings& settings = host.Context().Get<GameManagerSettings>();
+    settings.defaultFont = {"localization.csv", 0};
+    settings.japaneseFont = {"store.csv", 0};
+    std::vector<std::string> fonts;
+    GameManager& manager = host.Context().Get<GameManager>();
+    engine::EventToken token = manager.ReferenceFontAtlas().Changed().Subscribe(
+        [&fonts](const GameFont& font) { fonts.push_back(font.file.resource); });
+    Texts().Load({{"Key", "English", "Japanese"}, {"pu_language_title", "Language"}});
+
+    ChooseLanguagePopUp& popup = Open();
+    Item(popup, "Japanese").Root().Click();
+    host.StepFrames(3);
+    Item(popup, "English").Root().Click();
+    host.StepFrames(3);
+    EXPECT_EQ(fonts, (std::vector<std::string>{"store.csv", "localization.csv"}));
+    manager.ReferenceFontAtlas().Changed().Unsubscribe(token);
 }
 
 TEST_F(ChooseLanguageTest, ALanguageTheTextsLackIsHiddenAndClosedItStopsListening) {
