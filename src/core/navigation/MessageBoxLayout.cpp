@@ -25,7 +25,7 @@ L::Choice MakeChoice(engine::UiSystem& ui, engine::Widget& panel, std::string na
     choice.label = std::make_unique<engine::Label>("label");
     choice.label->SetParent(choice.button.get());
     choice.label->SetSize({L::kButtonWidth, L::kButtonHeight});
-    choice.label->Text()->fontSize = 46.0f;
+    choice.label->Text()->fontSize = 42.0f;
     choice.label->Text()->bold = true;
     return choice;
 }

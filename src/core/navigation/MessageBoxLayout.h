@@ -15,9 +15,9 @@ namespace vandor::keyfall {
 struct MessageBoxLayout {
     static constexpr float kPanelWidth = 900.0f;
     static constexpr float kPanelHeight = 560.0f;
-    static constexpr float kButtonWidth = 360.0f;
+    static constexpr float kButtonWidth = 390.0f;
     static constexpr float kButtonHeight = 130.0f;
-    static constexpr float kButtonGap = 60.0f;
+    static constexpr float kButtonGap = 40.0f;
     static constexpr float kRowGap = 30.0f;
     static constexpr float kButtonRowY = 70.0f;
     static constexpr std::size_t kButtonsPerRow = 2;
