@@ -53,6 +53,7 @@ void LivesPopUpController::OnSetup() {
     }
     const std::vector<int>& values = config.lives_exchange_values;
     const std::vector<int>& prices = config.lives_exchange_prices;
+    FitLivesPanel(layout_, std::min(values.size(), prices.size()));
     for (std::size_t i = 0; i < listLivesExchangeItem_.size(); ++i) {
         LivesExchangeItem& item = *listLivesExchangeItem_[i];
         // An offer without a price is not sold for nothing: it stays hidden.

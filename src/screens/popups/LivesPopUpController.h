@@ -26,6 +26,7 @@ class LivesPopUpController : public engine::SceneController {
 
     const std::vector<LivesExchangeItem*>& Items() const { return listLivesExchangeItem_; }
     const engine::Label& CurrentLives() const { return *layout_.lbCurrentLives; }
+    const LivesPopupLayout& Widgets() const { return layout_; }
     const ClipPlayer& LifeBarEffect() const { return lifeBarEffect_; }
 
   protected:

@@ -17,6 +17,8 @@ struct LivesPopupLayout {
 
     std::unique_ptr<engine::Image> backdrop;
     std::unique_ptr<engine::Image> panel;
+    // The title, the lives and the close button, at the panel's top.
+    std::unique_ptr<engine::Widget> header;
     std::unique_ptr<engine::Label> lbTitle;
     std::unique_ptr<engine::Image> lifeBar;
     std::unique_ptr<engine::Image> imgHeart;
@@ -28,5 +30,7 @@ struct LivesPopupLayout {
 
 // Builds the shop's widgets under the root; texts are set by the shop.
 LivesPopupLayout BuildLivesPopupLayout(engine::UiSystem& ui, engine::Widget& root);
+// The panel's height for this many offers: one row of two, or two rows.
+void FitLivesPanel(LivesPopupLayout& layout, std::size_t offers);
 
 }  // namespace vandor::keyfall

@@ -68,6 +68,28 @@ TEST_F(LivesPopUpTest, ConfiguredOffersShowAndAnOfferWithoutPriceIsNotSold) {
         shown.push_back(item->Root().ActiveSelf());
     }
     EXPECT_EQ(shown, (std::vector<bool>{true, true, false, false}));
+    // One row of offers: the panel loses the empty second row and its top stays in place.
+    const LivesPopupLayout& widgets = popup.Widgets();
+    const float height = widgets.panel->Size().y;
+    EXPECT_FLOAT_EQ(widgets.header->LocalPosition().y, height);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const engine::Widget& offer = popup.Items()[i]->Root();
+        EXPECT_GT(offer.LocalPosition().y, 0.0f);
+        EXPECT_LT(offer.LocalPosition().y + offer.Size().y,
+                  height + widgets.lifeBar->LocalPosition().y)
+            << "below the lives";
+    }
+    Config().lives_exchange_values = {1, 5, 8, 9};
+    Config().lives_exchange_prices = {10, 40, 50, 60};
+    popup.CloseThisPopUp();
+    host.StepFrames(1);
+    Open();
+    EXPECT_GT(widgets.panel->Size().y, height) << "four offers take two rows";
+    Config().lives_exchange_values = {1, 5, 8};
+    Config().lives_exchange_prices = {10, 40};
+    popup.CloseThisPopUp();
+    host.StepFrames(1);
+    Open();
     popup.Items()[1]->Root().Click();
     EXPECT_EQ(Profile().CurrentDiamond(), 60);
     EXPECT_EQ(popup.LifeBarEffect().LastClip(), "life2");
