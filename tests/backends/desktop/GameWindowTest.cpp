@@ -412,7 +412,9 @@ TEST_F(GameWindowTest, WithoutADisplayItSaysSoInOneLineAndExitsCleanly) {
 TEST_F(GameWindowTest, BadCommandLinesAreRefused) {
     for (const char* arguments :
          {"--song /nonexistent.mid --tick-per-tile 480", "--screenshot x.png", "--click 10@2",
-          "--click 10,20@x", "--song " KEYFALL_SOURCE_DIR "/assets/midi/sample_ode.mid"}) {
+          "--click 10,20@x", "--song " KEYFALL_SOURCE_DIR "/assets/midi/sample_ode.mid",
+          "--open NoSuchPopup@2", "--open LivesPopup", "--open LivesPopup@-1",
+          "--open LivesPopup@2 --bench-frames 10"}) {
         const Outcome run = RunCommand(std::string(KEYFALL_GAME) + " " + arguments);
         EXPECT_NE(run.exitCode, 0) << arguments << "\n" << run.output;
     }
