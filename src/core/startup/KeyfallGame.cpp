@@ -28,9 +28,11 @@
 #include "progression/ProgressionReports.h"
 #include "screens/PlaceholderSceneController.h"
 #include "screens/achievements/AchievementListSceneController.h"
+#include "screens/dailyreward/DailyRewardPopUp.h"
 #include "screens/favorites/OpenedSongsController.h"
 #include "screens/home/HomeSceneController.h"
 #include "screens/menu/MainMenuController.h"
+#include "screens/missions/DailyMissionSceneController.h"
 #include "screens/popups/FeedbackPopupController.h"
 #include "screens/popups/LivesPopUpController.h"
 #include "screens/popups/RatingPopUpController.h"
@@ -57,9 +59,7 @@ struct Placeholder {
 constexpr Placeholder kPlaceholders[] = {
     {Scenes::SSEmpty, Kind::Screen},
     {Scenes::Loading, Kind::Screen},
-    {Scenes::DailyMissionsUI, Kind::Screen},
     {Scenes::AdsPopup, Kind::Popup},
-    {Scenes::DailyRewardPopUp, Kind::Popup},
 };
 // clang-format on
 
@@ -140,6 +140,8 @@ void KeyfallGame::RegisterScenes(const SceneRegistration& registerMatchScenes, s
     stack.Register<RatingPopUpController>(NameOf(Scenes::RatePopUp));
     stack.Register<FeedbackPopupController>(NameOf(Scenes::FeedbackPopup));
     stack.Register<LivesPopUpController>(NameOf(Scenes::LivesPopup));
+    stack.Register<DailyRewardPopUp>(NameOf(Scenes::DailyRewardPopUp));
+    stack.Register<DailyMissionSceneController>(NameOf(Scenes::DailyMissionsUI));
     for (const Placeholder& placeholder : kPlaceholders) {
         const Kind kind = placeholder.kind;
         stack.Register(NameOf(placeholder.scene), [kind](engine::GameContext& context) {
