@@ -4,6 +4,7 @@
 
 #include "core/navigation/SceneManager.h"
 #include "engine/screens/ScreenStack.h"
+#include "engine/text/Localization.h"
 #include "engine/ui/UiSystem.h"
 
 namespace vandor::keyfall {
@@ -15,6 +16,10 @@ void MessageBoxPopupController::OnCreate() {
     layout_ = BuildMessageBoxLayout(Context().Get<engine::UiSystem>(), Root());
     YesButton().AddOnClick([this] { OnYesButtonClicked(); });
     NoButton().AddOnClick([this] { OnNoButtonClicked(); });
+    // What a box opened without data shows.
+    const engine::Localization& texts = Context().Get<engine::Localization>();
+    layout_.buttons[0].label->SetText(texts.Get("pu_msgbox_btn_ok"));
+    layout_.buttons[1].label->SetText(texts.Get("pu_msgbox_btn_cancel"));
     rows_ = ArrangeButtonRows(layout_);
 }
 

@@ -96,12 +96,16 @@ TEST_F(MessageBoxTest, ThreeButtonsTakeTwoRowsAndTheBoxReArrangesForFewer) {
 }
 
 TEST_F(MessageBoxTest, WithoutDataTheBoxKeepsItsDesignedButtons) {
+    host.Context().Get<engine::Localization>().Load(
+        {{"Key", "English"}, {"pu_msgbox_btn_ok", "OK"}, {"pu_msgbox_btn_cancel", "Cancel"}});
     scenes.OpenPopup(Scenes::MessageBoxPopup);
     host.StepFrames(2);
     auto* box = stack.FindAs<MessageBoxPopupController>("MessageBoxPopup");
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->YesButton().ActiveSelf());
     EXPECT_TRUE(box->NoButton().ActiveSelf());
+    EXPECT_EQ(box->ButtonLabel(0).GetText(), "OK");
+    EXPECT_EQ(box->ButtonLabel(1).GetText(), "Cancel");
     EXPECT_EQ(box->RowCount(), 1u);
     box->NoButton().Click();
     host.StepFrames(1);
