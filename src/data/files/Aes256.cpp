@@ -30,19 +30,22 @@ constexpr std::uint8_t RotateLeft(std::uint8_t value, int shift) {
 }
 
 // The substitution box from its definition (the multiplicative inverse in GF(2^8), then
-// the affine map), so no table of magic numbers has to be typed in.
+// the affine map), so no table of magic numbers has to be typed in. Inverses come from
+// the powers of the generator 3, which keeps the work small enough for any compiler.
 constexpr std::array<std::uint8_t, 256> MakeSbox() {
+    std::array<std::uint8_t, 256> power{};
+    std::array<std::uint8_t, 256> logarithm{};
+    std::uint8_t value = 1;
+    for (int exponent = 0; exponent < 255; ++exponent) {
+        power[static_cast<std::size_t>(exponent)] = value;
+        logarithm[value] = static_cast<std::uint8_t>(exponent);
+        value = static_cast<std::uint8_t>(value ^ Times2(value));
+    }
     std::array<std::uint8_t, 256> box{};
-    for (int value = 0; value < 256; ++value) {
-        std::uint8_t inverse = 0;
-        for (int candidate = 1; candidate < 256 && value != 0; ++candidate) {
-            if (Multiply(static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(candidate)) ==
-                1) {
-                inverse = static_cast<std::uint8_t>(candidate);
-                break;
-            }
-        }
-        box[static_cast<std::size_t>(value)] =
+    for (std::size_t i = 0; i < box.size(); ++i) {
+        const std::uint8_t inverse =
+            i == 0 ? 0 : power[static_cast<std::size_t>((255 - logarithm[i]) % 255)];
+        box[i] =
             static_cast<std::uint8_t>(inverse ^ RotateLeft(inverse, 1) ^ RotateLeft(inverse, 2) ^
                                       RotateLeft(inverse, 3) ^ RotateLeft(inverse, 4) ^ 0x63u);
     }
