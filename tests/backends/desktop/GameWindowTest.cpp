@@ -13,7 +13,7 @@
 
 #include "backends/common/DiskResources.h"
 #include "backends/desktop/render/PngFile.h"
-#include "backends/desktop/render/SkinDescription.h"
+#include "backends/common/SkinDescription.h"
 #include "backends/headless/HeadlessHost.h"
 #include "gameplay/run/ReplayFile.h"
 #include "simulation/BundleFromMidi.h"

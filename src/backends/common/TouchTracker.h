@@ -6,7 +6,7 @@
 
 #include "platform/Input.h"
 
-namespace vandor::backends::desktop {
+namespace vandor::backends {
 
 // Where a touch comes from: the mouse, one finger on a touch screen, or a key
 // that stands in for a finger.
@@ -66,4 +66,4 @@ class TouchTracker : public platform::Input {
     std::vector<Live> touches_;
 };
 
-}  // namespace vandor::backends::desktop
+}  // namespace vandor::backends

@@ -4,7 +4,7 @@
 
 #include "platform/Clock.h"
 
-namespace vandor::backends::desktop {
+namespace vandor::backends {
 
 // The wall clock as the game sees it: frame time measured between frames,
 // clamped after stalls (a dragged window, a breakpoint) and smoothed so the
@@ -46,4 +46,4 @@ class RealClock : public platform::Clock {
 // Seconds of the monotonic system clock.
 double SteadySeconds();
 
-}  // namespace vandor::backends::desktop
+}  // namespace vandor::backends

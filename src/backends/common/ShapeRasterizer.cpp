@@ -1,10 +1,10 @@
-#include "backends/desktop/render/ShapeRasterizer.h"
+#include "backends/common/ShapeRasterizer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <random>
 
-namespace vandor::backends::desktop {
+namespace vandor::backends {
 
 using engine::Color;
 using engine::Vec2;
@@ -343,4 +343,4 @@ PixelImage RasterizeShape(const ShapeDescription& shape, int width, int height,
     return image;
 }
 
-}  // namespace vandor::backends::desktop
+}  // namespace vandor::backends

@@ -1,9 +1,9 @@
-#include "backends/desktop/render/LetterboxScreen.h"
+#include "backends/common/LetterboxScreen.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace vandor::backends::desktop {
+namespace vandor::backends {
 
 Viewport FitLetterbox(int windowWidth, int windowHeight, float aspect) {
     if (windowWidth <= 0 || windowHeight <= 0 || aspect <= 0.0f) {
@@ -35,4 +35,4 @@ bool LetterboxScreen::Contains(engine::Vec2 screenPoint) const {
            screenPoint.y <= static_cast<float>(viewport_.height);
 }
 
-}  // namespace vandor::backends::desktop
+}  // namespace vandor::backends

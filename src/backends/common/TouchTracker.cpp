@@ -1,8 +1,8 @@
-#include "backends/desktop/input/TouchTracker.h"
+#include "backends/common/TouchTracker.h"
 
 #include <algorithm>
 
-namespace vandor::backends::desktop {
+namespace vandor::backends {
 
 using platform::TouchPhase;
 
@@ -117,4 +117,4 @@ int TouchTracker::FreeFingerId() const {
     }
 }
 
-}  // namespace vandor::backends::desktop
+}  // namespace vandor::backends

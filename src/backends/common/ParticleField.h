@@ -4,10 +4,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "backends/desktop/render/SkinDescription.h"
+#include "backends/common/SkinDescription.h"
 #include "engine/scene/ParticleEmitter.h"
 
-namespace vandor::backends::desktop {
+namespace vandor::backends {
 
 // One particle, in its emitter's local units (from the emitter's position).
 struct Particle {
@@ -45,4 +45,4 @@ class ParticleField {
     std::minstd_rand random_{20240601u};
 };
 
-}  // namespace vandor::backends::desktop
+}  // namespace vandor::backends

@@ -1,6 +1,6 @@
-#include "backends/desktop/render/TextWrap.h"
+#include "backends/common/TextWrap.h"
 
-namespace vandor::backends::desktop {
+namespace vandor::backends {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::vector<std::string> WrapLines(const std::string& text, float maxWidth, cons
     return lines;
 }
 
-}  // namespace vandor::backends::desktop
+}  // namespace vandor::backends

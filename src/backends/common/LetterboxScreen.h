@@ -3,7 +3,7 @@
 #include "engine/math/Vec.h"
 #include "platform/Screen.h"
 
-namespace vandor::backends::desktop {
+namespace vandor::backends {
 
 // The part of the window the game draws in, in window pixels (origin top-left,
 // as the window counts them).
@@ -38,4 +38,4 @@ class LetterboxScreen : public platform::Screen {
     Viewport viewport_;
 };
 
-}  // namespace vandor::backends::desktop
+}  // namespace vandor::backends

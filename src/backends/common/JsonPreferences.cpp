@@ -1,11 +1,11 @@
-#include "backends/desktop/device/JsonPreferences.h"
+#include "backends/common/JsonPreferences.h"
 
 #include <cmath>
 #include <limits>
 
 #include "engine/core/Log.h"
 
-namespace vandor::backends::desktop {
+namespace vandor::backends {
 
 using engine::Log;
 
@@ -70,4 +70,4 @@ void JsonPreferences::Save() {
     }
 }
 
-}  // namespace vandor::backends::desktop
+}  // namespace vandor::backends

@@ -7,7 +7,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Preferences.h"
 
-namespace vandor::backends::desktop {
+namespace vandor::backends {
 
 // Preferences kept as one JSON object in a file of the user's data folder.
 // Save() replaces the file atomically. A file that cannot be read as such an
@@ -38,4 +38,4 @@ class JsonPreferences : public platform::Preferences {
     nlohmann::ordered_json values_ = nlohmann::ordered_json::object();
 };
 
-}  // namespace vandor::backends::desktop
+}  // namespace vandor::backends

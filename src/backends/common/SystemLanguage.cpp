@@ -1,4 +1,4 @@
-#include "backends/desktop/device/SystemLanguage.h"
+#include "backends/common/SystemLanguage.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
-namespace vandor::backends::desktop {
+namespace vandor::backends {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::string SystemLanguageFromEnvironment() {
     return "English";
 }
 
-}  // namespace vandor::backends::desktop
+}  // namespace vandor::backends

@@ -1,9 +1,9 @@
-#include "backends/desktop/render/ParticleField.h"
+#include "backends/common/ParticleField.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace vandor::backends::desktop {
+namespace vandor::backends {
 
 namespace {
 constexpr float kFadeSeconds = 0.6f;
@@ -84,4 +84,4 @@ void ParticleField::EndFrame() {
     }
 }
 
-}  // namespace vandor::backends::desktop
+}  // namespace vandor::backends

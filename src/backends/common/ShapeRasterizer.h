@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "backends/desktop/render/SkinDescription.h"
+#include "backends/common/SkinDescription.h"
 
-namespace vandor::backends::desktop {
+namespace vandor::backends {
 
 // Pixels in memory, rows from the top, each 0xAARRGGBB with straight alpha.
 struct PixelImage {
@@ -25,4 +25,4 @@ struct PixelImage {
 PixelImage RasterizeShape(const ShapeDescription& shape, int width, int height,
                           engine::Vec2 pixelsPerUnit);
 
-}  // namespace vandor::backends::desktop
+}  // namespace vandor::backends

@@ -9,7 +9,7 @@
 
 #include "engine/math/Vec.h"
 
-namespace vandor::backends::desktop {
+namespace vandor::backends {
 
 // How a layer is coloured: one colour or a two-colour ramp.
 struct Paint {
@@ -103,4 +103,4 @@ std::optional<SkinDescription> ParseSkinDescription(std::string_view json,
 // "#rgb", "#rrggbb" or "#rrggbbaa".
 std::optional<engine::Color> ParseColor(std::string_view text);
 
-}  // namespace vandor::backends::desktop
+}  // namespace vandor::backends

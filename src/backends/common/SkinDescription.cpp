@@ -1,4 +1,4 @@
-#include "backends/desktop/render/SkinDescription.h"
+#include "backends/common/SkinDescription.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace vandor::backends::desktop {
+namespace vandor::backends {
 
 using engine::Color;
 using Json = nlohmann::json;
@@ -357,4 +357,4 @@ std::optional<SkinDescription> ParseSkinDescription(std::string_view json, std::
     }
 }
 
-}  // namespace vandor::backends::desktop
+}  // namespace vandor::backends

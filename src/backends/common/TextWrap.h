@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace vandor::backends::desktop {
+namespace vandor::backends {
 
 // Breaks UTF-8 text into lines no wider than `maxWidth` (as `width` measures a
 // line): at spaces where it can, inside a word only when the word alone is too
@@ -12,4 +12,4 @@ namespace vandor::backends::desktop {
 std::vector<std::string> WrapLines(const std::string& text, float maxWidth,
                                    const std::function<float(const std::string&)>& width);
 
-}  // namespace vandor::backends::desktop
+}  // namespace vandor::backends

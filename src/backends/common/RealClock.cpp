@@ -1,9 +1,9 @@
-#include "backends/desktop/device/RealClock.h"
+#include "backends/common/RealClock.h"
 
 #include <algorithm>
 #include <chrono>
 
-namespace vandor::backends::desktop {
+namespace vandor::backends {
 
 double SteadySeconds() {
     using namespace std::chrono;
@@ -33,4 +33,4 @@ float RealClock::RealtimeSinceStartup() const {
     return static_cast<float>(source_() - start_);
 }
 
-}  // namespace vandor::backends::desktop
+}  // namespace vandor::backends
