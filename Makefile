@@ -74,7 +74,8 @@ web: web-deps web-assets $(WEB_BUILD)/build.ninja
 	NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 	mkdir -p $(WEB_BUILD)/browser-test
 	cp tests/browser/package.json $(WEB_BUILD)/browser-test/
-	cd $(WEB_BUILD)/browser-test && npm install --no-audit --no-fund --loglevel=error
+	cd $(WEB_BUILD)/browser-test && npm install --no-audit --no-fund --loglevel=error \
+	  || echo "make web: the headless-browser driver could not be installed; the browser test will skip"
 
 # Serves the page to this machine and the local network; open the printed address on a
 # phone on the same network.

@@ -34,7 +34,7 @@ struct Page {
     std::size_t nextFrame = 0;
 };
 
-constexpr std::size_t kFramesKept = 600;
+constexpr std::size_t kFramesKept = 300;
 
 Page& ThePage() {
     // The page is the one thing the browser's callbacks reach; it lives as long as the tab.
@@ -95,8 +95,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* keyfall_run_state() {
     return text.c_str();
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE double keyfall_frame_ms(double percentile) {
-    std::vector<double> sorted = ThePage().frameMs;
+namespace {
+
+double Percentile(std::vector<double> sorted, double percentile) {
     if (sorted.empty()) {
         return -1.0;
     }
@@ -104,6 +105,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE double keyfall_frame_ms(double percentile) {
     const auto at = static_cast<std::size_t>(std::clamp(percentile, 0.0, 100.0) / 100.0 *
                                              static_cast<double>(sorted.size() - 1));
     return sorted[at];
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE double keyfall_frame_ms(double percentile) {
+    return Percentile(ThePage().frameMs, percentile);
+}
+
+// From a press's browser event to the frame that judged it and started its sound.
+// fromHandler: from the page's handler instead of the browser's event.
+extern "C" EMSCRIPTEN_KEEPALIVE double keyfall_press_delay_ms(double percentile, int fromHandler) {
+    Page& page = ThePage();
+    if (!page.host) {
+        return -1.0;
+    }
+    return Percentile(fromHandler != 0 ? page.host->HandlerDelaysMs() : page.host->PressDelaysMs(),
+                      percentile);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE double keyfall_audio_latency() {

@@ -14,7 +14,8 @@ import {gzipSync} from 'node:zlib';
 
 const [webBuild, nativeCli, assets, screenshotPath] = process.argv.slice(2);
 const kSong = 'sample_ode';
-const kSeeds = [1, 42];
+// Bots and seeds: the sloppy and random bots draw their aim and timing from the seed.
+const kRuns = [['perfect', 1], ['sloppy', 3], ['random', 7]];
 const kTaps = 14;
 const kBrowsers = [process.env.KEYFALL_CHROMIUM, '/usr/bin/chromium', '/usr/bin/chromium-browser']
                       .filter(Boolean);
@@ -66,17 +67,17 @@ const browser = await puppeteer.launch({
 
 try {
   // 1. The page's headless run prints the native tool's line, seed for seed.
-  for (const seed of kSeeds) {
+  for (const [bot, seed] of kRuns) {
     const page = await browser.newPage();
-    await page.goto(`${origin}/index.html?simulate=${kSong}&bot=perfect&seed=${seed}`);
+    await page.goto(`${origin}/index.html?simulate=${kSong}&bot=${bot}&seed=${seed}`);
     await page.waitForFunction(() => document.getElementById('result').textContent !== '',
                                {timeout: 120000});
     const inPage = await page.$eval('#result', (element) => element.textContent);
     const native = execFileSync(nativeCli, ['simulate', '--bundle',
                                             join(assets, 'songs', kSong + '.json'),
-                                            '--json', '--bot', 'perfect', '--seed', String(seed)])
+                                            '--json', '--bot', bot, '--seed', String(seed)])
                        .toString().trim();
-    check(inPage === native, `seed ${seed}: the page's simulation ${inPage} matches ${native}`);
+    check(inPage === native, `${bot} bot, seed ${seed}: the page's simulation ${inPage} matches ${native}`);
     await page.close();
   }
 
@@ -191,10 +192,41 @@ try {
   const work = await page.evaluate(() => [50, 99].map(
       (q) => Module.ccall('keyfall_frame_ms', 'number', ['number'], [q])));
   console.log(`figure: the game's own work per frame (update and drawing) ms p50 ${work[0].toFixed(2)} p99 ${work[1].toFixed(2)}`);
+  const delay = await page.evaluate(() => [50, 99].map(
+      (q) => Module.ccall('keyfall_press_delay_ms', 'number', ['number', 'number'], [q, 0])));
+  const handler = await page.evaluate(() => [50, 99].map(
+      (q) => Module.ccall('keyfall_press_delay_ms', 'number', ['number', 'number'], [q, 1])));
+  console.log(`figure: page handler to the frame that plays it ms p50 ${handler[0].toFixed(1)} p99 ${handler[1].toFixed(1)}`);
+  // A sound started in a frame waits for the processor's next buffer (half a buffer on
+  // average), then the reported output latency.
+  const bufferMs = 1024 / 48;
+  console.log(`figure: touch event to the frame that plays it ms p50 ${delay[0].toFixed(1)} p99 ${delay[1].toFixed(1)}`);
+  console.log(`figure: tap to sound ms, median ${(delay[0] + bufferMs / 2 + latency * 1000).toFixed(1)} ` +
+              `(event to frame + half a ${bufferMs.toFixed(1)} ms buffer + reported output latency)`);
   const firstFrameLine = log.find((line) => line.includes('First frame at'));
   if (firstFrameLine) {
     console.log('figure: ' + firstFrameLine.trim());
   }
+
+  // 3. The player's folder outlives the page: the device identifier written on the first
+  // visit is read back from IndexedDB before the game starts on the next.
+  const readId = () => page.evaluate(() => {
+    try {
+      return new TextDecoder().decode(Module.FS.readFile('/data/device-id'));
+    } catch (error) {
+      return '';
+    }
+  });
+  const firstId = await readId();
+  await page.waitForFunction(() => !document.hidden, {timeout: 5000});
+  await new Promise((resolve) => setTimeout(resolve, 1000));  // the write-back finishes
+  await page.reload();
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun &&
+                                   document.getElementById('status').textContent === '',
+                             {timeout: 60000});
+  const secondId = await readId();
+  check(firstId.length === 32 && secondId === firstId,
+        `the player's folder is kept across page loads (${firstId} then ${secondId})`);
   await page.close();
 } catch (error) {
   check(false, 'the browser test ran to its end: ' + error.message);

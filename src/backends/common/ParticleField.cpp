@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/RandomDraw.h"
+
 namespace vandor::backends {
 
 namespace {
@@ -11,7 +13,10 @@ constexpr float kFadeSeconds = 0.6f;
 
 Particle ParticleField::Spawn(const engine::ParticleEmitter& emitter, const ParticleStyle& style,
                               bool anywhere) {
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    // Our own draw: the same particles in the window and in the browser.
+    const auto unit = [](std::mt19937& generator) {
+        return engine::DrawFloat(generator, 0.0f, 1.0f);
+    };
     const engine::Vec2 area = emitter.Area();
     Particle particle;
     particle.speed = style.minSpeed + unit(random_) * (style.maxSpeed - style.minSpeed);

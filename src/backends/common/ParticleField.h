@@ -42,7 +42,7 @@ class ParticleField {
                    bool anywhere);
 
     std::unordered_map<const engine::Node*, Swarm> swarms_;
-    std::minstd_rand random_{20240601u};
+    std::mt19937 random_{20240601u};
 };
 
 }  // namespace vandor::backends

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <random>
 
+#include "engine/math/RandomDraw.h"
+
 namespace vandor::backends {
 
 using engine::Color;
@@ -148,7 +150,10 @@ void FillShape(Canvas& canvas, const ShapeLayer& layer, const Box& box, float so
 
 void DrawDots(Canvas& canvas, const ShapeLayer& layer, const Box& box, float pixelsPerUnit) {
     std::mt19937 random(layer.seed);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    // Our own draw: the same dots in the window and in the browser.
+    const auto unit = [](std::mt19937& generator) {
+        return engine::DrawFloat(generator, 0.0f, 1.0f);
+    };
     for (int i = 0; i < layer.count; ++i) {
         const Vec2 centre{box.x0 + unit(random) * (box.x1 - box.x0),
                           box.y0 + unit(random) * (box.y1 - box.y0)};

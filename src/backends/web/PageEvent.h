@@ -14,6 +14,10 @@ struct PageEvent {
     float x = 0.0f;
     float y = 0.0f;
     float wheelY = 0.0f;
+    // The browser's time of the event (performance.now(), ms).
+    double timestamp = 0.0;
+    // When the page's handler saw it (same clock).
+    double received = 0.0;
     std::string code;  // KeyboardEvent.code: "KeyD", "Space", "Escape", ...
 };
 

@@ -66,6 +66,8 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {
                     : type == EMSCRIPTEN_EVENT_TOUCHEND  ? PageEvent::Kind::Release
                                                          : PageEvent::Kind::Cancel;
         page.pointer = touch.identifier;
+        page.timestamp = event->timestamp;
+        page.received = kf_now_ms();
         const engine::Vec2 at =
             host.FromPage(static_cast<float>(touch.targetX), static_cast<float>(touch.targetY));
         page.x = at.x;
@@ -81,6 +83,8 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* user) {
     }
     WebHost& host = HostOf(user);
     PageEvent page;
+    page.timestamp = event->timestamp;
+    page.received = kf_now_ms();
     page.kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN   ? PageEvent::Kind::Press
                 : type == EMSCRIPTEN_EVENT_MOUSEMOVE ? PageEvent::Kind::Move
                                                      : PageEvent::Kind::Release;
@@ -219,6 +223,7 @@ void WebHost::Apply(const PageEvent& event) {
         case PageEvent::Kind::Press:
             if (screen_.Contains(p)) {
                 input_.Press(source, p.x, p.y);
+                NotePressDelay(event);
             }
             ScreenPress(event.pointer, event.x, event.y);
             break;
@@ -247,6 +252,19 @@ void WebHost::Apply(const PageEvent& event) {
             ApplyKey(event);
             break;
     }
+}
+
+void WebHost::NotePressDelay(const PageEvent& event) {
+    if (event.timestamp <= 0.0) {
+        return;
+    }
+    if (pressDelaysMs_.size() >= kDelaysKept) {
+        pressDelaysMs_.erase(pressDelaysMs_.begin());
+        handlerDelaysMs_.erase(handlerDelaysMs_.begin());
+    }
+    const double now = kf_now_ms();
+    pressDelaysMs_.push_back(now - event.timestamp);
+    handlerDelaysMs_.push_back(now - event.received);
 }
 
 void WebHost::ApplyKey(const PageEvent& event) {

@@ -63,6 +63,11 @@ class WebHost {
     TouchTracker& Input() { return input_; }
     LetterboxScreen& Screen() { return screen_; }
     WebAudioDevice* Audio() { return audio_.get(); }
+    // For each of the last presses: milliseconds from the browser's event to the frame that
+    // gave it to the game (the frame that judges the tap and starts its sound).
+    const std::vector<double>& PressDelaysMs() const { return pressDelaysMs_; }
+    // The part of it from the page's handler on.
+    const std::vector<double>& HandlerDelaysMs() const { return handlerDelaysMs_; }
     // CSS pixels of the page per canvas pixel.
     float CssPerPixel() const { return cssPerPixel_; }
     int DrawCallsLastFrame() const { return renderer_->DrawCallsLastFrame(); }
@@ -76,6 +81,7 @@ class WebHost {
     void ListenToPage();
     void Apply(const PageEvent& event);
     void ApplyKey(const PageEvent& event);
+    void NotePressDelay(const PageEvent& event);
     void UpdateScreenSize();
     // A canvas point in canvas units of the stage; none in the letterbox.
     std::optional<engine::Vec2> ToStage(float x, float y) const;
@@ -110,6 +116,9 @@ class WebHost {
     std::vector<Pointer> pointers_;
     engine::ScreenStack* screens_ = nullptr;
     KeyTarget keyTarget_;
+    static constexpr std::size_t kDelaysKept = 64;
+    std::vector<double> pressDelaysMs_;
+    std::vector<double> handlerDelaysMs_;
     bool inBackground_ = false;
 };
 
