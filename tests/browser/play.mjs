@@ -101,6 +101,7 @@ try {
   // The home screen's first row: its Play button (canvas 1080x1920: 880, 726).
   await new Promise((resolve) => setTimeout(resolve, 1500));
   await page.touchscreen.tap(440, 363);
+  const playTapped = Date.now();
   await page.waitForFunction(() => Module.ccall('keyfall_next_tap', 'string', [], []) !== 'null',
                              {timeout: 60000});
   const frameTimes = page.evaluate(() => new Promise((resolve) => {
@@ -142,6 +143,7 @@ try {
     moving = (await state()).state === 2;
   }
   check(moving, 'the start tile started the run');
+  const readyAt = Date.now();
   // Then each tile once it is on the screen, the next one after the board judged this one.
   for (let i = 0; i < kTaps && moving; ++i) {
     const point = await nextOnScreen();
@@ -187,6 +189,9 @@ try {
   }
   console.log(`figure: download ${(bytes / 1e6).toFixed(2)} MB, gzip ${(gzipped / 1e6).toFixed(2)} MB`);
   console.log(`figure: page load to first frame ${firstFrame} ms`);
+  console.log(`figure: the song's Play tap to the run started (song and piano loaded, start tile tapped) ${readyAt - playTapped} ms`);
+  const memory = await page.evaluate(() => typeof wasmMemory !== 'undefined' ? wasmMemory.buffer.byteLength : -1);
+  console.log(`figure: WebAssembly memory during the run ${(memory / 1048576).toFixed(0)} MiB`);
   console.log(`figure: frame ms p50 ${p(50).toFixed(2)} p99 ${p(99).toFixed(2)} max ${times[times.length - 1].toFixed(2)}`);
   console.log(`figure: Web Audio output latency (buffer + base + output) ${(latency * 1000).toFixed(1)} ms`);
   const work = await page.evaluate(() => [50, 99].map(
