@@ -98,8 +98,20 @@ try {
   await page.waitForFunction(
       () => JSON.parse(Module.ccall('keyfall_run_state', 'string', [], [])).scene === 'HomeUI',
       {timeout: 60000});
-  // The home screen's first row: its Play button (canvas 1080x1920: 880, 726).
-  await new Promise((resolve) => setTimeout(resolve, 1500));
+  // Popups the home screen opens on a first visit (the daily reward) are closed as a
+  // player would; then the first row's Play button (canvas 1080x1920: 880, 726).
+  const kPopupClose = {DailyRewardPopUp: [270, 822]};
+  for (let settled = 0, wait = 0; settled < 6 && wait < 80; ++wait) {
+    await new Promise((resolve) => setTimeout(resolve, 250));
+    const top = (await state()).scene;
+    if (kPopupClose[top]) {
+      await page.touchscreen.tap(...kPopupClose[top]);
+      settled = 0;
+    } else {
+      settled = top === 'HomeUI' ? settled + 1 : 0;
+    }
+  }
+  check((await state()).scene === 'HomeUI', 'the home screen is on top');
   await page.touchscreen.tap(440, 363);
   const playTapped = Date.now();
   await page.waitForFunction(() => Module.ccall('keyfall_next_tap', 'string', [], []) !== 'null',
