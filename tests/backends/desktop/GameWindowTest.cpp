@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "backends/common/DiskResources.h"
+#include "backends/common/SkinDescription.h"
 #include "backends/desktop/render/PngFile.h"
-#include "backends/desktop/render/SkinDescription.h"
 #include "backends/headless/HeadlessHost.h"
 #include "gameplay/run/ReplayFile.h"
 #include "loading/MidiWriter.h"
