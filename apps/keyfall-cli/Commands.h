@@ -9,5 +9,6 @@ void AddTilesCommand(CLI::App& app);
 void AddSimulateCommand(CLI::App& app);
 void AddRenderCommand(CLI::App& app);
 void AddDataCommand(CLI::App& app);
+void AddLatencyCommand(CLI::App& app);
 
 }  // namespace vandor::cli

@@ -13,5 +13,6 @@ int main(int argc, char** argv) {
     vandor::cli::AddSimulateCommand(app);
     vandor::cli::AddRenderCommand(app);
     vandor::cli::AddDataCommand(app);
+    vandor::cli::AddLatencyCommand(app);
     return vandor::cli::RunTool(app, argc, argv);
 }

@@ -1,5 +1,6 @@
 #include "audio/MidiPlayer.h"
 
+#include <algorithm>
 #include <map>
 
 #include "audio/AudioManager.h"
@@ -69,7 +70,11 @@ engine::Routine MidiPlayer::IELoadPianoSound(std::string folder,
                            : audio.LoadSoundForAndroid(folder + "/" + name + ".ogg");
         pianoSoundIndexByName_[name] = id;
         pianoSoundIndexByID_[note] = id;
-        if (clock.RealtimeSinceStartup() - lastRelease >= kLoadSliceSeconds) {
+        const float frame = clock.DeltaTime();
+        const float slice = frame > 0.0f && frame < kShortFrameSeconds
+                                ? std::max(frame * 0.5f, kMinLoadSliceSeconds)
+                                : kLoadSliceSeconds;
+        if (clock.RealtimeSinceStartup() - lastRelease >= slice) {
             lastRelease = clock.RealtimeSinceStartup();
             co_await engine::NextFrame{};
         }

@@ -47,6 +47,8 @@ class MixerSoundOutput : public platform::SoundOutput {
     void SetVoiceVolume(int voice, float volume) override;
 
     Mixer& GetMixer() { return mixer_; }
+    // No sound card: every load finds its resource but decodes nothing, plays are silent.
+    void SetSilent(bool silent) { bank_.SetDecoding(!silent); }
     const SampleBank& Bank() const { return bank_; }
     // Commands the mixer could not take (its queue was full).
     int DroppedCommands() const { return dropped_; }

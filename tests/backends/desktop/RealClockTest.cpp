@@ -56,6 +56,16 @@ TEST_F(RealClockTest, FixedStepIgnoresTheWallClock) {
     EXPECT_NEAR(clock_.Time(), 2.0f / 60.0f, 1e-6);
 }
 
+// A hundred seconds of 1 ms logic frames add up to a hundred seconds; summed in float
+// they would come out some 40 ms short.
+TEST_F(RealClockTest, ManyShortFixedStepsAddUpWithoutDrift) {
+    clock_.SetFixedStep(0.001f);
+    for (int i = 0; i < 100000; ++i) {
+        Frame(0.001);
+    }
+    EXPECT_NEAR(clock_.Time(), 100.0f, 1e-3);
+}
+
 TEST(FrameStatsTest, PercentilesByNearestRank) {
     FrameStats stats;
     EXPECT_EQ(stats.Percentile(99), 0.0);

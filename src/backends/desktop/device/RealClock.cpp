@@ -25,7 +25,9 @@ void RealClock::BeginFrame() {
     delta_ = std::clamp(measured, 0.0f, kMaxDeltaSeconds);
     // The first frame has no history to smooth against.
     smoothDelta_ = frame_ == 0 ? delta_ : smoothDelta_ + (delta_ - smoothDelta_) * kSmoothing;
-    time_ += delta_;
+    // Summed in double: a float sum of thousands of 1 ms steps drifts from the frame count.
+    totalTime_ += delta_;
+    time_ = static_cast<float>(totalTime_);
     ++frame_;
 }
 

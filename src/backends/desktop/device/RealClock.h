@@ -37,6 +37,7 @@ class RealClock : public platform::Clock {
     double start_;
     double lastFrame_;
     float fixedStep_ = 0.0f;
+    double totalTime_ = 0.0;
     float time_ = 0.0f;
     float delta_ = 0.0f;
     float smoothDelta_ = 0.0f;
