@@ -203,5 +203,24 @@ TEST_F(MixerOutputFixture, ASilentOutputDecodesNothingYetHandsOutIds) {
     }
 }
 
+// The mixer refuses on its own thread; the output tells the game's log, once.
+TEST_F(MixerOutputFixture, APlayRefusedForWantOfAVoiceIsLoggedOnce) {
+    LogCapture log;
+    std::vector<std::int16_t> frames(2 * 48000, 100);
+    Sample busy{frames};
+    for (int tag = 100; tag < 100 + Mixer::kVoiceCount; ++tag) {
+        mixer.Play(tag, busy, 1.0f, 1.0f);
+    }
+    output.MakePool(2);
+    const int sound = output.Load("tone/4800", 1);
+    for (int i = 0; i < 3; ++i) {
+        output.Play(sound, 1.0f, 1.0f, 1, 0, 1.0f);
+        Advance(64);
+    }
+    output.Play(sound, 1.0f, 1.0f, 1, 0, 1.0f);
+    EXPECT_GE(output.RefusedPlays(), 2u);
+    EXPECT_EQ(log.Count("every mixer voice was busy"), 1u);
+}
+
 }  // namespace
 }  // namespace vandor::engine::audio
