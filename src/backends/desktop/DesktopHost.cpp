@@ -147,8 +147,10 @@ DesktopHost::DesktopHost(Opened, const DesktopOptions& options, SDL_Window* wind
     sound_ = std::make_unique<engine::audio::MixerSoundOutput>(resources_, mixer_);
     if (options.sound) {
         audioDevice_ = std::make_unique<SdlAudioDevice>(mixer_);
-    } else {
-        sound_->SetSilent(true);  // nothing will be heard: decode nothing
+    }
+    // Nothing will be heard: decode nothing.
+    if (!audioDevice_ || !audioDevice_->IsOpen()) {
+        sound_->SetSilent(true);
     }
     const std::string language = SystemLanguageFromEnvironment();
     device_ = std::make_unique<DesktopDevice>(
