@@ -170,6 +170,9 @@ int RunDecoupled(const QuickPlayOptions& options, DesktopHost& host,
 // The whole game runs until the player closes the window or leaves through the
 // exit confirmation; the frame rate follows the display as in quick play.
 int RunWholeGame(const QuickPlayOptions& options, DesktopHost& host) {
+    if (options.logicHz > 0) {
+        host.Clock().SetFixedStep(1.0f / static_cast<float>(options.logicHz));
+    }
     WholeGame game(host);
     if (options.logicHz > 0) {
         return RunDecoupled(options, host, [] { return false; });
@@ -198,8 +201,11 @@ int RunWholeGame(const QuickPlayOptions& options, DesktopHost& host) {
 }
 
 int Run(const QuickPlayOptions& options, DesktopHost& host) {
-    QuickPlayGame game(host, options);
     const bool benchmark = options.benchFrames > 0;
+    if (!benchmark && options.logicHz > 0) {
+        host.Clock().SetFixedStep(1.0f / static_cast<float>(options.logicHz));
+    }
+    QuickPlayGame game(host, options);
     // A measurement of drawing keeps one logic frame of 1/60 s per drawn frame, so every
     // machine draws the same frames.
     if (!benchmark && options.logicHz > 0) {
@@ -272,6 +278,7 @@ int Run(const QuickPlayOptions& options, DesktopHost& host) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const double startedAt = vandor::backends::desktop::SteadySeconds();
     vandor::keyfall::desktop::CommandLineExit exit;
     const auto options = vandor::keyfall::desktop::ParseQuickPlayOptions(argc, argv, exit);
     if (!options) {
@@ -283,7 +290,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string whyNot;
-    auto host = DesktopHost::Open(HostOptions(*options), &whyNot);
+    DesktopOptions hostOptions = HostOptions(*options);
+    hostOptions.startedAt = startedAt;
+    auto host = DesktopHost::Open(hostOptions, &whyNot);
     if (!host) {
         std::printf(
             "keyfall: no display to open a window on (%s); to play without one, run: "

@@ -63,6 +63,8 @@ engine::Routine MidiPlayer::IELoadPianoSound(std::string folder,
         audio.Initialize();
     }
     float lastRelease = clock.RealtimeSinceStartup();
+    float resumedAt = lastRelease;
+    float away = 0.0f;
     for (int note = kFirstKey; note <= kLastKey; ++note) {
         const std::string name = std::to_string(note);
         const int id = audio.BestPerformance()
@@ -70,13 +72,22 @@ engine::Routine MidiPlayer::IELoadPianoSound(std::string folder,
                            : audio.LoadSoundForAndroid(folder + "/" + name + ".ogg");
         pianoSoundIndexByName_[name] = id;
         pianoSoundIndexByID_[note] = id;
+        const float now = clock.RealtimeSinceStartup();
         const float frame = clock.DeltaTime();
-        const float slice = frame > 0.0f && frame < kShortFrameSeconds
-                                ? std::max(frame * 0.5f, kMinLoadSliceSeconds)
-                                : kLoadSliceSeconds;
-        if (clock.RealtimeSinceStartup() - lastRelease >= slice) {
-            lastRelease = clock.RealtimeSinceStartup();
+        bool handBack = now - lastRelease >= kLoadSliceSeconds;
+        if (frame > 0.0f && frame < kShortFrameSeconds) {
+            // Short logic frames: about as long as the rest of the loop had since the last
+            // slice (drawing, other frames), at least half a frame; so loading takes about
+            // half the time, and game time keeps pace with real time.
+            const float slice =
+                std::clamp(away, std::max(frame * 0.5f, kMinLoadSliceSeconds), kLoadSliceSeconds);
+            handBack = now - resumedAt >= slice;
+        }
+        if (handBack) {
+            lastRelease = now;
             co_await engine::NextFrame{};
+            resumedAt = clock.RealtimeSinceStartup();
+            away = resumedAt - lastRelease;
         }
     }
     if (onCompleted) {

@@ -443,6 +443,13 @@ void DesktopHost::Draw() {
 
 void DesktopHost::Present() {
     SDL_RenderPresent(sdlRenderer_);
+    if (!presented_) {
+        presented_ = true;
+        if (options_.startedAt > 0.0) {
+            Log::Info("First frame shown {:.1f} ms after start",
+                      (SteadySeconds() - options_.startedAt) * 1000.0);
+        }
+    }
 }
 
 bool DesktopHost::SaveScreenshot(const std::string& path) {

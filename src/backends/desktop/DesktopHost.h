@@ -45,6 +45,9 @@ struct DesktopOptions {
     // Automated runs (screenshots, benchmarks) keep playing without focus.
     bool pauseWhenInBackground = true;
     std::string title = "Keyfall";
+    // SteadySeconds when the process began (0: not known); the first frame shown logs
+    // how long after it came.
+    double startedAt = 0.0;
     WebOptions web;
 };
 
@@ -154,6 +157,7 @@ class DesktopHost {
     // SteadySeconds at SDL's tick 0.
     double ticksOrigin_ = 0.0;
     double lastDraw_ = -1.0;
+    bool presented_ = false;
 };
 
 // Whether a window can be opened at all: a display is named in the

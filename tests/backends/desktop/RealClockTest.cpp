@@ -48,6 +48,14 @@ TEST_F(RealClockTest, SmoothedFrameTimeFollowsWithoutJumping) {
     EXPECT_NEAR(clock_.SmoothDeltaTime(), 0.032f, 1e-4);
 }
 
+TEST_F(RealClockTest, AFixedStepSetBeforeTheFirstFrameIsTheFrameTimeUntilThen) {
+    clock_.SetFixedStep(0.001f);
+    EXPECT_EQ(clock_.DeltaTime(), 0.001f);
+    EXPECT_EQ(clock_.Time(), 0.0f);
+    Frame(0.004);
+    EXPECT_EQ(clock_.DeltaTime(), 0.001f);
+}
+
 TEST_F(RealClockTest, FixedStepIgnoresTheWallClock) {
     clock_.SetFixedStep(1.0f / 60.0f);
     Frame(0.001);

@@ -48,6 +48,14 @@ std::chrono::local_seconds RealClock::ToLocal(std::chrono::sys_seconds utc) cons
            std::chrono::seconds{fields.tm_sec};
 }
 
+void RealClock::SetFixedStep(float seconds) {
+    fixedStep_ = seconds;
+    if (frame_ == 0 && seconds > 0.0f) {
+        delta_ = seconds;
+        smoothDelta_ = seconds;
+    }
+}
+
 float RealClock::RealtimeSinceStartup() const {
     return static_cast<float>(source_() - start_);
 }
