@@ -1,7 +1,7 @@
 // Process start to the first frame of the desktop game's window, under one Xvfb server
 // at 540x960, measured from outside: the wall time of a run that exits once its first
 // frame is drawn (--screenshot F --after 0; the PNG and the exit count too), and, where
-// the game logs it, its own "First frame shown" figure from main's entry. Arguments:
+// the game logs it, its own "First frame drawn" figure from main's entry. Arguments:
 // which game (0: this build's; 1: the one named by $KEYFALL_OTHER_GAME, to set another
 // build beside this one in a single run) and sound (0: --no-sound, 1: with sound).
 #include <benchmark/benchmark.h>
@@ -80,7 +80,7 @@ Run RunOnce(const std::string& game, bool sound, const fs::path& folder) {
         run.wallMs = -1.0;
         return run;
     }
-    const std::string marker = "First frame shown ";
+    const std::string marker = "First frame drawn ";
     if (const auto at = text.find(marker); at != std::string::npos) {
         run.loggedMs = std::atof(text.c_str() + at + marker.size());
     }

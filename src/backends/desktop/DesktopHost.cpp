@@ -439,17 +439,17 @@ void DesktopHost::Draw() {
                                                   RealClock::kMaxDeltaSeconds);
     lastDraw_ = now;
     renderer_->DrawFrame(stage, screen_.Area(), device_->Overlays(), now, dt);
+    if (!drawn_) {
+        drawn_ = true;
+        if (options_.startedAt > 0.0) {
+            Log::Info("First frame drawn {:.1f} ms after start",
+                      (SteadySeconds() - options_.startedAt) * 1000.0);
+        }
+    }
 }
 
 void DesktopHost::Present() {
     SDL_RenderPresent(sdlRenderer_);
-    if (!presented_) {
-        presented_ = true;
-        if (options_.startedAt > 0.0) {
-            Log::Info("First frame shown {:.1f} ms after start",
-                      (SteadySeconds() - options_.startedAt) * 1000.0);
-        }
-    }
 }
 
 bool DesktopHost::SaveScreenshot(const std::string& path) {

@@ -45,7 +45,7 @@ struct DesktopOptions {
     // Automated runs (screenshots, benchmarks) keep playing without focus.
     bool pauseWhenInBackground = true;
     std::string title = "Keyfall";
-    // SteadySeconds when the process began (0: not known); the first frame shown logs
+    // SteadySeconds when the process began (0: not known); the first frame drawn logs
     // how long after it came.
     double startedAt = 0.0;
     WebOptions web;
@@ -157,7 +157,7 @@ class DesktopHost {
     // SteadySeconds at SDL's tick 0.
     double ticksOrigin_ = 0.0;
     double lastDraw_ = -1.0;
-    bool presented_ = false;
+    bool drawn_ = false;
 };
 
 // Whether a window can be opened at all: a display is named in the
