@@ -17,6 +17,7 @@
 #include "backends/desktop/render/SkinDescription.h"
 #include "backends/headless/HeadlessHost.h"
 #include "gameplay/run/ReplayFile.h"
+#include "loading/MidiWriter.h"
 #include "simulation/BundleFromMidi.h"
 #include "simulation/Simulation.h"
 
@@ -226,6 +227,39 @@ TEST_F(GameWindowTest, ScreenshotDuringARunShowsTheSkinsTilesInTheirColumns) {
     }
 }
 
+// A file as a player brings it (one piano track, no tile track): quick play imports it,
+// says so in one line, and the board shows its tiles.
+TEST_F(GameWindowTest, QuickPlayOfAnyMidiFileImportsItAndShowsItsTiles) {
+    keyfall::MidiTrackSpec piano{{}, 500000, std::pair{4, 2}};
+    for (std::uint32_t i = 0; i < 32; ++i) {
+        piano.notes.push_back({i * 480, 480, 72 + static_cast<int>(i % 5), 100});
+        piano.notes.push_back({i * 480, 480, 48, 70});
+    }
+    const fs::path song = folder_ / "piano.mid";
+    const auto bytes = keyfall::WriteMidiFile({piano}, 480);
+    std::FILE* out = std::fopen(song.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+
+    const fs::path shot = folder_ / "imported.png";
+    const Outcome run = RunCommand(UnderXvfb(
+        "--song " + song.string() + " --screenshot " + shot.string() + " --after 4", folder_));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("piano.mid: not a two-track song, imported on the fly"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("cannot be played"), std::string::npos) << run.output;
+    std::string error;
+    const auto image = ReadPngFile(shot.string(), &error);
+    ASSERT_TRUE(image.has_value()) << error;
+    int tiles = 0;
+    for (const Blob& blob : TileBlobs(*image, Swatch(0, "NormalNote"))) {
+        tiles += blob.pixels >= 4000 ? 1 : 0;
+    }
+    EXPECT_GE(tiles, 2) << run.output;
+}
+
 // The game writes its run (here cut short by the screenshot's exit) as a
 // replay the simulator accepts: the same song, tiles and settings.
 TEST_F(GameWindowTest, ItsLastRunIsAReplayTheSimulatorPlaysAgain) {
@@ -364,24 +398,30 @@ TEST_F(GameWindowTest, ClosingTheWindowDuringARunSavesThePlayersFilesAndExitsCle
 
 // With no song file the whole game starts: the splash, then the home screen. It is left
 // through the exit confirmation Escape opens there (its Quit button clicked by the game
-// itself) or through the window's close button, and either way the player's files are
-// written. The times leave the startup a wide margin on a loaded machine; each case ends
-// by itself well before the time-out.
+// itself), through the window's close button, or by the screenshot taken over a popup
+// --open showed, and every way the player's files are written. The times leave the startup a wide
+// margin on a loaded machine; each case ends by itself well before the time-out.
 TEST_F(GameWindowTest, TheWholeGameReachesTheHomeScreenAndQuitsCleanlyWithItsFilesWritten) {
     struct Case {
         const char* name;
         std::string arguments;
         bool closeWindow;
+        // A scene the log must show on top after the home screen (empty: none).
+        std::string shows;
     };
     // The exit confirmation's second button, in window pixels of the 540x960 window.
     const Case cases[] = {
-        {"Escape, then the exit confirmation's Quit", "--press Escape@15 --click 375,552@17",
-         false},
-        {"the window's close button", "", true},
+        {"Escape, then the exit confirmation's Quit", "--press Escape@15 --click 375,552@17", false,
+         "MessageBoxPopup"},
+        {"the window's close button", "", true, ""},
+        {"a popup the command line opens, then the picture that ends the game",
+         "--open LivesPopup@15 --screenshot " + (folder_ / "popup.png").string() + " --after 17",
+         false, "LivesPopup"},
     };
     const int firstDisplay = 100 + static_cast<int>(::getpid() % 800);
+    int index = 0;
     for (const Case& c : cases) {
-        const fs::path data = folder_ / (c.closeWindow ? "closed" : "quit");
+        const fs::path data = folder_ / ("case" + std::to_string(index++));
         ClaimTodaysGift(data);
         const std::string game = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy timeout 120 " +
                                  std::string(KEYFALL_GAME) + " --data-dir " + data.string() +
@@ -397,8 +437,8 @@ TEST_F(GameWindowTest, TheWholeGameReachesTheHomeScreenAndQuitsCleanlyWithItsFil
         ASSERT_NE(splash, std::string::npos) << c.name << "\n" << run.output;
         ASSERT_NE(home, std::string::npos) << c.name << "\n" << run.output;
         EXPECT_LT(splash, home) << c.name;
-        if (!c.closeWindow) {
-            EXPECT_NE(run.output.find("On top: MessageBoxPopup", home), std::string::npos)
+        if (!c.shows.empty()) {
+            EXPECT_NE(run.output.find("On top: " + c.shows, home), std::string::npos)
                 << c.name << "\n"
                 << run.output;
         }
@@ -429,7 +469,8 @@ TEST_F(GameWindowTest, WithoutADisplayItSaysSoInOneLineAndExitsCleanly) {
 TEST_F(GameWindowTest, BadCommandLinesAreRefused) {
     for (const char* arguments :
          {"--song /nonexistent.mid --tick-per-tile 480", "--screenshot x.png", "--click 10@2",
-          "--click 10,20@x", "--song " KEYFALL_SOURCE_DIR "/assets/midi/sample_ode.mid"}) {
+          "--click 10,20@x", "--open NoSuchPopup@2", "--open LivesPopup", "--open LivesPopup@-1",
+          "--open LivesPopup@2 --bench-frames 10"}) {
         const Outcome run = RunCommand(std::string(KEYFALL_GAME) + " " + arguments);
         EXPECT_NE(run.exitCode, 0) << arguments << "\n" << run.output;
     }
