@@ -1,5 +1,6 @@
 // keyfall: the desktop game in a portrait window: the whole game, or quick play of one
 // song file (--song, --autoplay); see --help.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -27,6 +28,7 @@ using vandor::backends::desktop::DesktopOptions;
 using vandor::backends::desktop::FramePacer;
 using vandor::backends::desktop::FrameStats;
 using vandor::backends::desktop::LoopSchedule;
+using vandor::backends::desktop::RealClock;
 using vandor::keyfall::desktop::QuickPlayGame;
 using vandor::keyfall::desktop::QuickPlayOptions;
 using vandor::keyfall::desktop::ScriptedClick;
@@ -144,9 +146,11 @@ std::optional<int> TakeScreenshotIfDue(const QuickPlayOptions& options, DesktopH
 // frames due run first (each with the input that came by its moment), then a draw
 // when one is due, then a sleep until the next of the two. Ends with the exit code.
 int RunDecoupled(const QuickPlayOptions& options, DesktopHost& host,
-                 const std::function<bool()>& quitRequested) {
+                 const std::function<bool()>& quitRequested,
+                 const std::function<void()>& beforeLogicFrame = nullptr) {
     using vandor::backends::desktop::SteadySeconds;
-    host.Clock().SetFixedStep(1.0f / static_cast<float>(options.logicHz));
+    const double step = 1.0 / options.logicHz;
+    host.Clock().SetFixedStep(static_cast<float>(step));
     const int drawRate = options.fps > 0 ? options.fps : host.RefreshRate();
     LoopSchedule schedule(options.logicHz, drawRate, SteadySeconds());
     std::vector<ScriptedKey> presses = options.presses;
@@ -155,8 +159,17 @@ int RunDecoupled(const QuickPlayOptions& options, DesktopHost& host,
         const double now = SteadySeconds();
         if (schedule.LogicDue(now) && !schedule.DrawOverdue(now)) {
             const double at = schedule.TakeLogicFrame(now);
+            // Too slow for the logic rate (a debug build on a busy machine): unless the run
+            // is recorded, the frame after a drop carries the dropped time, up to the
+            // clock's longest frame, so game time keeps up with real time.
+            const double dropped = options.record.empty() ? schedule.LastDroppedSeconds() : 0.0;
+            host.Clock().SetFixedStep(static_cast<float>(
+                std::min(step + dropped, static_cast<double>(RealClock::kMaxDeltaSeconds))));
             PushDuePresses(presses, host.Clock().RealtimeSinceStartup());
             PushDueClicks(clicks, host.Clock().RealtimeSinceStartup());
+            if (beforeLogicFrame) {
+                beforeLogicFrame();
+            }
             if (!host.BeginLogicFrame(at) || quitRequested()) {
                 return 0;
             }
@@ -187,7 +200,10 @@ int RunWholeGame(const QuickPlayOptions& options, DesktopHost& host) {
     }
     WholeGame game(host);
     if (options.logicHz > 0) {
-        return RunDecoupled(options, host, [] { return false; });
+        std::vector<ScriptedPopup> popups = options.popups;
+        return RunDecoupled(
+            options, host, [] { return false; },
+            [&] { OpenDuePopups(popups, host.Clock().RealtimeSinceStartup(), game); });
     }
     int rate = options.fps;
     if (rate == 0 && !host.VsyncActive()) {

@@ -76,11 +76,11 @@ engine::Routine MidiPlayer::IELoadPianoSound(std::string folder,
         const float frame = clock.DeltaTime();
         bool handBack = now - lastRelease >= kLoadSliceSeconds;
         if (frame > 0.0f && frame < kShortFrameSeconds) {
-            // Short logic frames: about as long as the rest of the loop had since the last
+            // Short logic frames: twice as long as the rest of the loop had since the last
             // slice (drawing, other frames), at least half a frame; so loading takes about
-            // half the time, and game time keeps pace with real time.
-            const float slice =
-                std::clamp(away, std::max(frame * 0.5f, kMinLoadSliceSeconds), kLoadSliceSeconds);
+            // two thirds of the time, and the frames it holds up still catch up.
+            const float slice = std::clamp(
+                2.0f * away, std::max(frame * 0.5f, kMinLoadSliceSeconds), kLoadSliceSeconds);
             handBack = now - resumedAt >= slice;
         }
         if (handBack) {

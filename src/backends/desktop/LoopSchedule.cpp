@@ -16,11 +16,13 @@ LoopSchedule::LoopSchedule(int logicHz, int drawHz, double start)
 
 double LoopSchedule::TakeLogicFrame(double now) {
     const double behind = now - nextLogic_;
+    lastDropped_ = 0.0;
     if (behind > kMaxCatchUpSeconds) {
         // Whole periods, so the frames keep their phase against the clock.
         const double skipped = std::floor((behind - kMaxCatchUpSeconds) / logicPeriod_) + 1.0;
         nextLogic_ += skipped * logicPeriod_;
         dropped_ += static_cast<long long>(skipped);
+        lastDropped_ = skipped * logicPeriod_;
     }
     const double at = nextLogic_;
     nextLogic_ += logicPeriod_;

@@ -34,6 +34,9 @@ class LoopSchedule {
     double NextWake() const;
     // Logic frames dropped after stalls.
     long long Dropped() const { return dropped_; }
+    // The time the last TakeLogicFrame dropped (0 when it dropped none): a loop that need
+    // not replay exactly hands it to that frame, so game time keeps up with real time.
+    double LastDroppedSeconds() const { return lastDropped_; }
 
   private:
     int logicHz_;
@@ -45,6 +48,7 @@ class LoopSchedule {
     double lastDraw_;
     bool ranSinceDraw_ = false;
     long long dropped_ = 0;
+    double lastDropped_ = 0.0;
 };
 
 }  // namespace vandor::backends::desktop

@@ -53,6 +53,10 @@ TEST(LoopScheduleTest, AStallBeyondTheCatchUpDropsFramesAndKeepsThePhase) {
     EXPECT_GT(schedule.Dropped(), 390);
     EXPECT_LT(schedule.Dropped(), 410);
     EXPECT_GE(first, 0.5 - LoopSchedule::kMaxCatchUpSeconds - 1e-9);
+    EXPECT_NEAR(schedule.LastDroppedSeconds(), static_cast<double>(schedule.Dropped()) * 0.001,
+                1e-9);
+    schedule.TakeLogicFrame(0.5);
+    EXPECT_EQ(schedule.LastDroppedSeconds(), 0.0);
     const double frames = first / 0.001;
     EXPECT_NEAR(frames, std::round(frames), 1e-6) << "a frame moment off the period's grid";
 }
