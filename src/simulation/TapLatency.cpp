@@ -12,6 +12,7 @@
 #include "backends/headless/HeadlessDevice.h"
 #include "backends/headless/ManualClock.h"
 #include "backends/headless/MemoryPreferences.h"
+#include "backends/headless/RecordingClipboard.h"
 #include "backends/headless/ScriptedInput.h"
 #include "backends/headless/ScriptedWebRequests.h"
 #include "engine/audio/MixerSoundOutput.h"
@@ -41,7 +42,7 @@ class TapRig {
           resources_(backends::DefaultAssetsDirectory()),
           sound_(resources_, mixer_),
           context_(engine::PlatformServices{clock_, files_, resources_, preferences_, sound_,
-                                            input_, screen_, device_, web_}),
+                                            input_, screen_, device_, web_, clipboard_}),
           scope_(context_),
           buffer_(static_cast<std::size_t>(options.bufferFrames * audio::kChannels)) {
         MidiPlayer::Instance().Initialize();
@@ -154,6 +155,7 @@ class TapRig {
     backends::headless::FixedScreen screen_;
     backends::headless::HeadlessDevice device_;
     backends::headless::ScriptedWebRequests web_{clock_};
+    backends::headless::RecordingClipboard clipboard_;
     engine::GameContext context_;
     engine::GameContext::Scope scope_;
     std::vector<float> buffer_;

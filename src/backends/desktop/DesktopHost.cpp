@@ -159,8 +159,9 @@ DesktopHost::DesktopHost(Opened, const DesktopOptions& options, SDL_Window* wind
     web_ = std::make_unique<CurlWebRequests>(options.web);
     UpdateScreenSize();
     ticksOrigin_ = SteadySeconds() - static_cast<double>(SDL_GetTicks64()) / 1000.0;
-    context_ = std::make_unique<engine::GameContext>(engine::PlatformServices{
-        clock_, *files_, resources_, *preferences_, *sound_, input_, screen_, *device_, *web_});
+    context_ = std::make_unique<engine::GameContext>(
+        engine::PlatformServices{clock_, *files_, resources_, *preferences_, *sound_, input_,
+                                 screen_, *device_, *web_, clipboard_});
     scope_ = std::make_unique<engine::GameContext::Scope>(*context_);
 }
 

@@ -73,6 +73,7 @@ KeyfallGame::KeyfallGame(engine::GameContext& context) : KeyfallGame(context, Op
 
 KeyfallGame::KeyfallGame(engine::GameContext& context, Options options)
     : context_(context),
+      video_(options.video != nullptr ? *options.video : noVideo_),
       highScores_(context),
       skins_(context),
       ads_(options.ads != nullptr ? *options.ads : readyAds_) {
@@ -125,8 +126,7 @@ void KeyfallGame::RegisterScenes(const SceneRegistration& registerMatchScenes, s
     engine::ScreenStack& stack = context_.Get<engine::ScreenStack>();
     stack.Register<SplashScreenController>(NameOf(Scenes::SplashScreen));
     stack.Register<HomeSceneController>(NameOf(Scenes::HomeUI));
-    stack.Register<ResultSceneController>(NameOf(Scenes::ResultUI));
-    stack.Register<MainMenuController>(NameOf(Scenes::MainMenu));
+    RegisterVideoScenes(stack);
     stack.Register<OpenedSongsController>(NameOf(Scenes::OpenedSongs));
     stack.Register<SongListSceneController>(NameOf(Scenes::SongList));
     stack.Register<UnlockSongPopupController>(NameOf(Scenes::SongUnlockedPopup));
@@ -153,6 +153,20 @@ void KeyfallGame::RegisterScenes(const SceneRegistration& registerMatchScenes, s
     } else {
         RegisterMatchFlow(stack, seed);
     }
+}
+
+void KeyfallGame::RegisterVideoScenes(engine::ScreenStack& stack) {
+    RewardedVideo* video = &video_;
+    stack.Register(NameOf(Scenes::ResultUI), [video](engine::GameContext& context) {
+        auto result = std::make_unique<ResultSceneController>(context);
+        result->SetRewardedVideo(video);
+        return result;
+    });
+    stack.Register(NameOf(Scenes::MainMenu), [video](engine::GameContext& context) {
+        auto menu = std::make_unique<MainMenuController>(context);
+        menu->SetRewardedVideo(video);
+        return menu;
+    });
 }
 
 void KeyfallGame::RegisterMatchFlow(engine::ScreenStack& stack, std::uint32_t seed) {
