@@ -23,12 +23,12 @@
 
 namespace {
 
+using vandor::backends::RealClock;
 using vandor::backends::desktop::DesktopHost;
 using vandor::backends::desktop::DesktopOptions;
 using vandor::backends::desktop::FramePacer;
 using vandor::backends::desktop::FrameStats;
 using vandor::backends::desktop::LoopSchedule;
-using vandor::backends::desktop::RealClock;
 using vandor::keyfall::desktop::QuickPlayGame;
 using vandor::keyfall::desktop::QuickPlayOptions;
 using vandor::keyfall::desktop::ScriptedClick;
@@ -148,7 +148,7 @@ std::optional<int> TakeScreenshotIfDue(const QuickPlayOptions& options, DesktopH
 int RunDecoupled(const QuickPlayOptions& options, DesktopHost& host,
                  const std::function<bool()>& quitRequested,
                  const std::function<void()>& beforeLogicFrame = nullptr) {
-    using vandor::backends::desktop::SteadySeconds;
+    using vandor::backends::SteadySeconds;
     const double step = 1.0 / options.logicHz;
     host.Clock().SetFixedStep(static_cast<float>(step));
     const int drawRate = options.fps > 0 ? options.fps : host.RefreshRate();
@@ -308,7 +308,7 @@ int Run(const QuickPlayOptions& options, DesktopHost& host) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double startedAt = vandor::backends::desktop::SteadySeconds();
+    const double startedAt = vandor::backends::SteadySeconds();
     vandor::keyfall::desktop::CommandLineExit exit;
     const auto options = vandor::keyfall::desktop::ParseQuickPlayOptions(argc, argv, exit);
     if (!options) {
