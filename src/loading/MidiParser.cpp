@@ -220,30 +220,51 @@ KEYFALL_NOINLINE void ConvertTrack(const MidiFile& file, std::size_t track, floa
     sink.Flush();
 }
 
-void ApplyTimeSignature(MidiFile& file) {
-    const auto signature = file.FirstMetaEvent(midi::kMetaTimeSignature);
-    if (!signature) {
-        return;
-    }
-    if (signature->data.size() < 2) {
-        throw MidiFormatError("Time signature event in track " + std::to_string(signature->track) +
-                              " has " + std::to_string(signature->data.size()) +
+void CheckTimeSignature(const MidiMetaEvent& signature) {
+    if (signature.data.size() < 2) {
+        throw MidiFormatError("Time signature event in track " + std::to_string(signature.track) +
+                              " has " + std::to_string(signature.data.size()) +
                               " data bytes; the denominator is the second");
     }
-    file.SetDenominator(signature->data[1]);
 }
 
-void ApplyTempo(MidiFile& file) {
-    const auto tempo = file.FirstMetaEvent(midi::kMetaTempo);
-    if (!tempo) {
-        return;
+void CheckTempo(const MidiMetaEvent& tempo) {
+    if (tempo.data.size() < 3) {
+        throw MidiFormatError("Tempo event in track " + std::to_string(tempo.track) + " has " +
+                              std::to_string(tempo.data.size()) + " data bytes, not 3");
     }
-    if (tempo->data.size() < 3) {
-        throw MidiFormatError("Tempo event in track " + std::to_string(tempo->track) + " has " +
-                              std::to_string(tempo->data.size()) + " data bytes, not 3");
+}
+
+// The first time signature and the first tempo of the file, found in one walk that stops
+// once it has both: a file lacking one would otherwise be read through twice. The
+// signature is checked where it is found and the tempo only after the walk, so a bad file
+// fails with the same message as when each was searched for on its own.
+void ApplyTempoAndTimeSignature(MidiFile& file) {
+    std::optional<MidiMetaEvent> signature;
+    std::optional<MidiMetaEvent> tempo;
+    for (std::size_t t = 0; t < file.TrackCount() && !(signature && tempo); ++t) {
+        file.ForEachEvent(t, [&](const MidiEvent& event) {
+            if (event.kind != MidiEventKind::Meta) {
+                return true;
+            }
+            if (event.metaType == midi::kMetaTimeSignature && !signature) {
+                signature = MidiMetaEvent{t, event.tick, event.data};
+                CheckTimeSignature(*signature);
+            } else if (event.metaType == midi::kMetaTempo && !tempo) {
+                tempo = MidiMetaEvent{t, event.tick, event.data};
+            }
+            return !(signature && tempo);
+        });
     }
-    const auto& d = tempo->data;
-    file.SetMpqn((std::uint32_t{d[0]} << 16) | (std::uint32_t{d[1]} << 8) | d[2]);
+    // The denominator first: the tempo's BPM is counted in its beats.
+    if (signature) {
+        file.SetDenominator(signature->data[1]);
+    }
+    if (tempo) {
+        CheckTempo(*tempo);
+        const auto& d = tempo->data;
+        file.SetMpqn((std::uint32_t{d[0]} << 16) | (std::uint32_t{d[1]} << 8) | d[2]);
+    }
 }
 
 bool Wanted(const std::vector<int>* tracksToParse, std::size_t track) {
@@ -256,8 +277,7 @@ bool Wanted(const std::vector<int>* tracksToParse, std::size_t track) {
 int MidiParser::ParseNotesData(std::span<const std::uint8_t> bytes, MidiData& data,
                                const std::vector<int>* tracksToParse) {
     MidiFile file(bytes);
-    ApplyTimeSignature(file);
-    ApplyTempo(file);
+    ApplyTempoAndTimeSignature(file);
     // Frames a second are not ticks a quarter note: read as such, the song would last a
     // fraction of a second. keyfall-cli import converts such a file.
     if ((file.RawDivision() & 0x8000) != 0) {

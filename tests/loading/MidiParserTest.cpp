@@ -406,6 +406,11 @@ TEST(MidiParserFailure, NumbersThatCannotMakeTimesAreRejected) {
     MidiTrackWriter shortSignature;
     shortSignature.Meta(0, 0x58, Bytes{4}).EndOfTrack();
     EXPECT_THAT(ParseError(FileOf({shortSignature})), HasSubstr("the denominator is the second"));
+    // Both bad, the tempo first: the signature is the one reported, wherever it lies.
+    MidiTrackWriter shortTempoThenSignature;
+    shortTempoThenSignature.Meta(0, 0x51, Bytes{7}).Meta(0, 0x58, Bytes{4}).EndOfTrack();
+    EXPECT_THAT(ParseError(FileOf({shortTempoThenSignature})),
+                HasSubstr("the denominator is the second"));
 
     MidiTrackWriter hugeDenominator;
     hugeDenominator.TimeSignature(0, 4, 255).Tempo(0, 500000).EndOfTrack();
