@@ -24,6 +24,8 @@
 #include "engine/audio/MixerSoundOutput.h"
 #include "engine/core/GameContext.h"
 #include "engine/core/Log.h"
+#include "platform/AdNetwork.h"
+#include "platform/AnalyticsSink.h"
 
 namespace {
 
@@ -49,7 +51,8 @@ class TapRig {
           resources_(backends::DefaultAssetsDirectory()),
           sound_(resources_, mixer_),
           context_(engine::PlatformServices{clock_, files_, resources_, preferences_, sound_,
-                                            input_, screen_, device_, web_}),
+                                            input_, screen_, device_, web_, ads_, ads_,
+                                            analytics_}),
           scope_(context_) {
         keyfall::MidiPlayer::Instance().Initialize();
         context_.AddUpdate([this] { HandleTouch(); });
@@ -142,6 +145,8 @@ class TapRig {
     backends::headless::FixedScreen screen_;
     backends::headless::HeadlessDevice device_;
     backends::headless::ScriptedWebRequests web_{clock_};
+    platform::NoAdNetwork ads_;
+    platform::NoAnalyticsSink analytics_;
     engine::GameContext context_;
     engine::GameContext::Scope scope_;
 

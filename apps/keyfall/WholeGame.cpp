@@ -3,11 +3,13 @@
 #include "backends/desktop/input/KeyTouchPoint.h"
 #include "core/navigation/Scenes.h"
 #include "core/startup/KeyfallGame.h"
+#include "data/game/GameManager.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Stage.h"
 #include "engine/screens/ScreenStack.h"
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/match/MainGameSceneController.h"
+#include "services/AdSettings.h"
 
 namespace vandor::keyfall::desktop {
 
@@ -23,12 +25,34 @@ bool Moving(GameState state) {
     return state == GameState::Playing || state == GameState::AutoPlay;
 }
 
+// The deployment's advertising settings, packaged as "ads"; none: no advertising.
+AdSettings LoadAdSettings(const platform::Resources& resources, bool showAds) {
+    AdSettings settings;
+    if (const auto text = resources.LoadText("ads")) {
+        std::string error;
+        if (auto read = ReadAdSettings(*text, &error)) {
+            settings = *read;
+        } else {
+            engine::Log::Warning("The advertising settings cannot be read ({}); no advertising",
+                                 error);
+        }
+    }
+    settings.enabled = settings.enabled || showAds;
+    return settings;
+}
+
+KeyfallGame::Options GameOptions(const platform::Resources& resources, bool showAds) {
+    KeyfallGame::Options options;
+    options.adSettings = LoadAdSettings(resources, showAds);
+    return options;
+}
+
 }  // namespace
 
-WholeGame::WholeGame(backends::desktop::DesktopHost& host)
+WholeGame::WholeGame(backends::desktop::DesktopHost& host, bool showAds)
     : host_(host),
       context_(host.Context()),
-      game_(std::make_unique<KeyfallGame>(context_)),
+      game_(std::make_unique<KeyfallGame>(context_, GameOptions(host.Resources(), showAds))),
       stack_(context_.Get<engine::ScreenStack>()) {
     context_.Get<engine::Stage>().AddLayer(stack_.Root(), nullptr, kScreensLayerOrder);
     host_.SetScreens(&stack_);
@@ -47,12 +71,27 @@ WholeGame::WholeGame(backends::desktop::DesktopHost& host)
     // Where the player is, in the log: what a bug report or a scripted run reads.
     focusToken_ = stack_.SceneFocused().Subscribe(
         [](const std::string& name) { engine::Log::Info("On top: {}", name); });
+    host_.AdCard().SetPromotionSource([this] { return NextPromotion(); });
     game_->LoadFirstScene();
+}
+
+std::optional<backends::desktop::HousePromotion> WholeGame::NextPromotion() {
+    const GameConfigModel& config = context_.Get<GameManager>().Configuration();
+    if (config.adsMessages.empty()) {
+        return std::nullopt;
+    }
+    const std::size_t index = nextPromotion_++ % config.adsMessages.size();
+    backends::desktop::HousePromotion promotion;
+    promotion.message = config.adsMessages[index];
+    promotion.image = index < config.adsImages.size() ? config.adsImages[index] : std::string{};
+    promotion.link = index < config.adsURL.size() ? config.adsURL[index] : std::string{};
+    return promotion;
 }
 
 WholeGame::~WholeGame() {
     stack_.SceneFocused().Unsubscribe(focusToken_);
     context_.AppLifecycle().Unsubscribe(lifecycleToken_);
+    host_.AdCard().SetPromotionSource(nullptr);
     host_.SetKeyTarget(nullptr);
     host_.SetScreens(nullptr);
     context_.Get<engine::Stage>().RemoveLayer(stack_.Root());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 
 #include "backends/desktop/DesktopHost.h"
 #include "engine/core/Event.h"
@@ -22,7 +24,8 @@ namespace vandor::keyfall::desktop {
 // the window going away pauses that run.
 class WholeGame {
   public:
-    explicit WholeGame(backends::desktop::DesktopHost& host);
+    // showAds turns the deployment's advertising on, whatever its settings say.
+    WholeGame(backends::desktop::DesktopHost& host, bool showAds);
     ~WholeGame();
     WholeGame(const WholeGame&) = delete;
     WholeGame& operator=(const WholeGame&) = delete;
@@ -31,6 +34,8 @@ class WholeGame {
     // The game screen when it is the top scene with its board set up: the keys play it.
     MainGameSceneController* RunOnTop();
     void OnBackground(bool background);
+    // The next of the configuration's promotions, in turn; none when it has none.
+    std::optional<backends::desktop::HousePromotion> NextPromotion();
 
     backends::desktop::DesktopHost& host_;
     engine::GameContext& context_;
@@ -40,6 +45,7 @@ class WholeGame {
     engine::EventToken focusToken_ = engine::EventToken::None;
     // The window's pause stopped a moving run; its return resumes it.
     bool pausedRun_ = false;
+    std::size_t nextPromotion_ = 0;
 };
 
 }  // namespace vandor::keyfall::desktop

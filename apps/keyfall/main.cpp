@@ -125,7 +125,7 @@ std::optional<int> TakeScreenshotIfDue(const QuickPlayOptions& options, DesktopH
 // The whole game runs until the player closes the window or leaves through the
 // exit confirmation; the frame rate follows the display as in quick play.
 int RunWholeGame(const QuickPlayOptions& options, DesktopHost& host) {
-    WholeGame game(host);
+    WholeGame game(host, options.ads);
     int rate = options.fps;
     if (rate == 0 && !host.VsyncActive()) {
         rate = host.RefreshRate();

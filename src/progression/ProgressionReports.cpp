@@ -16,15 +16,13 @@ void ProgressionReports::LogClickItem(const std::string& eventName) {
 
 void ProgressionReports::LogBuyInGameItem(const std::string& itemType, int quantity, int price) {
     if (analytics_ != nullptr) {
-        analytics_->LogCustomEvent("Buy Ingame Item", {{"Item Type", itemType},
-                                                       {"Quantity", std::to_string(quantity)},
-                                                       {"Price", std::to_string(price)}});
+        analytics_->LogBuyInGameItem(itemType, quantity, price);
     }
 }
 
 void ProgressionReports::LogBuyPremiumSong(const std::string& songName) {
     if (analytics_ != nullptr) {
-        analytics_->LogCustomEvent("Premium song purchase", {{"song_name", songName}});
+        analytics_->LogBuyPremiumSong(songName);
     }
 }
 

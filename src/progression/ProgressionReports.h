@@ -23,10 +23,12 @@ class ProgressionReports : public engine::Singleton<ProgressionReports> {
 
     void LogAchievement(const std::string& property, int value);
     void LogClickItem(const std::string& eventName);
-    // "Buy Ingame Item": what was bought, how many, for how many diamonds.
+    // What was bought, how many, for how many diamonds.
     void LogBuyInGameItem(const std::string& itemType, int quantity, int price);
-    // "Premium song purchase" for a song anyone could have played.
+    // A song bought that no star count opens.
     void LogBuyPremiumSong(const std::string& songName);
+    // The analytics events of the screens above progression; null until attached.
+    AnalyticsEvents* Analytics() const { return analytics_; }
 
   private:
     AchievementLog* achievements_ = nullptr;

@@ -21,6 +21,7 @@
 #include "engine/screens/ScreenStack.h"
 #include "engine/text/Localization.h"
 #include "progression/ProgressionReports.h"
+#include "services/AnalyticsHelper.h"
 
 namespace vandor::keyfall {
 
@@ -41,17 +42,21 @@ class RecordingScene : public engine::SceneController {
 };
 
 // Notes every achievement, analytics event and click as "kind:name[:details]".
-class RecordingReports : public AchievementLog, public AnalyticsEvents, public ClickLog {
+// Events carry the names the analytics helper sends them by.
+class RecordingReports : public AchievementLog, public NullAnalyticsEvents, public ClickLog {
   public:
     void LogAchievement(const std::string& property, int value) override {
         entries.push_back("achievement:" + property + ":" + std::to_string(value));
     }
-    void LogCustomEvent(const std::string& name, const AnalyticsParameters& parameters) override {
-        std::string entry = "event:" + name;
-        for (const auto& [key, value] : parameters) {
-            entry += ":" + key + "=" + value;
-        }
-        entries.push_back(entry);
+    void LogBuyInGameItem(const std::string& itemType, int quantity, int price) override {
+        entries.push_back("event:Buy Ingame Item:Item Type=" + itemType + ":Quantity=" +
+                          std::to_string(quantity) + ":Price=" + std::to_string(price));
+    }
+    void LogBuyPremiumSong(const std::string& songName) override {
+        entries.push_back("event:Premium song purchase:song_name=" + songName);
+    }
+    void LogClickItem(ClickItem item) override {
+        entries.push_back("click:" + std::string(AnalyticsHelper::ClickItemName(item)));
     }
     void LogClickItem(const std::string& eventName) override {
         entries.push_back("click:" + eventName);

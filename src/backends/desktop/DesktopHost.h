@@ -7,7 +7,10 @@
 
 #include "backends/common/DiskFileSystem.h"
 #include "backends/common/DiskResources.h"
+#include "backends/desktop/ads/HouseAdCard.h"
+#include "backends/desktop/ads/HouseAdNetwork.h"
 #include "backends/desktop/device/DesktopDevice.h"
+#include "backends/desktop/device/JsonLinesAnalyticsSink.h"
 #include "backends/desktop/device/JsonPreferences.h"
 #include "backends/desktop/device/RealClock.h"
 #include "backends/desktop/input/InputBindings.h"
@@ -102,12 +105,17 @@ class DesktopHost {
     DiskFileSystem& Files() { return *files_; }
     Renderer& GetRenderer() { return *renderer_; }
     CurlWebRequests& Web() { return *web_; }
+    // The card both house advertising networks show; it takes every tap while up.
+    HouseAdCard& AdCard() { return *adCard_; }
+    JsonLinesAnalyticsSink& Analytics() { return *analytics_; }
     engine::audio::MixerSoundOutput& Sound() { return *sound_; }
 
   private:
     void HandleEvent(const SDL_Event& event);
     void HandleWindowEvent(const SDL_Event& event);
     void HandleKey(const SDL_Event& event, bool down);
+    // While the house card shows, pointers and keys are its own.
+    bool HandleAdCardEvent(const SDL_Event& event);
     void SetBackground(bool background);
     void SetFocus(bool focused);
     void UpdateScreenSize();
@@ -132,6 +140,10 @@ class DesktopHost {
     std::unique_ptr<DesktopDevice> device_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<CurlWebRequests> web_;
+    std::unique_ptr<HouseAdCard> adCard_;
+    std::unique_ptr<HouseAdNetwork> primaryAds_;
+    std::unique_ptr<HouseAdNetwork> secondaryAds_;
+    std::unique_ptr<JsonLinesAnalyticsSink> analytics_;
     std::unique_ptr<engine::GameContext> context_;
     std::unique_ptr<engine::GameContext::Scope> scope_;
     std::unique_ptr<ScreenInput> screenInput_;

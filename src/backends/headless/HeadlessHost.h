@@ -9,7 +9,9 @@
 #include "backends/headless/HeadlessDevice.h"
 #include "backends/headless/ManualClock.h"
 #include "backends/headless/MemoryPreferences.h"
+#include "backends/headless/RecordingAnalyticsSink.h"
 #include "backends/headless/RecordingSoundOutput.h"
+#include "backends/headless/ScriptedAdNetwork.h"
 #include "backends/headless/ScriptedInput.h"
 #include "backends/headless/ScriptedWebRequests.h"
 #include "engine/core/GameContext.h"
@@ -18,7 +20,8 @@ namespace vandor::backends::headless {
 
 // A whole device without a window: manual clock, scripted touches, in-memory
 // preferences, a temporary writable folder (removed at the end), the packaged
-// assets and scripted web responses. Owns a current game context; Step() runs one frame.
+// assets, scripted web responses and advertising networks, and a recording analytics sink. Owns a
+// current game context; Step() runs one frame.
 class HeadlessHost {
   public:
     struct Options {
@@ -58,6 +61,9 @@ class HeadlessHost {
     FixedScreen& Screen() { return screen_; }
     HeadlessDevice& Device() { return device_; }
     ScriptedWebRequests& ScriptedWeb() { return scriptedWeb_; }
+    ScriptedAdNetwork& PrimaryAds() { return primaryAds_; }
+    ScriptedAdNetwork& SecondaryAds() { return secondaryAds_; }
+    RecordingAnalyticsSink& Analytics() { return analytics_; }
 
   private:
     std::string ownedDataDirectory_;
@@ -71,6 +77,9 @@ class HeadlessHost {
     HeadlessDevice device_;
     ScriptedWebRequests scriptedWeb_;
     platform::WebRequests& web_;
+    ScriptedAdNetwork primaryAds_;
+    ScriptedAdNetwork secondaryAds_;
+    RecordingAnalyticsSink analytics_;
     std::unique_ptr<engine::GameContext> context_;
     std::unique_ptr<engine::GameContext::Scope> scope_;
 };

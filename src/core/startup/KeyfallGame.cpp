@@ -24,6 +24,7 @@
 #include "gameplay/match/ContinuePopUpController.h"
 #include "gameplay/match/MainGameSceneController.h"
 #include "gameplay/run/Counter.h"
+#include "progression/ProgressionReports.h"
 #include "screens/PlaceholderSceneController.h"
 #include "screens/favorites/OpenedSongsController.h"
 #include "screens/home/HomeSceneController.h"
@@ -31,6 +32,10 @@
 #include "screens/result/ResultSceneController.h"
 #include "screens/songlist/SongListSceneController.h"
 #include "screens/unlocked/UnlockSongPopupController.h"
+#include "services/AdHelper.h"
+#include "services/AdsPopUpController.h"
+#include "services/AnalyticsHelper.h"
+#include "services/SecondaryAdNetwork.h"
 
 namespace vandor::keyfall {
 
@@ -45,17 +50,11 @@ struct Placeholder {
 
 // Scenes whose controllers are still to come; each opens as a stand-in.
 constexpr Placeholder kPlaceholders[] = {
-    {Scenes::SSEmpty, Kind::Screen},
-    {Scenes::Loading, Kind::Screen},
-    {Scenes::SkinGameUI, Kind::Screen},
-    {Scenes::DailyMissionsUI, Kind::Screen},
-    {Scenes::SettingUI, Kind::Screen},
-    {Scenes::AdsPopup, Kind::Popup},
-    {Scenes::AchievementListUI, Kind::Screen},
-    {Scenes::FeedbackPopup, Kind::Popup},
-    {Scenes::LivesPopup, Kind::Popup},
-    {Scenes::DailyRewardPopUp, Kind::Popup},
-    {Scenes::ChooseLanguagePopUp, Kind::Popup},
+    {Scenes::SSEmpty, Kind::Screen},         {Scenes::Loading, Kind::Screen},
+    {Scenes::SkinGameUI, Kind::Screen},      {Scenes::DailyMissionsUI, Kind::Screen},
+    {Scenes::SettingUI, Kind::Screen},       {Scenes::AchievementListUI, Kind::Screen},
+    {Scenes::FeedbackPopup, Kind::Popup},    {Scenes::LivesPopup, Kind::Popup},
+    {Scenes::DailyRewardPopUp, Kind::Popup}, {Scenes::ChooseLanguagePopUp, Kind::Popup},
     {Scenes::RatePopUp, Kind::Popup},
 };
 
@@ -69,10 +68,12 @@ KeyfallGame::KeyfallGame(engine::GameContext& context) : KeyfallGame(context, Op
 
 KeyfallGame::KeyfallGame(engine::GameContext& context, Options options)
     : context_(context),
+      helperReadiness_(context),
       highScores_(context),
       skins_(context),
-      ads_(options.ads != nullptr ? *options.ads : readyAds_) {
+      ads_(options.ads != nullptr ? *options.ads : helperReadiness_) {
     CreateServices();
+    context_.Get<AdHelper>().Configure(options.adSettings);
     RegisterScenes(options.registerMatchScenes, options.seed);
 }
 
@@ -107,8 +108,16 @@ void KeyfallGame::CreateServices() {
     context_.Get<LivesManager>();
     context_.Get<HighScoreManager>();
     context_.Get<Counter>();
+    AnalyticsHelper& analytics = context_.Get<AnalyticsHelper>();
+    ProgressionReports& reports = context_.Get<ProgressionReports>();
+    reports.SetAnalytics(&analytics);
+    reports.SetClicks(&analytics);
+    context_.Get<SecondaryAdNetwork>();
+    AdHelper& ads = context_.Get<AdHelper>();
     engine::ScreenStack& stack = context_.Get<engine::ScreenStack>();
-    context_.Get<SceneManager>();
+    SceneManager& scenes = context_.Get<SceneManager>();
+    scenes.SetAnalytics(&analytics);
+    scenes.SetAds(&ads);
     context_.Get<KeyfallSceneManager>();
     // The stack's own first-scene work opens the splash; the startup follows on it.
     stack.SetFirstSceneHook([this] { OnFirstSceneLoaded(); });
@@ -119,11 +128,16 @@ void KeyfallGame::RegisterScenes(const SceneRegistration& registerMatchScenes, s
     stack.Register<SplashScreenController>(NameOf(Scenes::SplashScreen));
     stack.Register<HomeSceneController>(NameOf(Scenes::HomeUI));
     stack.Register<ResultSceneController>(NameOf(Scenes::ResultUI));
-    stack.Register<MainMenuController>(NameOf(Scenes::MainMenu));
+    stack.Register(NameOf(Scenes::MainMenu), [](engine::GameContext& context) {
+        auto menu = std::make_unique<MainMenuController>(context);
+        menu->SetRewardedVideo(&context.Get<AdHelper>());
+        return menu;
+    });
     stack.Register<OpenedSongsController>(NameOf(Scenes::OpenedSongs));
     stack.Register<SongListSceneController>(NameOf(Scenes::SongList));
     stack.Register<UnlockSongPopupController>(NameOf(Scenes::SongUnlockedPopup));
     stack.Register<MessageBoxPopupController>(NameOf(Scenes::MessageBoxPopup));
+    stack.Register<AdsPopUpController>(NameOf(Scenes::AdsPopup));
     for (const Placeholder& placeholder : kPlaceholders) {
         const Kind kind = placeholder.kind;
         stack.Register(NameOf(placeholder.scene), [kind](engine::GameContext& context) {
@@ -143,7 +157,10 @@ void KeyfallGame::RegisterMatchFlow(engine::ScreenStack& stack, std::uint32_t se
     auto services = [this, seed] {
         const GameConfigModel& config = context_.Get<GameManager>().Configuration();
         return MatchServices{
-            {achievements_, analytics_, highScores_, skins_, config}, video_, seed, {}};
+            {achievements_, context_.Get<AnalyticsHelper>(), highScores_, skins_, config},
+            context_.Get<AdHelper>(),
+            seed,
+            {}};
     };
     stack.Register(NameOf(Scenes::MainGame), [services](engine::GameContext& context) {
         return std::make_unique<MainGameSceneController>(context, services());
@@ -164,6 +181,8 @@ void KeyfallGame::OnFirstSceneLoaded() {
         engine::Log::Error("The splash screen did not open; the game cannot start");
         return;
     }
+    // The networks load while the startup runs; its pauses wait for the splash interstitial.
+    context_.Get<AdHelper>().Start();
     initializer_ = std::make_unique<GameInitializer>(context_, *splash, ads_);
     GameInitializer& initializer = *initializer_;
     splash->onRetry = [&initializer] { initializer.RetryLastInitialization(); };
@@ -174,6 +193,11 @@ void KeyfallGame::OnFirstSceneLoaded() {
 SplashScreenController* KeyfallGame::Splash() {
     return context_.Get<engine::ScreenStack>().FindAs<SplashScreenController>(
         GetName(Scenes::SplashScreen));
+}
+
+bool KeyfallGame::HelperReadiness::IsInitedAndIsLoaded() const {
+    const auto* ads = context_.Find<AdHelper>();
+    return ads == nullptr || ads->IsInitedAndIsLoaded();
 }
 
 bool KeyfallGame::HasEntered() const {

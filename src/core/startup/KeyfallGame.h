@@ -9,8 +9,7 @@
 #include "core/startup/PlayerSkins.h"
 #include "engine/core/GameContext.h"
 #include "gameplay/ports/AchievementLog.h"
-#include "gameplay/ports/AnalyticsEvents.h"
-#include "gameplay/ports/RewardedVideo.h"
+#include "services/AdSettings.h"
 
 namespace vandor::engine {
 class ScreenStack;
@@ -29,8 +28,10 @@ class KeyfallGame {
     using SceneRegistration = std::function<void(engine::ScreenStack&)>;
 
     struct Options {
-        // Null: no advertising service, so the startup never waits for one.
+        // Null: the startup waits for the advertising helper's splash interstitial.
         const AdsReadiness* ads = nullptr;
+        // The deployment's advertising; the defaults have none.
+        AdSettings adSettings;
         // The game board and the continue popup; empty: the match flow's own.
         SceneRegistration registerMatchScenes;
         // The board's random seed.
@@ -58,13 +59,21 @@ class KeyfallGame {
     void RegisterMatchFlow(engine::ScreenStack& stack, std::uint32_t seed);
     void OnFirstSceneLoaded();
 
+    // The advertising helper as the startup waits for it.
+    class HelperReadiness : public AdsReadiness {
+      public:
+        explicit HelperReadiness(engine::GameContext& context) : context_(context) {}
+        bool IsInitedAndIsLoaded() const override;
+
+      private:
+        engine::GameContext& context_;
+    };
+
     engine::GameContext& context_;
-    ReadyAds readyAds_;
-    // What the run calls outside itself; achievements, analytics and advertising
-    // are inert until their services exist.
+    HelperReadiness helperReadiness_;
+    // What the run calls outside itself; achievements are inert until their
+    // service exists.
     NullAchievementLog achievements_;
-    NullAnalyticsEvents analytics_;
-    NoRewardedVideo video_;
     PlayerHighScores highScores_;
     PlayerSkins skins_;
     const AdsReadiness& ads_;

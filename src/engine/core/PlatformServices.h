@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AdNetwork.h"
+#include "platform/AnalyticsSink.h"
 #include "platform/Clock.h"
 #include "platform/Device.h"
 #include "platform/FileSystem.h"
@@ -24,6 +26,10 @@ struct PlatformServices {
     platform::Screen& screen;
     platform::Device& device;
     platform::WebRequests& web;
+    // The primary and the secondary advertising network, and the analytics services.
+    platform::AdNetwork& primaryAds;
+    platform::AdNetwork& secondaryAds;
+    platform::AnalyticsSink& analytics;
 };
 
 }  // namespace vandor::engine
