@@ -10,10 +10,11 @@ using platform::AdFormat;
 
 class ScriptedAdNetwork::ScriptedAd : public platform::Ad {
   public:
-    ScriptedAd(ScriptedAdNetwork& owner, AdFormat adFormat, AdScript adScript, float loadedAt,
-               Listener onEvent)
+    ScriptedAd(ScriptedAdNetwork& owner, AdFormat adFormat, std::string unit, AdScript adScript,
+               float loadedAt, Listener onEvent)
         : network(owner),
           format(adFormat),
+          unitId(std::move(unit)),
           script(adScript),
           readyAt(adScript.readyAfter ? std::optional<float>(loadedAt + *adScript.readyAfter)
                                       : std::nullopt),
@@ -26,6 +27,7 @@ class ScriptedAdNetwork::ScriptedAd : public platform::Ad {
             return;
         }
         ++network.shows_[format];
+        ++network.unitShows_[unitId];
         if (format == AdFormat::Banner) {
             return;
         }
@@ -40,6 +42,7 @@ class ScriptedAdNetwork::ScriptedAd : public platform::Ad {
 
     ScriptedAdNetwork& network;
     AdFormat format;
+    std::string unitId;
     AdScript script;
     std::optional<float> readyAt;
     bool loaded = false;
@@ -63,10 +66,14 @@ void ScriptedAdNetwork::Initialize(const std::string& key, std::function<void()>
 std::unique_ptr<platform::Ad> ScriptedAdNetwork::Load(AdFormat format, const std::string& unitId,
                                                       Listener listener) {
     loads_.push_back({format, unitId});
-    auto it = scripts_.find(format);
-    const AdScript script = it == scripts_.end() ? AdScript{} : it->second;
-    auto ad = std::make_unique<ScriptedAd>(*this, format, script, clock_.RealtimeSinceStartup(),
-                                           std::move(listener));
+    AdScript script;
+    if (auto unit = unitScripts_.find(unitId); unit != unitScripts_.end()) {
+        script = unit->second;
+    } else if (auto it = scripts_.find(format); it != scripts_.end()) {
+        script = it->second;
+    }
+    auto ad = std::make_unique<ScriptedAd>(*this, format, unitId, script,
+                                           clock_.RealtimeSinceStartup(), std::move(listener));
     live_.push_back(ad.get());
     return ad;
 }
@@ -109,6 +116,11 @@ int ScriptedAdNetwork::Loads(AdFormat format) const {
 int ScriptedAdNetwork::Shows(AdFormat format) const {
     auto it = shows_.find(format);
     return it == shows_.end() ? 0 : it->second;
+}
+
+int ScriptedAdNetwork::ShowsOf(const std::string& unitId) const {
+    auto it = unitShows_.find(unitId);
+    return it == unitShows_.end() ? 0 : it->second;
 }
 
 int ScriptedAdNetwork::LiveAds(AdFormat format) const {

@@ -34,6 +34,8 @@ class ScriptedAdNetwork : public platform::AdNetwork {
     void Script(platform::AdFormat format, AdScript script) { scripts_[format] = script; }
     // Every format at once.
     void ScriptAll(AdScript script);
+    // One unit, whatever its format's script says.
+    void ScriptUnit(const std::string& unitId, AdScript script) { unitScripts_[unitId] = script; }
     // Seconds from Initialize until the network reports itself ready; none: never.
     void SetInitializeAfter(std::optional<float> seconds) { initializeAfter_ = seconds; }
 
@@ -51,6 +53,7 @@ class ScriptedAdNetwork : public platform::AdNetwork {
     const std::vector<LoadRecord>& LoadsMade() const { return loads_; }
     int Loads(platform::AdFormat format) const;
     int Shows(platform::AdFormat format) const;
+    int ShowsOf(const std::string& unitId) const;
     // Ad objects alive now (a destroyed banner is gone).
     int LiveAds(platform::AdFormat format) const;
 
@@ -67,6 +70,8 @@ class ScriptedAdNetwork : public platform::AdNetwork {
 
     const platform::Clock& clock_;
     std::map<platform::AdFormat, AdScript> scripts_;
+    std::map<std::string, AdScript> unitScripts_;
+    std::map<std::string, int> unitShows_;
     std::optional<float> initializeAfter_ = 0.0f;
     std::string key_;
     std::function<void()> onInitialized_;
