@@ -13,8 +13,11 @@ namespace {
 constexpr float kWidth = engine::Stage::kCanvasWidth;
 constexpr float kHeight = engine::Stage::kCanvasHeight;
 constexpr float kMargin = 60.0f;
-constexpr float kPictureSize = kWidth - 2.0f * kMargin;
-constexpr float kPictureY = 620.0f;
+constexpr float kTextWidth = kWidth - 2.0f * kMargin;
+// The packaged pictures are portrait boards: a 9:16 frame keeps them undistorted.
+constexpr float kPictureWidth = 540.0f;
+constexpr float kPictureHeight = 960.0f;
+constexpr float kPictureY = 660.0f;
 constexpr float kCloseSize = 120.0f;
 
 bool IsWebPage(const std::string& link) {
@@ -46,16 +49,16 @@ void HouseAdCard::Layout() {
     badgeText_.Text()->bold = true;
     badgeText_.Text()->color = engine::Color::Rgb(0x101018);
     picture_.SetParent(&root_);
-    picture_.SetSize({kPictureSize, kPictureSize});
-    picture_.SetLocalPosition({kMargin, kPictureY, 0.0f});
+    picture_.SetSize({kPictureWidth, kPictureHeight});
+    picture_.SetLocalPosition({(kWidth - kPictureWidth) / 2.0f, kPictureY, 0.0f});
     picture_.Sprite()->cornerRadius = 30.0f;
     message_.SetParent(&root_);
-    message_.SetSize({kPictureSize, 240.0f});
-    message_.SetLocalPosition({kMargin, kPictureY - 280.0f, 0.0f});
+    message_.SetSize({kTextWidth, 240.0f});
+    message_.SetLocalPosition({kMargin, kPictureY - 300.0f, 0.0f});
     message_.Text()->fontSize = 58.0f;
     message_.Text()->bold = true;
     countdown_.SetParent(&root_);
-    countdown_.SetSize({kPictureSize, 100.0f});
+    countdown_.SetSize({kTextWidth, 100.0f});
     countdown_.SetLocalPosition({kMargin, 150.0f, 0.0f});
     countdown_.Text()->fontSize = 46.0f;
     countdown_.Text()->color = engine::Color::Rgb(0xB8B8CC);
