@@ -8,9 +8,9 @@ void ProgressionReports::LogAchievement(const std::string& property, int value) 
     }
 }
 
-void ProgressionReports::LogClickItem(const std::string& eventName) {
+void ProgressionReports::LogClickItem(ClickItem item) {
     if (clicks_ != nullptr) {
-        clicks_->LogClickItem(eventName);
+        clicks_->LogClickItem(item);
     }
 }
 
@@ -23,6 +23,30 @@ void ProgressionReports::LogBuyInGameItem(const std::string& itemType, int quant
 void ProgressionReports::LogBuyPremiumSong(const std::string& songName) {
     if (analytics_ != nullptr) {
         analytics_->LogBuyPremiumSong(songName);
+    }
+}
+
+void ProgressionReports::LogClaimAchievement(const std::string& achievementID) {
+    if (analytics_ != nullptr) {
+        analytics_->LogClaimAchievement(achievementID);
+    }
+}
+
+void ProgressionReports::LogClaimedAchievement(const std::string& achievementName) {
+    if (analytics_ != nullptr) {
+        analytics_->LogClaimedAchievement(achievementName);
+    }
+}
+
+void ProgressionReports::LogUnlockAchievement(const std::string& achievementID) {
+    if (analytics_ != nullptr) {
+        analytics_->LogUnlockAchievement(achievementID);
+    }
+}
+
+void ProgressionReports::LogClamiableAchievement(const std::string& achievementName) {
+    if (analytics_ != nullptr) {
+        analytics_->LogClamiableAchievement(achievementName);
     }
 }
 

@@ -22,11 +22,17 @@ class ProgressionReports : public engine::Singleton<ProgressionReports> {
     void SetClicks(ClickLog* clicks) { clicks_ = clicks; }
 
     void LogAchievement(const std::string& property, int value);
-    void LogClickItem(const std::string& eventName);
+    void LogClickItem(ClickItem item);
     // What was bought, how many, for how many diamonds.
     void LogBuyInGameItem(const std::string& itemType, int quantity, int price);
     // A song bought that no star count opens.
     void LogBuyPremiumSong(const std::string& songName);
+    // Achievements: claimed from the list by ID, paid out by title, unlocked by ID and then
+    // claimable by title.
+    void LogClaimAchievement(const std::string& achievementID);
+    void LogClaimedAchievement(const std::string& achievementName);
+    void LogUnlockAchievement(const std::string& achievementID);
+    void LogClamiableAchievement(const std::string& achievementName);
     // The analytics events of the screens above progression; null until attached.
     AnalyticsEvents* Analytics() const { return analytics_; }
 

@@ -13,7 +13,10 @@ constexpr const char* kAvailable = "Available";
 }  // namespace
 
 AnalyticsHelper::AnalyticsHelper(engine::GameContext& context)
-    : context_(context), sink_(context.Platform().analytics) {}
+    : AnalyticsHelper(context, context.Platform().analytics) {}
+
+AnalyticsHelper::AnalyticsHelper(engine::GameContext& context, platform::AnalyticsSink& sink)
+    : context_(context), sink_(sink) {}
 
 AnalyticsHelper::~AnalyticsHelper() {
     context_.AppLifecycle().Unsubscribe(lifecycleToken_);
@@ -115,10 +118,6 @@ void AnalyticsHelper::LogClamiableAchievement(const std::string& achievementName
 
 void AnalyticsHelper::LogClickItem(ClickItem item) {
     sink_.LogNamedEvent(std::string(ClickItemName(item)));
-}
-
-void AnalyticsHelper::LogClickItem(const std::string& eventName) {
-    sink_.LogNamedEvent(eventName);
 }
 
 std::string_view AnalyticsHelper::ClickItemName(ClickItem item) {

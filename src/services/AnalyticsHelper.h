@@ -21,6 +21,8 @@ class AnalyticsHelper : public engine::Singleton<AnalyticsHelper>,
                         public ClickLog {
   public:
     explicit AnalyticsHelper(engine::GameContext& context);
+    // Sends to the given sink instead of the platform's.
+    AnalyticsHelper(engine::GameContext& context, platform::AnalyticsSink& sink);
     ~AnalyticsHelper() override;
     AnalyticsHelper(const AnalyticsHelper&) = delete;
     AnalyticsHelper& operator=(const AnalyticsHelper&) = delete;
@@ -44,9 +46,8 @@ class AnalyticsHelper : public engine::Singleton<AnalyticsHelper>,
     void LogClaimedAchievement(const std::string& achievementName) override;
     void LogUnlockAchievement(const std::string& achievementID) override;
     void LogClamiableAchievement(const std::string& achievementName) override;
+    // Clicks go to the second service by name, whatever useEngineAnalytics says.
     void LogClickItem(ClickItem item) override;
-    // A click by its name, for the screens that count theirs so.
-    void LogClickItem(const std::string& eventName) override;
 
     static std::string_view ClickItemName(ClickItem item);
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "backends/headless/HeadlessHost.h"
@@ -41,27 +42,32 @@ class RecordingScene : public engine::SceneController {
     std::vector<std::string>& journal_;
 };
 
-// Notes every achievement, analytics event and click as "kind:name[:details]".
-// Events carry the names the analytics helper sends them by.
-class RecordingReports : public AchievementLog, public NullAnalyticsEvents, public ClickLog {
+// Notes every achievement, analytics event and click as "kind:name[:key=value...]". The
+// events and clicks go through the real analytics helper, so they carry the names it sends.
+class RecordingReports : public AchievementLog, public platform::AnalyticsSink {
   public:
+    explicit RecordingReports(engine::GameContext& context) : analytics(context, *this) {}
+
     void LogAchievement(const std::string& property, int value) override {
         entries.push_back("achievement:" + property + ":" + std::to_string(value));
     }
-    void LogBuyInGameItem(const std::string& itemType, int quantity, int price) override {
-        entries.push_back("event:Buy Ingame Item:Item Type=" + itemType + ":Quantity=" +
-                          std::to_string(quantity) + ":Price=" + std::to_string(price));
+    void LogCustomEvent(const std::string& name,
+                        const platform::AnalyticsParameters& parameters) override {
+        std::string entry = "event:" + name;
+        for (const auto& [key, value] : parameters) {
+            entry += ":" + key + "=";
+            entry += std::holds_alternative<int>(value) ? std::to_string(std::get<int>(value))
+                                                        : std::get<std::string>(value);
+        }
+        entries.push_back(entry);
     }
-    void LogBuyPremiumSong(const std::string& songName) override {
-        entries.push_back("event:Premium song purchase:song_name=" + songName);
-    }
-    void LogClickItem(ClickItem item) override {
-        entries.push_back("click:" + std::string(AnalyticsHelper::ClickItemName(item)));
-    }
-    void LogClickItem(const std::string& eventName) override {
-        entries.push_back("click:" + eventName);
-    }
+    void LogNamedEvent(const std::string& name) override { entries.push_back("click:" + name); }
+    std::string CheckDependencies() override { return "Available"; }
+    bool IsSocialInitialized() const override { return true; }
+    void InitializeSocial(std::function<void()> /*onInitialized*/) override {}
+    void ReportAppActive() override {}
 
+    AnalyticsHelper analytics;
     std::vector<std::string> entries;
 };
 
@@ -87,8 +93,8 @@ struct ScreensFixture : ::testing::Test {
         });
         ProgressionReports& progression = host.Context().Get<ProgressionReports>();
         progression.SetAchievements(&reports);
-        progression.SetAnalytics(&reports);
-        progression.SetClicks(&reports);
+        progression.SetAnalytics(&reports.analytics);
+        progression.SetClicks(&reports.analytics);
     }
     ~ScreensFixture() override {
         ProgressionReports& progression = host.Context().Get<ProgressionReports>();
@@ -140,8 +146,8 @@ struct ScreensFixture : ::testing::Test {
     }
 
     std::vector<std::string> journal;
-    RecordingReports reports;
     backends::headless::HeadlessHost host;
+    RecordingReports reports{host.Context()};
     engine::ScreenStack& stack = host.Context().Get<engine::ScreenStack>();
     SceneManager& scenes = host.Context().Get<SceneManager>();
 };

@@ -88,7 +88,7 @@ TEST_F(AnalyticsHelperTest, WithoutTheEngineServiceCustomEventsStopButClicksGoOn
     Helper().SetUseEngineAnalytics(false);
     Helper().LogSongstart("Song A");
     Helper().LogClickItem(ClickItem::FinishGame);
-    Helper().LogClickItem(std::string("Replay last song"));
+    Helper().LogClickItem(ClickItem::ReplayLastSong);
     EXPECT_TRUE(Sink().customEvents.empty());
     EXPECT_EQ(Sink().namedEvents, (std::vector<std::string>{"Finish Game", "Replay last song"}));
 }

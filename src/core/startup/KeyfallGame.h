@@ -8,7 +8,6 @@
 #include "core/startup/PlayerHighScores.h"
 #include "core/startup/PlayerSkins.h"
 #include "engine/core/GameContext.h"
-#include "gameplay/ports/AchievementLog.h"
 #include "services/AdSettings.h"
 
 namespace vandor::engine {
@@ -71,9 +70,6 @@ class KeyfallGame {
 
     engine::GameContext& context_;
     HelperReadiness helperReadiness_;
-    // What the run calls outside itself; achievements are inert until their
-    // service exists.
-    NullAchievementLog achievements_;
     PlayerHighScores highScores_;
     PlayerSkins skins_;
     const AdsReadiness& ads_;

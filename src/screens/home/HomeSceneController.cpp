@@ -27,11 +27,12 @@ constexpr float kListBottom = 200.0f;
 constexpr float kTabY = 1300.0f;
 constexpr float kTabWidth = 470.0f;
 constexpr float kTabHeight = 110.0f;
-constexpr engine::Color kTabColor{0.2f, 0.21f, 0.27f, 1.0f};
+// Light, so the unselected tab's dark label reads on it.
+constexpr engine::Color kTabColor{0.72f, 0.74f, 0.8f, 1.0f};
 constexpr engine::Color kTabSelected{0.98f, 0.75f, 0.2f, 1.0f};
 constexpr engine::Color kTabLabelOn{1.0f, 1.0f, 1.0f, 1.0f};
 
-const SongStart kHomeStart{"Play song in HOME"};
+const SongStart kHomeStart{ClickItem::PlaySongInHome};
 
 }  // namespace
 
@@ -268,7 +269,7 @@ void HomeSceneController::ReplayLastSong() {
     SessionDataModel& session = Context().Get<GameManager>().SessionData();
     if (session.lastLevel) {
         session.currentLevel = session.lastLevel;
-        Context().Get<ProgressionReports>().LogClickItem("Replay last song");
+        Context().Get<ProgressionReports>().LogClickItem(ClickItem::ReplayLastSong);
     } else if (itemLastPlay_.Model()) {
         auto level = std::make_shared<LevelDataModel>();
         level->songData = itemLastPlay_.Model();
