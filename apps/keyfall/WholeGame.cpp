@@ -25,25 +25,10 @@ bool Moving(GameState state) {
     return state == GameState::Playing || state == GameState::AutoPlay;
 }
 
-// The deployment's advertising settings, packaged as "ads"; none: no advertising.
-AdSettings LoadAdSettings(const platform::Resources& resources, bool showAds) {
-    AdSettings settings;
-    if (const auto text = resources.LoadText("ads")) {
-        std::string error;
-        if (auto read = ReadAdSettings(*text, &error)) {
-            settings = *read;
-        } else {
-            engine::Log::Warning("The advertising settings cannot be read ({}); no advertising",
-                                 error);
-        }
-    }
-    settings.enabled = settings.enabled || showAds;
-    return settings;
-}
-
 KeyfallGame::Options GameOptions(const platform::Resources& resources, bool showAds) {
     KeyfallGame::Options options;
-    options.adSettings = LoadAdSettings(resources, showAds);
+    options.adSettings = PackagedAdSettings(resources);
+    options.adSettings.enabled = options.adSettings.enabled || showAds;
     return options;
 }
 

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
+
 namespace vandor::keyfall {
 
 namespace {
@@ -50,6 +52,20 @@ std::optional<AdSettings> ReadAdSettings(std::string_view text, std::string* err
         }
         return std::nullopt;
     }
+}
+
+AdSettings PackagedAdSettings(const platform::Resources& resources) {
+    const auto text = resources.LoadText("ads");
+    if (!text) {
+        engine::Log::Warning("No advertising settings are packaged; no advertising");
+        return {};
+    }
+    std::string error;
+    if (auto settings = ReadAdSettings(*text, &error)) {
+        return *settings;
+    }
+    engine::Log::Warning("The advertising settings cannot be read ({}); no advertising", error);
+    return {};
 }
 
 }  // namespace vandor::keyfall

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Resources.h"
+
 namespace vandor::keyfall {
 
 // The deployment's advertising settings: whether there is advertising at all, the
@@ -37,5 +39,8 @@ struct AdSettings {
 // The settings document (JSON, keys as the field names; a missing key keeps its
 // default). Nothing, with the reason, when the text is not such a document.
 std::optional<AdSettings> ReadAdSettings(std::string_view text, std::string* error = nullptr);
+
+// The packaged settings ("ads"); missing or unreadable (logged): no advertising.
+AdSettings PackagedAdSettings(const platform::Resources& resources);
 
 }  // namespace vandor::keyfall

@@ -10,21 +10,17 @@
 #include "backends/headless/HeadlessHost.h"
 #include "core/navigation/Scenes.h"
 #include "core/startup/KeyfallGame.h"
-#include "core/startup/PlayerHighScores.h"
-#include "core/startup/PlayerSkins.h"
 #include "data/game/GameManager.h"
 #include "data/player/ProfileHelper.h"
 #include "engine/screens/ScreenStack.h"
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/match/ContinuePopUpController.h"
 #include "gameplay/match/MainGameSceneController.h"
-#include "gameplay/ports/AchievementLog.h"
-#include "gameplay/ports/AnalyticsEvents.h"
 #include "progression/SongHelper.h"
 #include "screens/home/HomeSceneController.h"
 #include "screens/result/ResultSceneController.h"
 #include "screens/unlocked/UnlockSongPopupController.h"
-#include "simulation/EarnedVideo.h"
+#include "services/AdSettings.h"
 #include "simulation/ScreenTrail.h"
 
 namespace vandor::keyfall::simulation {
@@ -91,13 +87,11 @@ std::string_view ContinueAnswerName(ContinueAnswer answer) {
     return "never";
 }
 
-// The game on its headless device with the services the match calls; the simulated
-// player's video is always watched to its end.
+// The game on its headless device with its own services, on the packaged advertising
+// settings: without advertising the simulated player's video is granted at once.
 struct WholeGameDriver::Session {
     explicit Session(const WholeGameOptions& options)
         : host(HostOptions(options)),
-          highScores(host.Context()),
-          skins(host.Context()),
           game(std::make_unique<KeyfallGame>(host.Context(), GameOptions(options.seed))),
           stack(host.Context().Get<engine::ScreenStack>()),
           trail(std::make_unique<ScreenTrail>(stack)) {}
@@ -105,29 +99,11 @@ struct WholeGameDriver::Session {
     KeyfallGame::Options GameOptions(std::uint32_t seed) {
         KeyfallGame::Options options;
         options.seed = seed;
-        options.registerMatchScenes = [this, seed](engine::ScreenStack& scenes) {
-            // Gathered when a scene is made, once the startup has loaded the configuration.
-            auto services = [this, seed] {
-                const GameConfigModel& config = host.Context().Get<GameManager>().Configuration();
-                return MatchServices{
-                    {achievements, analytics, highScores, skins, config}, video, seed, {}};
-            };
-            scenes.Register(Name(Scenes::MainGame), [services](engine::GameContext& context) {
-                return std::make_unique<MainGameSceneController>(context, services());
-            });
-            scenes.Register(Name(Scenes::ContinuePopup), [services](engine::GameContext& context) {
-                return std::make_unique<ContinuePopUpController>(context, services());
-            });
-        };
+        options.adSettings = PackagedAdSettings(host.Resources());
         return options;
     }
 
     backends::headless::HeadlessHost host;
-    EarnedVideo video;
-    NullAchievementLog achievements;
-    NullAnalyticsEvents analytics;
-    PlayerHighScores highScores;
-    PlayerSkins skins;
     std::unique_ptr<KeyfallGame> game;
     engine::ScreenStack& stack;
     // Listens to the stack, so it goes before the game.
@@ -449,6 +425,7 @@ WholeGameReport WholeGameDriver::Run() {
         report.error = error.what();
     }
     report.screens = session_->trail->Names();
+    report.analytics = session_->host.Analytics().sent;
     if (report.failure == Failure::None) {
         const std::set<std::string> openedAfter = flow.OpenedSongs();
         for (const SongRef& song : SongHelper::AllSongs(session_->host.Context())) {

@@ -21,8 +21,12 @@ class RecordingAnalyticsSink : public platform::AnalyticsSink {
     void LogCustomEvent(const std::string& name,
                         const platform::AnalyticsParameters& parameters) override {
         customEvents.push_back({name, parameters});
+        sent.push_back(name);
     }
-    void LogNamedEvent(const std::string& name) override { namedEvents.push_back(name); }
+    void LogNamedEvent(const std::string& name) override {
+        namedEvents.push_back(name);
+        sent.push_back(name);
+    }
     std::string CheckDependencies() override { return dependencyStatus; }
     bool IsSocialInitialized() const override { return socialInitialized; }
     void InitializeSocial(std::function<void()> onInitialized) override {
@@ -49,6 +53,8 @@ class RecordingAnalyticsSink : public platform::AnalyticsSink {
 
     std::vector<CustomEvent> customEvents;
     std::vector<std::string> namedEvents;
+    // Every event's name, custom and named alike, in the order sent.
+    std::vector<std::string> sent;
     std::string dependencyStatus = "Available";
     bool socialInitialized = false;
     bool holdSocialInitialization = false;

@@ -12,7 +12,9 @@
 #include "engine/text/Localization.h"
 #include "engine/ui/UiSystem.h"
 #include "gameplay/run/Counter.h"
+#include "progression/ProgressionReports.h"
 #include "progression/ShowUnlockedSongs.h"
+#include "services/AdHelper.h"
 
 namespace vandor::keyfall {
 
@@ -83,10 +85,12 @@ void ResultSceneController::OnActivate() {
     isNavigatingAway_ = false;
     hasNewSongsUnlocked_ = false;
     lbScore_.SetText("0");
+    Context().Get<AdHelper>().ShowBanner();
     DisplaySongResult();
 }
 
 void ResultSceneController::OnDeactivate() {
+    Context().Get<AdHelper>().HideBanner();
     Context().Get<engine::TweenManager>().Kill(scoreTween_);
     scoreTween_ = engine::kNoTween;
 }
@@ -115,6 +119,9 @@ void ResultSceneController::DisplaySongResult() {
         lbScore_.SetText(std::to_string(static_cast<int>(std::lround(value))));
     });
     if (level && level->songData) {
+        if (AnalyticsEvents* analytics = Context().Get<ProgressionReports>().Analytics()) {
+            analytics->LogLevelFinished(level->songData->name, score_, star_, 0);
+        }
         RecordResult(level->songData->storeID);
     }
 }
@@ -133,6 +140,7 @@ void ResultSceneController::RecordResult(const std::string& storeID) {
 
 void ResultSceneController::Replay() {
     isNavigatingAway_ = true;
+    Context().Get<ProgressionReports>().LogClickItem(ClickItem::TryReplaySongInResult);
     Context().Get<SceneManager>().OpenScene(Scenes::MainGame, std::string("replay"));
 }
 

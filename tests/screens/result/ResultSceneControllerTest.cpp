@@ -11,6 +11,7 @@
 #include "records/LevelDataModel.h"
 #include "screens/ScreensFixture.h"
 #include "screens/home/HomeSceneController.h"
+#include "services/AdHelper.h"
 
 namespace vandor::keyfall {
 namespace {
@@ -94,6 +95,41 @@ TEST_F(ResultSceneTest, ReplayOpensTheBoardWithReplayAndHomeGoesHome) {
     Finish(10, 1).HomeButton().Click();
     Seconds(SceneManager::kSceneChangeDelay);
     EXPECT_EQ(stack.CurrentScreen(), "DailyMissionsUI");
+}
+
+// With advertising on, each opening tries an interstitial through navigation and the banner
+// stays up only while the screen is; the run's stars go to analytics as an integer.
+TEST_F(ResultSceneTest, AnOpeningShowsAnInterstitialAndABannerAndReportsTheRun) {
+    AdSettings settings;
+    settings.enabled = true;
+    settings.interestialAndroid = "result-inter";
+    settings.bannerAndroid = "result-banner";
+    AdHelper& ads = host.Context().Get<AdHelper>();
+    ads.Configure(settings);
+    ads.Start();
+    scenes.SetAds(&ads);
+    host.Step();
+    backends::headless::ScriptedAdNetwork& network = host.PrimaryAds();
+
+    ResultSceneController& result = Finish(240, 4);
+    host.Step();
+    EXPECT_EQ(network.ShowsOf("result-inter"), 1);
+    EXPECT_TRUE(ads.IsBannerShown());
+    EXPECT_EQ(network.Shows(platform::AdFormat::Banner), 1) << "shown once filled";
+    EXPECT_EQ(reports.entries.back(), "event:Level Finished:stars=4");
+
+    reports.entries.clear();
+    result.ReplayButton().Click();
+    Seconds(SceneManager::kMainGameDelay + 1.0f);
+    EXPECT_EQ(reports.entries.front(), "click:Try replay song in RESULT");
+    EXPECT_FALSE(ads.IsBannerShown());
+    EXPECT_EQ(network.LiveAds(platform::AdFormat::Banner), 0) << "the banner left with the screen";
+
+    Finish(10, 1);
+    host.Step();
+    EXPECT_EQ(network.ShowsOf("result-inter"), 2) << "no cap: every result tries one";
+    EXPECT_TRUE(ads.IsBannerShown());
+    scenes.SetAds(nullptr);
 }
 
 }  // namespace
