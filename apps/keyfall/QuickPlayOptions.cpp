@@ -128,6 +128,10 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
     app.add_flag("!--no-vsync", options.vsync, "Do not wait for the display's refresh");
     app.add_flag("--ads", options.ads,
                  "Show our own advertisements where the game places them (off by default)");
+    app.add_option("--promotion", options.promotionAt,
+                   "Open the promotion popup with the configuration's next promotion at this "
+                   "many seconds after start-up (whole game)")
+        ->check(CLI::Range(0.0f, 3600.0f));
     app.get_option("--song")->excludes("--autoplay");
 
     try {

@@ -43,6 +43,8 @@ struct QuickPlayOptions {
     bool vsync = true;
     // The house advertisements of the whole game (the desktop shows none by default).
     bool ads = false;
+    // Seconds after start-up at which the promotion popup opens over the game; negative: never.
+    float promotionAt = -1.0f;
     std::vector<ScriptedKey> presses;
     std::vector<ScriptedClick> clicks;
 

@@ -1,6 +1,7 @@
 #include "WholeGame.h"
 
 #include "backends/desktop/input/KeyTouchPoint.h"
+#include "core/navigation/SceneManager.h"
 #include "core/navigation/Scenes.h"
 #include "core/startup/KeyfallGame.h"
 #include "data/game/GameManager.h"
@@ -10,6 +11,7 @@
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/match/MainGameSceneController.h"
 #include "services/AdSettings.h"
+#include "services/AdsPopUpModel.h"
 
 namespace vandor::keyfall::desktop {
 
@@ -71,6 +73,16 @@ std::optional<backends::desktop::HousePromotion> WholeGame::NextPromotion() {
     promotion.image = index < config.adsImages.size() ? config.adsImages[index] : std::string{};
     promotion.link = index < config.adsURL.size() ? config.adsURL[index] : std::string{};
     return promotion;
+}
+
+void WholeGame::OpenPromotion() {
+    SceneManager& scenes = context_.Get<SceneManager>();
+    if (const auto promotion = NextPromotion()) {
+        scenes.OpenPopup(Scenes::AdsPopup,
+                         AdsPopUpModel{promotion->message, promotion->image, promotion->link});
+    } else {
+        scenes.OpenPopup(Scenes::AdsPopup);
+    }
 }
 
 WholeGame::~WholeGame() {

@@ -28,6 +28,9 @@ class WholeGame {
     WholeGame(backends::desktop::DesktopHost& host, bool showAds);
     ~WholeGame();
     WholeGame(const WholeGame&) = delete;
+    // The promotion popup over whatever is open, with the next of the configuration's
+    // promotions; the fail-safe opening when it has none.
+    void OpenPromotion();
     WholeGame& operator=(const WholeGame&) = delete;
 
   private:

@@ -133,9 +133,15 @@ int RunWholeGame(const QuickPlayOptions& options, DesktopHost& host) {
     FramePacer pacer(rate);
     std::vector<ScriptedKey> presses = options.presses;
     std::vector<ScriptedClick> clicks = options.clicks;
+    bool promotionDue = options.promotionAt >= 0.0f;
     for (;;) {
-        PushDuePresses(presses, host.Clock().RealtimeSinceStartup());
-        PushDueClicks(clicks, host.Clock().RealtimeSinceStartup());
+        const float now = host.Clock().RealtimeSinceStartup();
+        PushDuePresses(presses, now);
+        PushDueClicks(clicks, now);
+        if (promotionDue && now >= options.promotionAt) {
+            promotionDue = false;
+            game.OpenPromotion();
+        }
         if (!host.BeginFrame()) {
             return 0;
         }

@@ -20,6 +20,11 @@ constexpr float kMargin = 40.0f;
 constexpr float kPictureSize = kPanelWidth - 2.0f * kMargin;
 constexpr float kMessageHeight = 260.0f;
 constexpr float kCloseSize = 110.0f;
+const engine::Color kNoPictureColor = engine::Color::Rgb(0x2E2E44);
+
+bool IsWebAddress(const std::string& address) {
+    return address.starts_with("https://") || address.starts_with("http://");
+}
 
 }  // namespace
 
@@ -48,7 +53,7 @@ void AdsPopUpController::OnCreate() {
     imgAds_.SetParent(&btnAds_);
     imgAds_.SetSize({kPictureSize, kPictureSize});
     imgAds_.SetLocalPosition({0.0f, kMessageHeight, 0.0f});
-    imgAds_.Sprite()->color = engine::Color::Rgb(0x2E2E44);
+    imgAds_.Sprite()->color = kNoPictureColor;
     imgAds_.Sprite()->cornerRadius = 24.0f;
     lbMessage_.SetParent(&btnAds_);
     lbMessage_.SetSize({kPictureSize, kMessageHeight});
@@ -78,9 +83,21 @@ void AdsPopUpController::OnReceiveData(const engine::SceneData& data) {
     imageUrl_ = model->imageUrl;
     linkUrl_ = model->linkUrl;
     pictureBytes_.clear();
-    if (!imageUrl_.empty()) {
+    ShowPicture(nullptr);
+    if (IsWebAddress(imageUrl_)) {
         downloading_.Start(Context().Routines(), DownloadImage(imageUrl_));
+    } else if (!imageUrl_.empty()) {
+        // Our own packaged promotions name their picture instead.
+        imgAds_.Sprite()->image = imageUrl_;
+        imgAds_.Sprite()->color = engine::Color{};
     }
+}
+
+void AdsPopUpController::ShowPicture(std::shared_ptr<const std::vector<std::uint8_t>> bytes) {
+    engine::SpriteVisual& sprite = *imgAds_.Sprite();
+    sprite.color = bytes != nullptr ? engine::Color{} : kNoPictureColor;
+    sprite.image = bytes != nullptr ? imageUrl_ : std::string{};
+    sprite.received = std::move(bytes);
 }
 
 engine::Routine AdsPopUpController::DownloadImage(std::string url) {
@@ -92,6 +109,7 @@ engine::Routine AdsPopUpController::DownloadImage(std::string url) {
                              request->Error());
     } else {
         pictureBytes_ = request->Bytes();
+        ShowPicture(std::make_shared<const std::vector<std::uint8_t>>(pictureBytes_));
     }
     download_.reset();
 }
@@ -99,7 +117,7 @@ engine::Routine AdsPopUpController::DownloadImage(std::string url) {
 void AdsPopUpController::OnClickAds() {
     // Only a web page: the configuration comes from a server, and a promotion must
     // not open a file or a program.
-    if (!linkUrl_.starts_with("https://") && !linkUrl_.starts_with("http://")) {
+    if (!IsWebAddress(linkUrl_)) {
         engine::Log::Warning("The promotion's link is not a web page: \"{}\"", linkUrl_);
         return;
     }

@@ -42,6 +42,8 @@ class AdsPopUpController : public engine::SceneController {
 
   private:
     engine::Routine DownloadImage(std::string url);
+    // The received picture on the image widget; none: the plain panel.
+    void ShowPicture(std::shared_ptr<const std::vector<std::uint8_t>> bytes);
 
     std::optional<AdsPopUpModel> model_;
     std::string imageUrl_;

@@ -53,9 +53,23 @@ TEST_F(AdsPopUpControllerTest, APromotionShowsItsTextAndItsDownloadedPicture) {
     Open(AdsPopUpModel{"New boards to play on", kImage, kLink});
     EXPECT_EQ(Popup()->Message().GetText(), "New boards to play on");
     EXPECT_TRUE(Popup()->PictureBytes().empty());
+    EXPECT_EQ(Popup()->Picture().Sprite()->received, nullptr);
     host.RunFor(0.6f);
     const std::string received(Popup()->PictureBytes().begin(), Popup()->PictureBytes().end());
     EXPECT_EQ(received, "PNGBYTES");
+    const auto& shown = Popup()->Picture().Sprite()->received;
+    ASSERT_NE(shown, nullptr) << "the picture goes on the image widget";
+    EXPECT_EQ(std::string(shown->begin(), shown->end()), "PNGBYTES");
+}
+
+// Our packaged promotions name a packaged picture; nothing is fetched for those, and no
+// other address is.
+TEST_F(AdsPopUpControllerTest, APackagedPictureIsShownByNameAndOnlyWebAddressesAreFetched) {
+    Open(AdsPopUpModel{"Text", "InGame/Skin2/ingame_bg", kLink});
+    host.RunFor(0.2f);
+    EXPECT_EQ(Popup()->Picture().Sprite()->image, "InGame/Skin2/ingame_bg");
+    EXPECT_EQ(Popup()->Picture().Sprite()->received, nullptr);
+    EXPECT_TRUE(host.ScriptedWeb().RequestedUrls().empty());
 }
 
 TEST_F(AdsPopUpControllerTest, AFailedDownloadLeavesThePictureAsItWas) {
@@ -63,6 +77,7 @@ TEST_F(AdsPopUpControllerTest, AFailedDownloadLeavesThePictureAsItWas) {
     Open(AdsPopUpModel{"Text", kImage, kLink});
     host.RunFor(0.2f);
     EXPECT_TRUE(Popup()->PictureBytes().empty());
+    EXPECT_EQ(Popup()->Picture().Sprite()->received, nullptr);
     EXPECT_EQ(Popup()->Message().GetText(), "Text");
 }
 
