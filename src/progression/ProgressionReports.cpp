@@ -8,6 +8,18 @@ void ProgressionReports::LogAchievement(const std::string& property, int value) 
     }
 }
 
+void ProgressionReports::ResetAchievementsWithTag(const std::string& tag) {
+    if (achievements_ != nullptr) {
+        achievements_->ResetAchievementsWithTag(tag);
+    }
+}
+
+void ProgressionReports::LogClaimDailyReward(const std::string& dayAndIndex) {
+    if (analytics_ != nullptr) {
+        analytics_->LogClaimDailyReward(dayAndIndex);
+    }
+}
+
 void ProgressionReports::LogClickItem(ClickItem item) {
     if (clicks_ != nullptr) {
         clicks_->LogClickItem(item);

@@ -85,8 +85,10 @@ struct FromStart : CliFixture {
 
 TEST_F(FromStart, JsonIsOneObjectWithTheScreensTheRunsAndThePlayer) {
     const GameLine game = Json("--runs 2");
-    EXPECT_EQ(game.screens, (std::vector<std::string>{"SplashScreen", "HomeUI", "MainGame",
-                                                      "ResultUI", "MainGame", "ResultUI"}));
+    // A first start offers the day's gift; the driver closes it unclaimed.
+    EXPECT_EQ(game.screens,
+              (std::vector<std::string>{"SplashScreen", "HomeUI", "DailyRewardPopUp", "MainGame",
+                                        "ResultUI", "MainGame", "ResultUI"}));
     ASSERT_EQ(game.runs.size(), 2u);
     for (const RunLine& run : game.runs) {
         EXPECT_EQ(run.song, "sample_ode");
@@ -105,7 +107,7 @@ TEST_F(FromStart, TheTextSaysTheSameAsTheJson) {
     ASSERT_EQ(game.runs.size(), 1u);
     const RunLine& only = game.runs.front();
     const std::vector<std::string> lines = {
-        "screens:     SplashScreen, HomeUI, MainGame, ContinuePopup",
+        "screens:     SplashScreen, HomeUI, DailyRewardPopUp, MainGame, ContinuePopup",
         "run 1:       sample_ode, score " + std::to_string(only.score) + ", " +
             std::to_string(only.stars) + " star",
         "diamonds:    " + std::to_string(game.diamonds) + "\n",
@@ -181,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"data folder is a file", "--from-start --data {}", 1, "is not a folder"},
         Mistake{"run past its limit", "--from-start --max-seconds 2", 1,
                 "the run did not end within 2 s of game time \\(on top: MainGame\\); screens "
-                "so far: SplashScreen, HomeUI, MainGame\n$"}),
+                "so far: SplashScreen, HomeUI, DailyRewardPopUp, MainGame\n$"}),
     [](const auto& param) { return tests::CaseName(param.param.name); });
 
 }  // namespace

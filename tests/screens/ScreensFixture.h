@@ -51,6 +51,8 @@ class RecordingReports : public AchievementLog, public platform::AnalyticsSink {
     void LogAchievement(const std::string& property, int value) override {
         entries.push_back("achievement:" + property + ":" + std::to_string(value));
     }
+    // Apart from the entries: the home screen resets at every set-up.
+    void ResetAchievementsWithTag(const std::string& tag) override { resetTags.push_back(tag); }
     void LogCustomEvent(const std::string& name,
                         const platform::AnalyticsParameters& parameters) override {
         std::string entry = "event:" + name;
@@ -69,6 +71,7 @@ class RecordingReports : public AchievementLog, public platform::AnalyticsSink {
 
     AnalyticsHelper analytics;
     std::vector<std::string> entries;
+    std::vector<std::string> resetTags;
 };
 
 struct ScreensFixture : ::testing::Test {

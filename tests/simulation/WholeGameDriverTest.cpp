@@ -73,7 +73,8 @@ TEST(WholeGameDriver, APerfectRunGoesFromTheSplashThroughTheHomeScreenToTheResul
     ASSERT_EQ(report.failure, Failure::None) << report.error;
     ASSERT_FALSE(report.screens.empty());
     EXPECT_EQ(report.screens.front(), "SplashScreen");
-    EXPECT_TRUE(InOrder(report.screens, {"SplashScreen", "HomeUI", "MainGame", "ResultUI"}))
+    EXPECT_TRUE(InOrder(report.screens,
+                        {"SplashScreen", "HomeUI", "DailyRewardPopUp", "MainGame", "ResultUI"}))
         << ::testing::PrintToString(report.screens);
     EXPECT_EQ(report.screens.back(), "ResultUI");
     ASSERT_EQ(report.runs.size(), 1u);
@@ -135,8 +136,9 @@ TEST_P(ContinueAnswers, ALostRunOffersTheContinuePopupAndTheAnswerIsTaken) {
     } else {
         EXPECT_EQ(run.continuesUsed, 0);
         // The run is left only once; the game screen under the popup did not open again.
-        EXPECT_EQ(report.screens, (std::vector<std::string>{"SplashScreen", "HomeUI", "MainGame",
-                                                            "ContinuePopup", "ResultUI"}));
+        EXPECT_EQ(report.screens,
+                  (std::vector<std::string>{"SplashScreen", "HomeUI", "DailyRewardPopUp",
+                                            "MainGame", "ContinuePopup", "ResultUI"}));
     }
     // The game's own analytics helper reported the run; a video continue sends its pair.
     EXPECT_TRUE(InOrder(report.analytics, {"Start Level", "Song start", "Level Finished"}))
@@ -277,7 +279,9 @@ TEST_P(RefusedSongs, StopOnTheHomeScreenWithTheReason) {
     EXPECT_EQ(report.failure, c.failure);
     EXPECT_NE(report.error.find(c.says), std::string::npos) << report.error;
     EXPECT_TRUE(report.runs.empty());
-    EXPECT_EQ(report.screens.back(), "HomeUI");
+    // The day's gift was offered and closed, and nothing opened after it.
+    EXPECT_EQ(report.screens,
+              (std::vector<std::string>{"SplashScreen", "HomeUI", "DailyRewardPopUp"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,7 @@
 // during a run, its frame times, and what it says without a display.
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -86,6 +87,21 @@ class GameWindowTest : public ::testing::Test {
         const auto text = resources_.LoadText("InGame/Skin" + std::to_string(skin) + "/" + picture);
         const auto description = ParseSkinDescription(text.value_or(""));
         return description && description->swatch ? *description->swatch : engine::Color{};
+    }
+
+    // The data folder's preferences say today's gift was claimed: no daily reward popup
+    // sits over the home screen.
+    static void ClaimTodaysGift(const fs::path& data) {
+        fs::create_directories(data);
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        ASSERT_NE(localtime_r(&now, &local), nullptr);
+        char claimed[32];
+        std::strftime(claimed, sizeof claimed, "%Y-%m-%d %H:%M:%S_0", &local);
+        std::FILE* file = std::fopen((data / "preferences.json").c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fprintf(file, "{\"DailyReward\":\"%s\"}", claimed);
+        std::fclose(file);
     }
 
     fs::path folder_;
@@ -366,6 +382,7 @@ TEST_F(GameWindowTest, TheWholeGameReachesTheHomeScreenAndQuitsCleanlyWithItsFil
     const int firstDisplay = 100 + static_cast<int>(::getpid() % 800);
     for (const Case& c : cases) {
         const fs::path data = folder_ / (c.closeWindow ? "closed" : "quit");
+        ClaimTodaysGift(data);
         const std::string game = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy timeout 120 " +
                                  std::string(KEYFALL_GAME) + " --data-dir " + data.string() +
                                  " --no-sound " + c.arguments;

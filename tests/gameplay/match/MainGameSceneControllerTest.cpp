@@ -316,6 +316,9 @@ TEST_F(MainGameTest, AReplayOfTheSameSongReusesItsTilesAndCountsTheRunAgain) {
     Game()->Gameplay().WinGame();
     RunFor(0.2f);
     ASSERT_EQ(Take(), Journal{"ResultUI game"});
+    GameScreenLayout& screen = Game()->Gameplay().Screen();
+    EXPECT_FALSE(screen.board.root->ActiveSelf()) << "no finished board under other screens";
+    EXPECT_FALSE(screen.hud.root->ActiveSelf());
 
     // The result screen's replay: a new level of the same song, through the navigation.
     ChooseSong();
@@ -329,6 +332,8 @@ TEST_F(MainGameTest, AReplayOfTheSameSongReusesItsTilesAndCountsTheRunAgain) {
     EXPECT_EQ(Started(), 2);
     EXPECT_TRUE(Board().gameStarted);
     EXPECT_EQ(Board().ListNoteActive().size(), 12u) << "a fresh board";
+    EXPECT_TRUE(screen.board.root->ActiveSelf());
+    EXPECT_TRUE(screen.hud.root->ActiveSelf());
     EXPECT_FALSE(host.Context().Get<MidiPlayer>().ShouldPlay());
 }
 
