@@ -59,6 +59,7 @@ WholeGame::WholeGame(backends::desktop::DesktopHost& host, bool showAds)
     focusToken_ = stack_.SceneFocused().Subscribe(
         [](const std::string& name) { engine::Log::Info("On top: {}", name); });
     host_.AdCard().SetPromotionSource([this] { return NextPromotion(); });
+    host_.AdBanner().SetPromotionSource([this] { return NextPromotion(); });
     game_->LoadFirstScene();
 }
 
@@ -89,6 +90,7 @@ WholeGame::~WholeGame() {
     stack_.SceneFocused().Unsubscribe(focusToken_);
     context_.AppLifecycle().Unsubscribe(lifecycleToken_);
     host_.AdCard().SetPromotionSource(nullptr);
+    host_.AdBanner().SetPromotionSource(nullptr);
     host_.SetKeyTarget(nullptr);
     host_.SetScreens(nullptr);
     context_.Get<engine::Stage>().RemoveLayer(stack_.Root());

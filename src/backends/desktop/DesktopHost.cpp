@@ -155,8 +155,9 @@ DesktopHost::DesktopHost(Opened, const DesktopOptions& options, SDL_Window* wind
     renderer_ = std::make_unique<Renderer>(*sdlRenderer_, resources_, language);
     web_ = std::make_unique<CurlWebRequests>(options.web);
     adCard_ = std::make_unique<HouseAdCard>(clock_, *device_);
-    primaryAds_ = std::make_unique<HouseAdNetwork>(*adCard_);
-    secondaryAds_ = std::make_unique<HouseAdNetwork>(*adCard_);
+    adBanner_ = std::make_unique<HouseAdBanner>();
+    primaryAds_ = std::make_unique<HouseAdNetwork>(*adCard_, *adBanner_);
+    secondaryAds_ = std::make_unique<HouseAdNetwork>(*adCard_, *adBanner_);
     analytics_ = std::make_unique<JsonLinesAnalyticsSink>(files_->PersistentDataPath() +
                                                           files_->DirectorySeparator() +
                                                           JsonLinesAnalyticsSink::kFileName);
@@ -165,6 +166,7 @@ DesktopHost::DesktopHost(Opened, const DesktopOptions& options, SDL_Window* wind
         clock_, *files_, resources_, *preferences_, *sound_, input_, screen_, *device_, *web_,
         *primaryAds_, *secondaryAds_, *analytics_});
     scope_ = std::make_unique<engine::GameContext::Scope>(*context_);
+    context_->Get<engine::Stage>().AddLayer(adBanner_->Root(), nullptr, kAdCardLayerOrder - 1);
     context_->Get<engine::Stage>().AddLayer(adCard_->Root(), nullptr, kAdCardLayerOrder);
 }
 

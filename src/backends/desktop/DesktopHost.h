@@ -7,6 +7,7 @@
 
 #include "backends/common/DiskFileSystem.h"
 #include "backends/common/DiskResources.h"
+#include "backends/desktop/ads/HouseAdBanner.h"
 #include "backends/desktop/ads/HouseAdCard.h"
 #include "backends/desktop/ads/HouseAdNetwork.h"
 #include "backends/desktop/device/DesktopDevice.h"
@@ -107,6 +108,7 @@ class DesktopHost {
     CurlWebRequests& Web() { return *web_; }
     // The card both house advertising networks show; it takes every tap while up.
     HouseAdCard& AdCard() { return *adCard_; }
+    HouseAdBanner& AdBanner() { return *adBanner_; }
     JsonLinesAnalyticsSink& Analytics() { return *analytics_; }
     engine::audio::MixerSoundOutput& Sound() { return *sound_; }
 
@@ -141,6 +143,7 @@ class DesktopHost {
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<CurlWebRequests> web_;
     std::unique_ptr<HouseAdCard> adCard_;
+    std::unique_ptr<HouseAdBanner> adBanner_;
     std::unique_ptr<HouseAdNetwork> primaryAds_;
     std::unique_ptr<HouseAdNetwork> secondaryAds_;
     std::unique_ptr<JsonLinesAnalyticsSink> analytics_;

@@ -21,6 +21,9 @@ struct HouseAdNetworkTest : ::testing::Test {
             return std::optional<HousePromotion>(
                 {"Try the new boards", "InGame/Skin2/ingame_bg", "https://promo.test/skins"});
         });
+        banner.SetPromotionSource([] {
+            return std::optional<HousePromotion>({"Play every day", "", ""});
+        });
     }
     // Frames of the host: the card's countdown, then the network's events.
     void RunFor(float seconds) {
@@ -40,7 +43,8 @@ struct HouseAdNetworkTest : ::testing::Test {
     headless::ManualClock clock{1.0f / 64.0f};
     headless::HeadlessDevice device;
     HouseAdCard card{clock, device};
-    HouseAdNetwork network{card};
+    HouseAdBanner banner;
+    HouseAdNetwork network{card, banner};
     std::vector<AdEvent> events;
 };
 
@@ -109,6 +113,23 @@ TEST_F(HouseAdNetworkTest, WithoutAPromotionTheCardStillCountsDownAndAnAddressIs
     next->Show();
     EXPECT_TRUE(card.IsShowing());
     EXPECT_FALSE(card.Message().GetText().empty());
+}
+
+// The result screen replaces its banner by loading a new one before the old is dropped.
+TEST_F(HouseAdNetworkTest, ABannerShowsUntilItsAdIsDestroyedAndANewerOneKeepsTheStrip) {
+    auto first = Loaded(AdFormat::Banner);
+    EXPECT_FALSE(banner.IsShowing()) << "not before it is shown";
+    first->Show();
+    EXPECT_TRUE(banner.IsShowing());
+    EXPECT_EQ(banner.Message().GetText(), "Play every day");
+    EXPECT_FALSE(card.IsShowing()) << "a banner is no full-window card";
+
+    auto second = Loaded(AdFormat::Banner);
+    second->Show();
+    first.reset();
+    EXPECT_TRUE(banner.IsShowing()) << "the newer banner holds the strip";
+    second.reset();
+    EXPECT_FALSE(banner.IsShowing());
 }
 
 }  // namespace

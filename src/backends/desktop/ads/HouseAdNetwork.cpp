@@ -16,7 +16,11 @@ class HouseAdNetwork::HouseAd : public platform::Ad {
 
     bool IsLoaded() const override { return loaded; }
     void Show() override {
-        if (!loaded || format == AdFormat::Banner) {
+        if (!loaded) {
+            return;
+        }
+        if (format == AdFormat::Banner) {
+            network.ShowBanner(this);
             return;
         }
         loaded = false;
@@ -72,7 +76,17 @@ void HouseAdNetwork::Queue(HouseAd* ad, AdEvent event) {
     }
 }
 
+void HouseAdNetwork::ShowBanner(HouseAd* ad) {
+    shownBanner_ = ad;
+    banner_.Show();
+}
+
 void HouseAdNetwork::Forget(HouseAd* ad) {
+    // A destroyed banner leaves the screen, unless a newer one has taken it.
+    if (shownBanner_ == ad) {
+        shownBanner_ = nullptr;
+        banner_.Hide();
+    }
     std::erase(live_, ad);
     std::erase(filling_, ad);
     std::erase_if(pending_, [ad](const Pending& pending) { return pending.ad == ad; });

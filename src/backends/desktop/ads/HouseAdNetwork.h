@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/desktop/ads/HouseAdBanner.h"
 #include "backends/desktop/ads/HouseAdCard.h"
 #include "platform/AdNetwork.h"
 
@@ -12,11 +13,11 @@ namespace vandor::backends::desktop {
 
 // An advertising network of our own for the desktop, which has no advertising SDK:
 // every load fills on the next frame, and a shown interstitial or rewarded video is
-// the house card. A banner fills but draws nothing. Events come from Pump. It
-// outlives the ads it made.
+// the house card, a shown banner the house banner until its ad is destroyed. Events
+// come from Pump. It outlives the ads it made.
 class HouseAdNetwork : public platform::AdNetwork {
   public:
-    explicit HouseAdNetwork(HouseAdCard& card) : card_(card) {}
+    HouseAdNetwork(HouseAdCard& card, HouseAdBanner& banner) : card_(card), banner_(banner) {}
     HouseAdNetwork(const HouseAdNetwork&) = delete;
     HouseAdNetwork& operator=(const HouseAdNetwork&) = delete;
 
@@ -32,11 +33,14 @@ class HouseAdNetwork : public platform::AdNetwork {
         platform::AdEvent event;
     };
 
+    void ShowBanner(HouseAd* ad);
     void Forget(HouseAd* ad);
     void Queue(HouseAd* ad, platform::AdEvent event);
     bool IsLive(const HouseAd* ad) const;
 
     HouseAdCard& card_;
+    HouseAdBanner& banner_;
+    const HouseAd* shownBanner_ = nullptr;
     std::function<void()> onInitialized_;
     std::vector<HouseAd*> live_;
     std::vector<HouseAd*> filling_;
