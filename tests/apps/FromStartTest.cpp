@@ -85,10 +85,13 @@ struct FromStart : CliFixture {
 
 TEST_F(FromStart, JsonIsOneObjectWithTheScreensTheRunsAndThePlayer) {
     const GameLine game = Json("--runs 2");
-    // A first start offers the day's gift; the driver closes it unclaimed.
+    // A first start offers the day's gift; the driver closes it unclaimed. The first run's
+    // stars open the packaged songs of the first steps: the popup says so over its result,
+    // and the replay's result opens nothing new.
     EXPECT_EQ(game.screens,
               (std::vector<std::string>{"SplashScreen", "HomeUI", "DailyRewardPopUp", "MainGame",
-                                        "ResultUI", "MainGame", "ResultUI"}));
+                                        "ResultUI", "SongUnlockedPopup", "MainGame",
+                                        "ResultUI"}));
     ASSERT_EQ(game.runs.size(), 2u);
     for (const RunLine& run : game.runs) {
         EXPECT_EQ(run.song, "sample_ode");
@@ -96,7 +99,10 @@ TEST_F(FromStart, JsonIsOneObjectWithTheScreensTheRunsAndThePlayer) {
         EXPECT_GT(run.score, 0);
         EXPECT_GE(run.stars, 1);
     }
-    EXPECT_TRUE(game.unlocked.empty());
+    // Sakura opens at 3 stars and Silent Night at 5 (assets/store.csv); five stars is all
+    // one song gives.
+    EXPECT_EQ(game.totalStars, 5);
+    EXPECT_EQ(game.unlocked, (std::vector<std::string>{"sakura", "silent_night"}));
     EXPECT_EQ(game.totalStars, game.runs.front().stars);
 }
 
@@ -173,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
     Simulate, FromStartMistakes,
     ::testing::Values(
         Mistake{"unknown song", "--from-start --song no_such_song", 2,
-                "no song \"no_such_song\" on the home screen \\(its songs: sample_ode\\)"},
+                "no song \"no_such_song\" on the home screen \\(its songs: sample_ode, twinkle, "
+                ".*, turkish_march\\)"},
         Mistake{"unknown answer", "--from-start --continue sometimes", 2, "--continue"},
         Mistake{"no runs", "--from-start --runs 0", 2, "--runs: 0 is not a whole number"},
         Mistake{"unknown bot", "--from-start --bot lucky", 2, "unknown bot 'lucky'"},

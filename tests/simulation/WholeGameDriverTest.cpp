@@ -76,7 +76,8 @@ TEST(WholeGameDriver, APerfectRunGoesFromTheSplashThroughTheHomeScreenToTheResul
     EXPECT_TRUE(InOrder(report.screens,
                         {"SplashScreen", "HomeUI", "DailyRewardPopUp", "MainGame", "ResultUI"}))
         << ::testing::PrintToString(report.screens);
-    EXPECT_EQ(report.screens.back(), "ResultUI");
+    // Stars that open a packaged song bring the unlocked-songs popup over the result.
+    EXPECT_EQ(report.screens.back(), report.unlocked.empty() ? "ResultUI" : "SongUnlockedPopup");
     ASSERT_EQ(report.runs.size(), 1u);
     const WholeGameRun& run = report.runs.front();
     EXPECT_EQ(run.song, "sample_ode");
@@ -211,7 +212,7 @@ TEST(WholeGameDriver, ARunPastItsTimeLimitStopsTheFlowWithTheReason) {
     EXPECT_EQ(report.screens.back(), "MainGame");
 }
 
-// The packaged catalogue with a song that stars open, one that only diamonds open and an
+// The packaged sample song with a song that stars open, one that only diamonds open and an
 // opened one that is neither packaged nor downloadable, for the rows
 // a player cannot start and for the songs a run unlocks. Its entries lead to the packaged ones.
 struct CatalogueWithLockedSong : ::testing::Test {
@@ -223,8 +224,17 @@ struct CatalogueWithLockedSong : ::testing::Test {
                 fs::create_symlink(entry.path(), assets.path / entry.path().filename());
             }
         }
-        fs::copy_file(fs::path(KEYFALL_ASSETS_DIR) / "store.csv", assets.path / "store.csv");
-        std::ofstream(assets.path / "store.csv", std::ios::app)
+        // The header and the sample song's row of the packaged catalogue, so the rows here
+        // are the only ones that stars or diamonds open.
+        std::ifstream packaged(fs::path(KEYFALL_ASSETS_DIR) / "store.csv");
+        std::string header;
+        std::string sample;
+        std::getline(packaged, header);
+        std::getline(packaged, sample);
+        ASSERT_EQ(sample.rfind("1,", 0), 0u) << sample;
+        std::ofstream(assets.path / "store.csv")
+            << header << "\n"
+            << sample << "\n"
             << "2,Second Song,Someone,,1,second_song,0," << kStarsToUnlock << ",170,480,1.0,,0\n"
             << "3,Bought Song,Someone,,1,bought_song,30,-1,170,480,1.0,,0\n"
             << "4,Missing Song,Someone,,1,missing_song,0,0,170,480,1.0,,0\n";

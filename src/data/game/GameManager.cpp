@@ -10,6 +10,7 @@
 #include "data/files/FileUtilities.h"
 #include "data/game/CallIfSet.h"
 #include "data/game/GameManagerSettings.h"
+#include "data/game/PlayerCatalogue.h"
 #include "data/game/StoreTable.h"
 #include "data/player/DailyMissionJson.h"
 #include "data/player/ProfileHelper.h"
@@ -175,6 +176,7 @@ void GameManager::LoadStoreDataFromLocal() {
         return;
     }
     parsed.version = CurrentVersions().store;
+    AppendPlayerCatalogue(context_.Platform().files, parsed);
     storeData_ = std::move(parsed);
 }
 

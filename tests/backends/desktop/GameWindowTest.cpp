@@ -17,6 +17,7 @@
 #include "backends/desktop/render/SkinDescription.h"
 #include "backends/headless/HeadlessHost.h"
 #include "gameplay/run/ReplayFile.h"
+#include "loading/MidiWriter.h"
 #include "simulation/BundleFromMidi.h"
 #include "simulation/Simulation.h"
 
@@ -226,6 +227,39 @@ TEST_F(GameWindowTest, ScreenshotDuringARunShowsTheSkinsTilesInTheirColumns) {
     }
 }
 
+// A file as a player brings it (one piano track, no tile track): quick play imports it,
+// says so in one line, and the board shows its tiles.
+TEST_F(GameWindowTest, QuickPlayOfAnyMidiFileImportsItAndShowsItsTiles) {
+    keyfall::MidiTrackSpec piano{{}, 500000, std::pair{4, 2}};
+    for (std::uint32_t i = 0; i < 32; ++i) {
+        piano.notes.push_back({i * 480, 480, 72 + static_cast<int>(i % 5), 100});
+        piano.notes.push_back({i * 480, 480, 48, 70});
+    }
+    const fs::path song = folder_ / "piano.mid";
+    const auto bytes = keyfall::WriteMidiFile({piano}, 480);
+    std::FILE* out = std::fopen(song.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+
+    const fs::path shot = folder_ / "imported.png";
+    const Outcome run = RunCommand(UnderXvfb(
+        "--song " + song.string() + " --screenshot " + shot.string() + " --after 4", folder_));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("piano.mid: not a two-track song, imported on the fly"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("cannot be played"), std::string::npos) << run.output;
+    std::string error;
+    const auto image = ReadPngFile(shot.string(), &error);
+    ASSERT_TRUE(image.has_value()) << error;
+    int tiles = 0;
+    for (const Blob& blob : TileBlobs(*image, Swatch(0, "NormalNote"))) {
+        tiles += blob.pixels >= 4000 ? 1 : 0;
+    }
+    EXPECT_GE(tiles, 2) << run.output;
+}
+
 // The game writes its run (here cut short by the screenshot's exit) as a
 // replay the simulator accepts: the same song, tiles and settings.
 TEST_F(GameWindowTest, ItsLastRunIsAReplayTheSimulatorPlaysAgain) {
@@ -427,9 +461,8 @@ TEST_F(GameWindowTest, WithoutADisplayItSaysSoInOneLineAndExitsCleanly) {
 }
 
 TEST_F(GameWindowTest, BadCommandLinesAreRefused) {
-    for (const char* arguments :
-         {"--song /nonexistent.mid --tick-per-tile 480", "--screenshot x.png", "--click 10@2",
-          "--click 10,20@x", "--song " KEYFALL_SOURCE_DIR "/assets/midi/sample_ode.mid"}) {
+    for (const char* arguments : {"--song /nonexistent.mid --tick-per-tile 480",
+                                  "--screenshot x.png", "--click 10@2", "--click 10,20@x"}) {
         const Outcome run = RunCommand(std::string(KEYFALL_GAME) + " " + arguments);
         EXPECT_NE(run.exitCode, 0) << arguments << "\n" << run.output;
     }

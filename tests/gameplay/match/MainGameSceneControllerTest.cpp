@@ -13,6 +13,7 @@
 #include "gameplay/match/MatchFixture.h"
 #include "gameplay/run/Counter.h"
 #include "loading/MidiWriter.h"
+#include "loading/download/AssetDownloader.h"
 
 namespace vandor::keyfall {
 namespace {
@@ -124,6 +125,24 @@ TEST_F(MainGameTest, AnOlderBundleDownloadsTheSongThenPreparesItsTiles) {
     ASSERT_NE(Session().currentLevel, nullptr);
     EXPECT_EQ(Session().currentLevel->noteData.size(), 60u) << "the record holds the song's notes";
     EXPECT_EQ(Started(), 1);
+}
+
+// A catalogue song that ships its MIDI file but no tile bundle: the game screen reads the
+// packaged file through the download cache, with no network, as on a fresh install offline.
+TEST_F(MainGameTest, ASongShippedWithoutABundleIsReadFromThePackagedAssets) {
+    bundles.clear();
+    auto shipped = std::make_shared<SongDataModel>(*Song());
+    shipped->storeID = "gymnopedie";
+    shipped->songURL = "asset:midi/gymnopedie.mid";
+    shipped->tickPerTile = 480;
+    ChooseSong(shipped);
+    OpenGame();
+    UntilReady();
+    ASSERT_EQ(Game()->CurrentState(), UIState::TransitioningToGamePlay);
+    EXPECT_TRUE(host.ScriptedWeb().RequestedUrls().empty());
+    EXPECT_GT(Game()->Gameplay().State().listTilesData.size(), 50u);
+    EXPECT_EQ(AssetDownloader::Instance().Database().assets.count(shipped->songURL), 1u)
+        << "kept like any download";
 }
 
 TEST_F(MainGameTest, APackagedBundleThatCannotBePlayedIsReplacedByTheDownload) {
