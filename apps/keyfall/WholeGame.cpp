@@ -98,6 +98,20 @@ WholeGame::~WholeGame() {
     game_.reset();
 }
 
+void WholeGame::OpenPopup(const std::string& scene) {
+    if (scene == GetName(Scenes::AdsPopup)) {
+        OpenPromotion();
+        return;
+    }
+    for (int i = 0; i < static_cast<int>(Scenes::END); ++i) {
+        if (GetName(static_cast<Scenes>(i)) == scene) {
+            context_.Get<SceneManager>().OpenPopup(static_cast<Scenes>(i));
+            return;
+        }
+    }
+    engine::Log::Warning("Cannot open {}: the game has no such scene", scene);
+}
+
 MainGameSceneController* WholeGame::RunOnTop() {
     if (stack_.TopScene() != GetName(Scenes::MainGame)) {
         return nullptr;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "backends/desktop/DesktopHost.h"
 #include "engine/core/Event.h"
@@ -28,10 +29,13 @@ class WholeGame {
     WholeGame(backends::desktop::DesktopHost& host, bool showAds);
     ~WholeGame();
     WholeGame(const WholeGame&) = delete;
-    // The promotion popup over whatever is open, with the next of the configuration's
-    // promotions; the fail-safe opening when it has none.
-    void OpenPromotion();
     WholeGame& operator=(const WholeGame&) = delete;
+
+    // Opens the scene of this name as a popup, as the game's own screens would; the
+    // promotion popup gets the next of the configuration's promotions.
+    void OpenPopup(const std::string& scene);
+    // The promotion popup with the next promotion; its fail-safe opening when there is none.
+    void OpenPromotion();
 
   private:
     // The game screen when it is the top scene with its board set up: the keys play it.

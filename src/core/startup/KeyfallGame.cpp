@@ -33,7 +33,13 @@
 #include "screens/home/HomeSceneController.h"
 #include "screens/menu/MainMenuController.h"
 #include "screens/missions/DailyMissionSceneController.h"
+#include "screens/popups/FeedbackPopupController.h"
+#include "screens/popups/LivesPopUpController.h"
+#include "screens/popups/RatingPopUpController.h"
 #include "screens/result/ResultSceneController.h"
+#include "screens/settings/ChooseLanguagePopUp.h"
+#include "screens/settings/SettingSceneController.h"
+#include "screens/skins/SkinGameSceneController.h"
 #include "screens/songlist/SongListSceneController.h"
 #include "screens/unlocked/UnlockSongPopupController.h"
 #include "services/AdHelper.h"
@@ -52,17 +58,13 @@ struct Placeholder {
     Kind kind;
 };
 
+// clang-format off
 // Scenes whose controllers are still to come; each opens as a stand-in.
 constexpr Placeholder kPlaceholders[] = {
     {Scenes::SSEmpty, Kind::Screen},
     {Scenes::Loading, Kind::Screen},
-    {Scenes::SkinGameUI, Kind::Screen},
-    {Scenes::SettingUI, Kind::Screen},
-    {Scenes::FeedbackPopup, Kind::Popup},
-    {Scenes::LivesPopup, Kind::Popup},
-    {Scenes::ChooseLanguagePopUp, Kind::Popup},
-    {Scenes::RatePopUp, Kind::Popup},
 };
+// clang-format on
 
 std::string NameOf(Scenes scene) {
     return std::string(GetName(scene));
@@ -148,6 +150,14 @@ void KeyfallGame::RegisterScenes(const SceneRegistration& registerMatchScenes, s
     stack.Register<AchievementListSceneController>(NameOf(Scenes::AchievementListUI));
     stack.Register<MessageBoxPopupController>(NameOf(Scenes::MessageBoxPopup));
     stack.Register<AdsPopUpController>(NameOf(Scenes::AdsPopup));
+    stack.Register(NameOf(Scenes::SkinGameUI), [](engine::GameContext& context) {
+        return std::make_unique<SkinGameSceneController>(context, context.Get<AdHelper>());
+    });
+    stack.Register<SettingSceneController>(NameOf(Scenes::SettingUI));
+    stack.Register<ChooseLanguagePopUp>(NameOf(Scenes::ChooseLanguagePopUp));
+    stack.Register<RatingPopUpController>(NameOf(Scenes::RatePopUp));
+    stack.Register<FeedbackPopupController>(NameOf(Scenes::FeedbackPopup));
+    stack.Register<LivesPopUpController>(NameOf(Scenes::LivesPopup));
     stack.Register<DailyRewardPopUp>(NameOf(Scenes::DailyRewardPopUp));
     stack.Register<DailyMissionSceneController>(NameOf(Scenes::DailyMissionsUI));
     for (const Placeholder& placeholder : kPlaceholders) {
