@@ -315,8 +315,11 @@ void AddFromStartOptions(CLI::App& command, SimulateOptions& options) {
             ->check(CLI::IsMember({"diamonds", "video", "never"})));
     onlyFromStart(command
                       .add_option("--runs", game.runs,
-                                  "with --from-start: runs to play (default 1); after each "
-                                  "result the replay button plays the same song again")
+                                  "with --from-start: runs to play (default 1); after a won "
+                                  "run the result screen's next song is played when the "
+                                  "player can start it there (it is never bought), after a "
+                                  "lost run or a suggestion still to buy the replay button "
+                                  "plays the same song again")
                       ->check(PositiveWholeNumber()));
     onlyFromStart(command.add_option(
         "--data", game.dataDirectory,

@@ -38,6 +38,13 @@ void ProgressionReports::LogBuyPremiumSong(const std::string& songName) {
     }
 }
 
+void ProgressionReports::LogLevelFinished(const std::string& levelName, int score, int numStar,
+                                          int crown) {
+    if (analytics_ != nullptr) {
+        analytics_->LogLevelFinished(levelName, score, numStar, crown);
+    }
+}
+
 void ProgressionReports::LogClaimAchievement(const std::string& achievementID) {
     if (analytics_ != nullptr) {
         analytics_->LogClaimAchievement(achievementID);

@@ -30,6 +30,8 @@ class ProgressionReports : public engine::Singleton<ProgressionReports> {
     void LogBuyInGameItem(const std::string& itemType, int quantity, int price);
     // A song bought that no star count opens.
     void LogBuyPremiumSong(const std::string& songName);
+    // When the result screen shows a run; only the stars are sent.
+    void LogLevelFinished(const std::string& levelName, int score, int numStar, int crown);
     // Achievements: claimed from the list by ID, paid out by title, unlocked by ID and then
     // claimable by title.
     void LogClaimAchievement(const std::string& achievementID);

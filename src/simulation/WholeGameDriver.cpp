@@ -75,6 +75,18 @@ std::optional<ContinueAnswer> ParseContinueAnswer(std::string_view name) {
     return std::nullopt;
 }
 
+std::string_view RunStartName(RunStart start) {
+    switch (start) {
+        case RunStart::Home:
+            return "home";
+        case RunStart::Replay:
+            return "replay";
+        case RunStart::NextSong:
+            return "next song";
+    }
+    return "home";
+}
+
 std::string_view ContinueAnswerName(ContinueAnswer answer) {
     switch (answer) {
         case ContinueAnswer::Diamonds:
@@ -383,10 +395,16 @@ void Flow::Save() {
     host_.RaiseAppLifecycle(platform::AppLifecycleEvent::Paused);
 }
 
-// The way on from a result when another run follows: the same song again. The next
-// song's button belongs here once the result screen offers it.
-engine::Button& NextRunButton(ResultSceneController& result, const WholeGameRun& /*last*/) {
-    return result.ReplayButton();
+// The way on from a result when another run follows: after a win, the song the screen
+// suggests when its row can start it; after a loss, or when the suggestion must be bought
+// first, the same song again. The simulated player spends diamonds only on continues.
+std::pair<engine::Button*, RunStart> NextRun(ResultSceneController& result,
+                                             const WholeGameRun& last) {
+    SongItemView& next = result.NextSongItem();
+    if (last.result == "win" && result.NextSongGO().ActiveInHierarchy() && next.IsOpened()) {
+        return {&next.Root(), RunStart::NextSong};
+    }
+    return {&result.ReplayButton(), RunStart::Replay};
 }
 
 }  // namespace
@@ -409,15 +427,19 @@ WholeGameReport WholeGameDriver::Run() {
         flow.Boot(*session_->game);
         openedBefore = flow.OpenedSongs();
         flow.ChooseRow().Root().Click();
+        RunStart start = RunStart::Home;
         for (int index = 0; index < options_.runs; ++index) {
             flow.WaitForRun();
             WholeGameRun run = flow.PlayRun(index, flow.CurrentSong());
+            run.start = start;
             ResultSceneController& result = flow.SettleOnResult();
             run.score = result.Score();
             run.stars = result.Star();
             report.runs.push_back(std::move(run));
             if (index + 1 < options_.runs) {
-                NextRunButton(result, report.runs.back()).Click();
+                const auto [button, how] = NextRun(result, report.runs.back());
+                start = how;
+                button->Click();
             }
         }
     } catch (const FlowError& error) {

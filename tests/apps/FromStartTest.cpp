@@ -90,8 +90,7 @@ TEST_F(FromStart, JsonIsOneObjectWithTheScreensTheRunsAndThePlayer) {
     // and the replay's result opens nothing new.
     EXPECT_EQ(game.screens,
               (std::vector<std::string>{"SplashScreen", "HomeUI", "DailyRewardPopUp", "MainGame",
-                                        "ResultUI", "SongUnlockedPopup", "MainGame",
-                                        "ResultUI"}));
+                                        "ResultUI", "SongUnlockedPopup", "MainGame", "ResultUI"}));
     ASSERT_EQ(game.runs.size(), 2u);
     for (const RunLine& run : game.runs) {
         EXPECT_EQ(run.song, "sample_ode");
@@ -114,7 +113,7 @@ TEST_F(FromStart, TheTextSaysTheSameAsTheJson) {
     const RunLine& only = game.runs.front();
     const std::vector<std::string> lines = {
         "screens:     SplashScreen, HomeUI, DailyRewardPopUp, MainGame, ContinuePopup",
-        "run 1:       sample_ode, score " + std::to_string(only.score) + ", " +
+        "run 1:       sample_ode (from home), score " + std::to_string(only.score) + ", " +
             std::to_string(only.stars) + " star",
         "diamonds:    " + std::to_string(game.diamonds) + "\n",
         "lives:       " + std::to_string(game.lives) + "\n",

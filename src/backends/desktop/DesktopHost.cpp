@@ -164,7 +164,7 @@ DesktopHost::DesktopHost(Opened, const DesktopOptions& options, SDL_Window* wind
     UpdateScreenSize();
     context_ = std::make_unique<engine::GameContext>(engine::PlatformServices{
         clock_, *files_, resources_, *preferences_, *sound_, input_, screen_, *device_, *web_,
-        *primaryAds_, *secondaryAds_, *analytics_});
+        clipboard_, *primaryAds_, *secondaryAds_, *analytics_});
     scope_ = std::make_unique<engine::GameContext::Scope>(*context_);
     context_->Get<engine::Stage>().AddLayer(adBanner_->Root(), nullptr, kAdCardLayerOrder - 1);
     context_->Get<engine::Stage>().AddLayer(adCard_->Root(), nullptr, kAdCardLayerOrder);

@@ -14,6 +14,7 @@
 #include "backends/desktop/device/JsonLinesAnalyticsSink.h"
 #include "backends/desktop/device/JsonPreferences.h"
 #include "backends/desktop/device/RealClock.h"
+#include "backends/desktop/device/SdlClipboard.h"
 #include "backends/desktop/input/InputBindings.h"
 #include "backends/desktop/input/ScreenInput.h"
 #include "backends/desktop/input/TouchTracker.h"
@@ -101,6 +102,7 @@ class DesktopHost {
     TouchTracker& Input() { return input_; }
     LetterboxScreen& Screen() { return screen_; }
     DesktopDevice& Device() { return *device_; }
+    SdlClipboard& Clipboard() { return clipboard_; }
     JsonPreferences& Preferences() { return *preferences_; }
     DiskResources& Resources() { return resources_; }
     DiskFileSystem& Files() { return *files_; }
@@ -140,6 +142,7 @@ class DesktopHost {
     TouchTracker input_;
     LetterboxScreen screen_;
     std::unique_ptr<DesktopDevice> device_;
+    SdlClipboard clipboard_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<CurlWebRequests> web_;
     std::unique_ptr<HouseAdCard> adCard_;

@@ -45,9 +45,9 @@ HeadlessHost::HeadlessHost(Options options)
       web_(options.web != nullptr ? *options.web : scriptedWeb_),
       primaryAds_(clock_),
       secondaryAds_(clock_) {
-    context_ = std::make_unique<engine::GameContext>(
-        engine::PlatformServices{clock_, *files_, resources_, preferences_, sound_, input_, screen_,
-                                 device_, web_, primaryAds_, secondaryAds_, analytics_});
+    context_ = std::make_unique<engine::GameContext>(engine::PlatformServices{
+        clock_, *files_, resources_, preferences_, sound_, input_, screen_, device_, web_,
+        clipboard_, primaryAds_, secondaryAds_, analytics_});
     scope_ = std::make_unique<engine::GameContext::Scope>(*context_);
 }
 

@@ -10,6 +10,7 @@
 #include "backends/headless/ManualClock.h"
 #include "backends/headless/MemoryPreferences.h"
 #include "backends/headless/RecordingAnalyticsSink.h"
+#include "backends/headless/RecordingClipboard.h"
 #include "backends/headless/RecordingSoundOutput.h"
 #include "backends/headless/ScriptedAdNetwork.h"
 #include "backends/headless/ScriptedInput.h"
@@ -60,6 +61,7 @@ class HeadlessHost {
     RecordingSoundOutput& Sound() { return sound_; }
     FixedScreen& Screen() { return screen_; }
     HeadlessDevice& Device() { return device_; }
+    RecordingClipboard& Clipboard() { return clipboard_; }
     ScriptedWebRequests& ScriptedWeb() { return scriptedWeb_; }
     ScriptedAdNetwork& PrimaryAds() { return primaryAds_; }
     ScriptedAdNetwork& SecondaryAds() { return secondaryAds_; }
@@ -75,6 +77,7 @@ class HeadlessHost {
     ScriptedInput input_;
     FixedScreen screen_;
     HeadlessDevice device_;
+    RecordingClipboard clipboard_;
     ScriptedWebRequests scriptedWeb_;
     platform::WebRequests& web_;
     ScriptedAdNetwork primaryAds_;

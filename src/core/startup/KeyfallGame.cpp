@@ -77,6 +77,8 @@ KeyfallGame::KeyfallGame(engine::GameContext& context) : KeyfallGame(context, Op
 KeyfallGame::KeyfallGame(engine::GameContext& context, Options options)
     : context_(context),
       helperReadiness_(context),
+      helperBanner_(context),
+      videoOverride_(options.video),
       highScores_(context),
       skins_(context),
       ads_(options.ads != nullptr ? *options.ads : helperReadiness_) {
@@ -138,21 +140,13 @@ void KeyfallGame::RegisterScenes(const SceneRegistration& registerMatchScenes, s
     engine::ScreenStack& stack = context_.Get<engine::ScreenStack>();
     stack.Register<SplashScreenController>(NameOf(Scenes::SplashScreen));
     stack.Register<HomeSceneController>(NameOf(Scenes::HomeUI));
-    stack.Register<ResultSceneController>(NameOf(Scenes::ResultUI));
-    stack.Register(NameOf(Scenes::MainMenu), [](engine::GameContext& context) {
-        auto menu = std::make_unique<MainMenuController>(context);
-        menu->SetRewardedVideo(&context.Get<AdHelper>());
-        return menu;
-    });
+    RegisterVideoScenes(stack);
     stack.Register<OpenedSongsController>(NameOf(Scenes::OpenedSongs));
     stack.Register<SongListSceneController>(NameOf(Scenes::SongList));
     stack.Register<UnlockSongPopupController>(NameOf(Scenes::SongUnlockedPopup));
     stack.Register<AchievementListSceneController>(NameOf(Scenes::AchievementListUI));
     stack.Register<MessageBoxPopupController>(NameOf(Scenes::MessageBoxPopup));
     stack.Register<AdsPopUpController>(NameOf(Scenes::AdsPopup));
-    stack.Register(NameOf(Scenes::SkinGameUI), [](engine::GameContext& context) {
-        return std::make_unique<SkinGameSceneController>(context, context.Get<AdHelper>());
-    });
     stack.Register<SettingSceneController>(NameOf(Scenes::SettingUI));
     stack.Register<ChooseLanguagePopUp>(NameOf(Scenes::ChooseLanguagePopUp));
     stack.Register<RatingPopUpController>(NameOf(Scenes::RatePopUp));
@@ -173,6 +167,27 @@ void KeyfallGame::RegisterScenes(const SceneRegistration& registerMatchScenes, s
     }
 }
 
+RewardedVideo& KeyfallGame::Video() {
+    return videoOverride_ != nullptr ? *videoOverride_ : context_.Get<AdHelper>();
+}
+
+void KeyfallGame::RegisterVideoScenes(engine::ScreenStack& stack) {
+    stack.Register(NameOf(Scenes::ResultUI), [this](engine::GameContext& context) {
+        auto result = std::make_unique<ResultSceneController>(context);
+        result->SetRewardedVideo(&Video());
+        result->SetBannerAds(&helperBanner_);
+        return result;
+    });
+    stack.Register(NameOf(Scenes::MainMenu), [this](engine::GameContext& context) {
+        auto menu = std::make_unique<MainMenuController>(context);
+        menu->SetRewardedVideo(&Video());
+        return menu;
+    });
+    stack.Register(NameOf(Scenes::SkinGameUI), [this](engine::GameContext& context) {
+        return std::make_unique<SkinGameSceneController>(context, Video());
+    });
+}
+
 void KeyfallGame::RegisterMatchFlow(engine::ScreenStack& stack, std::uint32_t seed) {
     // The services are gathered when a scene is made, after the startup has loaded the
     // configuration: before it, the manager lends its defaults.
@@ -180,7 +195,7 @@ void KeyfallGame::RegisterMatchFlow(engine::ScreenStack& stack, std::uint32_t se
         const GameConfigModel& config = context_.Get<GameManager>().Configuration();
         return MatchServices{{context_.Get<AchievementHelper>(), context_.Get<AnalyticsHelper>(),
                               highScores_, skins_, config},
-                             context_.Get<AdHelper>(),
+                             Video(),
                              seed,
                              {}};
     };
@@ -215,6 +230,14 @@ void KeyfallGame::OnFirstSceneLoaded() {
 SplashScreenController* KeyfallGame::Splash() {
     return context_.Get<engine::ScreenStack>().FindAs<SplashScreenController>(
         GetName(Scenes::SplashScreen));
+}
+
+void KeyfallGame::HelperBanner::ShowBanner() {
+    context_.Get<AdHelper>().ShowBanner();
+}
+
+void KeyfallGame::HelperBanner::HideBanner() {
+    context_.Get<AdHelper>().HideBanner();
 }
 
 bool KeyfallGame::HelperReadiness::IsInitedAndIsLoaded() const {

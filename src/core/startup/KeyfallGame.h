@@ -8,6 +8,8 @@
 #include "core/startup/PlayerHighScores.h"
 #include "core/startup/PlayerSkins.h"
 #include "engine/core/GameContext.h"
+#include "gameplay/ports/RewardedVideo.h"
+#include "screens/result/BannerAds.h"
 #include "services/AdSettings.h"
 
 namespace vandor::engine {
@@ -33,6 +35,9 @@ class KeyfallGame {
         AdSettings adSettings;
         // The game board and the continue popup; empty: the match flow's own.
         SceneRegistration registerMatchScenes;
+        // The rewarded video the continue popup, the result screen, the menu and the skins
+        // offer; null: the advertising helper's. Outlives the game.
+        RewardedVideo* video = nullptr;
         // The board's random seed.
         std::uint32_t seed = 1;
     };
@@ -55,6 +60,8 @@ class KeyfallGame {
   private:
     void CreateServices();
     void RegisterScenes(const SceneRegistration& registerMatchScenes, std::uint32_t seed);
+    void RegisterVideoScenes(engine::ScreenStack& stack);
+    RewardedVideo& Video();
     void RegisterMatchFlow(engine::ScreenStack& stack, std::uint32_t seed);
     void OnFirstSceneLoaded();
 
@@ -68,8 +75,22 @@ class KeyfallGame {
         engine::GameContext& context_;
     };
 
+    // The result screen's banner through the advertising helper.
+    class HelperBanner : public BannerAds {
+      public:
+        explicit HelperBanner(engine::GameContext& context) : context_(context) {}
+        void ShowBanner() override;
+        void HideBanner() override;
+
+      private:
+        engine::GameContext& context_;
+    };
+
     engine::GameContext& context_;
     HelperReadiness helperReadiness_;
+    HelperBanner helperBanner_;
+    // The tests' own rewarded video; null: the advertising helper's.
+    RewardedVideo* videoOverride_;
     PlayerHighScores highScores_;
     PlayerSkins skins_;
     const AdsReadiness& ads_;

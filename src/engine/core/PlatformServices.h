@@ -2,6 +2,7 @@
 
 #include "platform/AdNetwork.h"
 #include "platform/AnalyticsSink.h"
+#include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/Device.h"
 #include "platform/FileSystem.h"
@@ -26,6 +27,7 @@ struct PlatformServices {
     platform::Screen& screen;
     platform::Device& device;
     platform::WebRequests& web;
+    platform::Clipboard& clipboard;
     // The primary and the secondary advertising network, and the analytics services.
     platform::AdNetwork& primaryAds;
     platform::AdNetwork& secondaryAds;

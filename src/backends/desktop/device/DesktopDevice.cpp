@@ -15,6 +15,7 @@ extern char** environ;
 #endif
 
 #include "backends/desktop/device/NetworkReachability.h"
+#include "backends/desktop/device/SdlClipboard.h"
 #include "backends/desktop/device/WebAddress.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
@@ -77,9 +78,7 @@ void DesktopDevice::ShowToast(const std::string& text) {
 }
 
 void DesktopDevice::ShareText(const std::string& text) {
-    if (SDL_SetClipboardText(text.c_str()) != 0) {
-        Log::Warning("Cannot put the shared text on the clipboard: {}", SDL_GetError());
-    }
+    SdlClipboard().SetText(text);
     overlays_.push_back(
         {OverlayMessage::Kind::Share, text, clock_.RealtimeSinceStartup(), kShareSeconds});
 }
