@@ -6,9 +6,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "backends/common/SystemLanguage.h"
 #include "backends/common/UserDataFolder.h"
 #include "backends/desktop/audio/SdlAudioDevice.h"
-#include "backends/desktop/device/SystemLanguage.h"
 #include "backends/desktop/render/PngFile.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Stage.h"

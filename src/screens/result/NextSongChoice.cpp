@@ -1,7 +1,6 @@
 #include "screens/result/NextSongChoice.h"
 
 #include <algorithm>
-#include <ranges>
 
 #include "progression/SongHelper.h"
 
@@ -15,13 +14,16 @@ SongRef NextSongChoice::Choose(engine::GameContext& context, const std::vector<S
         }
     }
     // Stable: among equal prices the catalogue's order decides.
-    std::ranges::stable_sort(priced, std::less{}, &SongDataModel::pricePrimary);
+    std::stable_sort(priced.begin(), priced.end(), [](const SongRef& a, const SongRef& b) {
+        return a->pricePrimary < b->pricePrimary;
+    });
     for (const SongRef& song : priced) {
         if (!SongHelper::IsBought(context, song->storeID)) {
             return song;
         }
     }
-    for (const SongRef& song : allSongs | std::views::reverse) {
+    for (auto it = allSongs.rbegin(); it != allSongs.rend(); ++it) {
+        const SongRef& song = *it;
         if (song && (song->pricePrimary == 0 || SongHelper::IsBought(context, song->storeID))) {
             return song;
         }

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "backends/common/DiskResources.h"
+#include "backends/common/SkinDescription.h"
 #include "backends/desktop/render/PngFile.h"
-#include "backends/desktop/render/SkinDescription.h"
 #include "backends/headless/HeadlessHost.h"
 #include "gameplay/run/ReplayFile.h"
 #include "loading/MidiWriter.h"
@@ -335,7 +335,7 @@ TEST_F(GameWindowTest, ThePlayersFilesAreKeptInTheDataFolder) {
 TEST_F(GameWindowTest, TheDiamondIconHasTheCountBesideIt) {
     const fs::path shot = folder_ / "start.png";
     const Outcome run = RunCommand(UnderXvfb(
-        kSampleSong + " --no-sound --screenshot " + shot.string() + " --after 2.5", folder_));
+        kSampleSong + " --no-sound --screenshot " + shot.string() + " --after 4.5", folder_));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::string error;
     const auto image = ReadPngFile(shot.string(), &error);

@@ -6,7 +6,7 @@
 
 #include <SDL.h>
 
-#include "backends/desktop/render/TextWrap.h"
+#include "backends/common/TextWrap.h"
 #include "engine/scene/ParticleEmitter.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widget.h"

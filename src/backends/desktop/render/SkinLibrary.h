@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "backends/desktop/render/ShapeRasterizer.h"
-#include "backends/desktop/render/SkinDescription.h"
+#include "backends/common/ShapeRasterizer.h"
+#include "backends/common/SkinDescription.h"
 #include "platform/Resources.h"
 
 struct SDL_Renderer;
