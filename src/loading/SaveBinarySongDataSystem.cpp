@@ -30,6 +30,14 @@ bool IsContinuationByte(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
+// The text of one tile with its notes, about: enough that the buffer rarely grows.
+constexpr std::size_t kReservePerTile = 640;
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::optional<SongTileData> ParseBundle(std::string_view text, std::string& reason) {
     return ReadRecord<SongTileData>(text, &reason);
 }
@@ -64,8 +72,16 @@ bool SaveBinarySongDataSystem::SaveTileData(platform::FileSystem& files, const S
         return false;
     }
     const std::string path = GetSavePath(files, name);
-    const std::string text = ToAscii(WriteRecord(data));
-    if (!files.WriteAll(path, std::vector<std::uint8_t>(text.begin(), text.end()))) {
+    // One buffer of about the right size: growing a megabyte by doubling, and copying it
+    // for the ASCII pass, cost more than writing the text itself.
+    std::string text;
+    text.reserve(kReservePerTile * (data.titledata.size() + 1));
+    RecordTextWriter(text).WriteObject(data);
+    if (!IsAscii(text)) {
+        text = ToAscii(text);
+    }
+    const auto* begin = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (!files.WriteAll(path, std::vector<std::uint8_t>(begin, begin + text.size()))) {
         engine::Log::Error("Tile cache {} could not be written", path);
         return false;
     }
@@ -87,7 +103,10 @@ std::optional<SongTileData> SaveBinarySongDataSystem::LoadTileData(
         return std::nullopt;
     }
     std::string reason;
-    auto bundle = ParseBundle(FromAscii(*bytes), reason);
+    // An ASCII file (every file this game wrote) is read where it lies.
+    const std::string_view asRead(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    auto bundle =
+        IsAscii(asRead) ? ParseBundle(asRead, reason) : ParseBundle(FromAscii(*bytes), reason);
     if (!bundle) {
         engine::Log::Warning(
             "Tile cache {} is not a tile bundle ({}); the tiles will be made again", path, reason);

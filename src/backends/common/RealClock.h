@@ -24,8 +24,10 @@ class RealClock : public platform::Clock {
 
     // Starts the next frame.
     void BeginFrame();
-    // 0 measures real frame time (the default).
-    void SetFixedStep(float seconds) { fixedStep_ = seconds; }
+    // 0 measures real frame time (the default). Set before the first frame, the step is
+    // also the frame time reported until then: work sized by the frame (the piano's
+    // loading slices) sees the frames it will run in.
+    void SetFixedStep(float seconds);
 
     float RealtimeSinceStartup() const override;
     float Time() const override { return time_; }
@@ -41,6 +43,7 @@ class RealClock : public platform::Clock {
     double start_;
     double lastFrame_;
     float fixedStep_ = 0.0f;
+    double totalTime_ = 0.0;
     float time_ = 0.0f;
     float delta_ = 0.0f;
     float smoothDelta_ = 0.0f;

@@ -16,8 +16,8 @@ class ManualClock : public platform::Clock {
 
     explicit ManualClock(float frameSeconds = 1.0f / 60.0f) : frameSeconds_(frameSeconds) {}
 
-    float RealtimeSinceStartup() const override { return realtime_; }
-    float Time() const override { return time_; }
+    float RealtimeSinceStartup() const override { return static_cast<float>(realtime_); }
+    float Time() const override { return static_cast<float>(time_); }
     float DeltaTime() const override { return delta_; }
     float SmoothDeltaTime() const override { return delta_; }
     int FrameCount() const override { return frame_; }
@@ -56,8 +56,10 @@ class ManualClock : public platform::Clock {
 
   private:
     float frameSeconds_;
-    float realtime_ = 0.0f;
-    float time_ = 0.0f;
+    // Summed in double, as the desktop clock does: a float sum of many short frames
+    // drifts, and a replay must see the same times on both.
+    double realtime_ = 0.0;
+    double time_ = 0.0;
     float delta_ = 0.0f;
     int frame_ = 0;
     std::chrono::sys_seconds utc_ = kDefaultUtc;

@@ -278,7 +278,7 @@ TEST_F(GameWindowTest, ItsLastRunIsAReplayTheSimulatorPlaysAgain) {
     EXPECT_EQ(replay->song.source, keyfall::ReplaySong::Source::SongFile);
     EXPECT_EQ(fs::path(replay->song.path), fs::absolute(song));
     EXPECT_TRUE(replay->settings.listen);
-    EXPECT_EQ(replay->settings.fps, 60.0f);
+    EXPECT_EQ(replay->settings.fps, 1000.0f) << "one frame of the replay is one logic frame";
     EXPECT_EQ(replay->settings.screenWidth, 540);
     EXPECT_EQ(replay->settings.screenHeight, 960);
     ASSERT_TRUE(replay->runSeed.has_value());
