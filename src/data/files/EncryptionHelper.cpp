@@ -16,7 +16,6 @@ namespace vandor::utils {
 namespace {
 
 constexpr int kIterations = 1000;
-constexpr std::size_t kKeyBytes = 32;
 constexpr std::size_t kIvBytes = 16;
 // Shorter salts are refused, as the derivation's standard asks.
 constexpr std::size_t kMinimumSaltBytes = 8;
@@ -37,34 +36,20 @@ std::string OpenSslReason(const char* what) {
     return reason;
 }
 
-// The key and the IV; the IV is the first bytes of the same derived stream again.
-class DerivedKey {
-  public:
-    DerivedKey(std::string_view password, std::string_view salt) {
-        const std::vector<std::uint8_t> saltBytes = TextEncoding::ToUtf16Le(salt);
-        if (saltBytes.size() < kMinimumSaltBytes) {
-            throw CipherFailure{"the salt is not at least eight bytes"};
-        }
-        if (password.size() > INT_MAX || saltBytes.size() > INT_MAX) {
-            throw CipherFailure{"the password or salt is too long"};
-        }
-        if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), saltBytes.data(),
-                              static_cast<int>(saltBytes.size()), kIterations, EVP_sha1(),
-                              static_cast<int>(key_.size()), key_.data()) != 1) {
-            throw CipherFailure{OpenSslReason("the key derivation failed")};
-        }
+void Derive(std::string_view password, std::string_view salt, CipherKey& key) {
+    const std::vector<std::uint8_t> saltBytes = TextEncoding::ToUtf16Le(salt);
+    if (saltBytes.size() < kMinimumSaltBytes) {
+        throw CipherFailure{"the salt is not at least eight bytes"};
     }
-    ~DerivedKey() { OPENSSL_cleanse(key_.data(), key_.size()); }
-    DerivedKey(const DerivedKey&) = delete;
-    DerivedKey& operator=(const DerivedKey&) = delete;
-
-    const std::uint8_t* Key() const { return key_.data(); }
-    const std::uint8_t* Iv() const { return key_.data(); }
-
-  private:
-    static_assert(kIvBytes <= kKeyBytes);
-    std::array<std::uint8_t, kKeyBytes> key_{};
-};
+    if (password.size() > INT_MAX || saltBytes.size() > INT_MAX) {
+        throw CipherFailure{"the password or salt is too long"};
+    }
+    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), saltBytes.data(),
+                          static_cast<int>(saltBytes.size()), kIterations, EVP_sha1(),
+                          static_cast<int>(CipherKey::kBytes), key.Data()) != 1) {
+        throw CipherFailure{OpenSslReason("the key derivation failed")};
+    }
+}
 
 struct ContextFree {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
@@ -72,9 +57,8 @@ struct ContextFree {
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, ContextFree>;
 
 // One pass of the cipher over `input`; EVP_CIPHER_CTX_free clears the context's key schedule.
-std::vector<std::uint8_t> RunCipher(std::span<const std::uint8_t> input, std::string_view password,
-                                    std::string_view salt, bool encrypt) {
-    const DerivedKey derived(password, salt);
+std::vector<std::uint8_t> RunCipher(std::span<const std::uint8_t> input, const CipherKey& derived,
+                                    bool encrypt) {
     CipherContext context(EVP_CIPHER_CTX_new());
     if (!context) {
         throw CipherFailure{OpenSslReason("no cipher context")};
@@ -102,14 +86,48 @@ std::vector<std::uint8_t> RunCipher(std::span<const std::uint8_t> input, std::st
     return output;
 }
 
+static_assert(kIvBytes <= CipherKey::kBytes);
+
 }  // namespace
+
+CipherKey::~CipherKey() {
+    OPENSSL_cleanse(bytes_.data(), bytes_.size());
+}
+
+CipherKey::CipherKey(CipherKey&& other) noexcept : bytes_(other.bytes_) {
+    OPENSSL_cleanse(other.bytes_.data(), other.bytes_.size());
+}
+
+std::optional<CipherKey> EncryptionHelper::DeriveKey(std::string_view password,
+                                                     std::string_view salt) {
+    CipherKey key;
+    try {
+        Derive(password, salt, key);
+    } catch (const CipherFailure& failure) {
+        engine::Log::Warning("Cannot derive the file key: {}", failure.description);
+        return std::nullopt;
+    }
+    return key;
+}
 
 std::optional<std::vector<std::uint8_t>> EncryptionHelper::Encrypt(std::string_view dataToEncrypt,
                                                                    std::string_view password,
                                                                    std::string_view salt) {
+    CipherKey key;
+    try {
+        Derive(password, salt, key);
+    } catch (const CipherFailure& failure) {
+        engine::Log::Warning("Cannot encrypt: {}", failure.description);
+        return std::nullopt;
+    }
+    return Encrypt(dataToEncrypt, key);
+}
+
+std::optional<std::vector<std::uint8_t>> EncryptionHelper::Encrypt(std::string_view dataToEncrypt,
+                                                                   const CipherKey& key) {
     std::vector<std::uint8_t> plain = TextEncoding::ToUtf16Le(dataToEncrypt);
     try {
-        auto cipher = RunCipher(plain, password, salt, true);
+        auto cipher = RunCipher(plain, key, true);
         OPENSSL_cleanse(plain.data(), plain.size());
         return cipher;
     } catch (const CipherFailure& failure) {
@@ -121,8 +139,20 @@ std::optional<std::vector<std::uint8_t>> EncryptionHelper::Encrypt(std::string_v
 
 std::string EncryptionHelper::Decrypt(std::span<const std::uint8_t> dataToDecrypt,
                                       std::string_view password, std::string_view salt) {
+    CipherKey key;
     try {
-        std::vector<std::uint8_t> plain = RunCipher(dataToDecrypt, password, salt, false);
+        Derive(password, salt, key);
+    } catch (const CipherFailure& failure) {
+        engine::Log::Warning("Cannot decrypt: {}", failure.description);
+        return {};
+    }
+    return Decrypt(dataToDecrypt, key);
+}
+
+std::string EncryptionHelper::Decrypt(std::span<const std::uint8_t> dataToDecrypt,
+                                      const CipherKey& key) {
+    try {
+        std::vector<std::uint8_t> plain = RunCipher(dataToDecrypt, key, false);
         std::string text = TextEncoding::FromUtf16Le(plain);
         OPENSSL_cleanse(plain.data(), plain.size());
         return text;
