@@ -18,6 +18,7 @@
 #include "gameplay/rules/RunSpeed.h"
 #include "gameplay/run/ReplayFile.h"
 #include "loading/SaveBinarySongDataSystem.h"
+#include "loading/SongLimits.h"
 #include "records/RecordJson.h"
 #include "simulation/BundleFromMidi.h"
 #include "simulation/Simulation.h"
@@ -97,9 +98,12 @@ keyfall::SongTileData LoadSong(const SimulateOptions& options) {
         if (!bundle) {
             Fail(options.bundlePath + " is not a tile bundle: " + error);
         }
+        if (const std::string why = keyfall::CheckBundleLimits(*bundle); !why.empty()) {
+            Fail(options.bundlePath + " is not a playable song: " + why);
+        }
         return std::move(*bundle);
     }
-    const auto bytes = ReadFile(options.songPath);
+    const auto bytes = ReadSongInput(kCommand, options.songPath);
     try {
         keyfall::SongFileSettings song;
         song.name = std::filesystem::path(options.songPath).stem().string();

@@ -122,7 +122,7 @@ void RunTiles(const TilesOptions& options) {
     if (options.songPath.empty()) {
         Fail(kCommand, "no song file given", kExitUsage);
     }
-    const auto bytes = ReadInput(kCommand, options.songPath);
+    const auto bytes = ReadSongInput(kCommand, options.songPath);
     keyfall::SongFileSettings settings;
     settings.storeID = options.storeID.empty()
                            ? std::filesystem::path(options.songPath).stem().string()

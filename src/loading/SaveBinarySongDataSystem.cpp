@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "loading/SongLimits.h"
 #include "records/RecordJson.h"
 
 namespace vandor::keyfall {
@@ -30,8 +31,27 @@ bool IsContinuationByte(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
-std::optional<SongTileData> ParseBundle(std::string_view text, std::string& reason) {
-    return ReadRecord<SongTileData>(text, &reason);
+// A packaged bundle whose tempo would make a run that cannot be played or never ends reads
+// as nothing, its field named in `reason`. The device's own cache is read for its tiles alone
+// and keeps no tempo; a value of the wrong type in it means it is no cache the game wrote.
+std::optional<SongTileData> ParseBundle(std::string_view text, bool packaged, std::string& reason) {
+    auto bundle = packaged ? ReadRecord<SongTileData>(text, &reason)
+                           : ReadWholeRecord<SongTileData>(text, &reason);
+    if (bundle && packaged) {
+        reason = CheckBundleLimits(*bundle);
+        if (!reason.empty()) {
+            return std::nullopt;
+        }
+    }
+    return bundle;
+}
+
+// Editors save JSON with a UTF-8 byte order mark; the ASCII step would make it "???".
+std::span<const std::uint8_t> WithoutByteOrderMark(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+        return bytes.subspan(3);
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -87,7 +107,7 @@ std::optional<SongTileData> SaveBinarySongDataSystem::LoadTileData(
         return std::nullopt;
     }
     std::string reason;
-    auto bundle = ParseBundle(FromAscii(*bytes), reason);
+    auto bundle = ParseBundle(FromAscii(WithoutByteOrderMark(*bytes)), false, reason);
     if (!bundle) {
         engine::Log::Warning(
             "Tile cache {} is not a tile bundle ({}); the tiles will be made again", path, reason);
@@ -105,7 +125,7 @@ std::optional<SongTileData> SaveBinarySongDataSystem::LoadTileDataFromResource(
         return std::nullopt;
     }
     std::string reason;
-    auto bundle = ParseBundle(*text, reason);
+    auto bundle = ParseBundle(*text, true, reason);
     if (!bundle) {
         engine::Log::Warning("Packaged tile bundle {}{} is not a tile bundle ({})", kResourceFolder,
                              storeID, reason);
