@@ -1,5 +1,5 @@
-// Arbitrary text as the song catalogue table: the songs read have an ID, a storeID and
-// each list holds only songs of the full list. A table that is refused leaves the
+// Arbitrary text as the song catalogue table: every song read has a storeID that can name
+// its files, and each list holds only songs of the full list. A table that is refused leaves the
 // catalogue untouched. Nothing may crash or throw.
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 
 #include "FuzzSupport.h"
 #include "data/game/StoreTable.h"
+#include "loading/SaveBinarySongDataSystem.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ using vandor::keyfall::StoreDataModel;
 void CheckGroup(const StoreDataModel& store, const std::vector<vandor::keyfall::SongRef>& group) {
     for (const auto& song : group) {
         Require(song != nullptr);
+        Require(vandor::keyfall::SaveBinarySongDataSystem::IsUsableName(song->storeID));
         Require(std::find(store.allSongs.begin(), store.allSongs.end(), song) !=
                 store.allSongs.end());
     }
