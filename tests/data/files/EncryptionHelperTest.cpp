@@ -37,7 +37,7 @@ TEST(EncryptionHelper, MatchesTheVectorMadeWithTheOpensslTool) {
 }
 
 TEST(EncryptionHelper, AKeyDerivedOnceReadsAndWritesTheSameFilesAsThePassword) {
-    const auto key = EncryptionHelper::DeriveKey("hunter2", "saltsalt");
+    auto key = EncryptionHelper::DeriveKey("hunter2", "saltsalt");
     ASSERT_TRUE(key.has_value());
     const auto cipher = EncryptionHelper::Encrypt(kKnownPlain, *key);
     ASSERT_TRUE(cipher.has_value());
@@ -48,7 +48,7 @@ TEST(EncryptionHelper, AKeyDerivedOnceReadsAndWritesTheSameFilesAsThePassword) {
     EXPECT_EQ(EncryptionHelper::Decrypt(*cipher, moved), kKnownPlain);
 
     const LogCapture log;
-    EXPECT_FALSE(EncryptionHelper::DeriveKey("hunter2", "salt"));
+    EXPECT_FALSE(EncryptionHelper::DeriveKey("hunter2", "abc"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "salt"));
 }
 
