@@ -13,6 +13,7 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "FromStart.h"
 #include "backends/headless/HeadlessHost.h"
 #include "engine/core/Log.h"
 #include "gameplay/rules/RunSpeed.h"
@@ -46,6 +47,8 @@ struct SimulateOptions {
     bool verbose = false;
     std::string recordPath;
     std::string replayPath;
+    bool fromStart = false;
+    FromStartOptions wholeGame;
 };
 
 // The --json line. Its times are floats, so they print as the game holds them (87.92107,
@@ -198,6 +201,17 @@ void Print(const SimulateOptions& options, const keyfall::SongTileData& bundle,
 }
 
 void RunSimulate(SimulateOptions options) {
+    if (options.fromStart) {
+        FromStartOptions& game = options.wholeGame;
+        game.bot = options.bot;
+        game.seed = options.seed;
+        game.fps = options.fps;
+        game.maxSeconds = options.maxSeconds;
+        game.json = options.json;
+        game.verbose = options.verbose;
+        RunFromStart(game);
+        return;
+    }
     std::optional<keyfall::Replay> replay;
     if (!options.replayPath.empty()) {
         replay = AdoptReplay(options);
@@ -268,6 +282,44 @@ void RunSimulate(SimulateOptions options) {
     Print(options, bundle, result);
 }
 
+// The whole game from its start takes the packaged songs and the player's own progress,
+// so the options of a single run on a song file have no place beside it.
+void AddFromStartOptions(CLI::App& command, SimulateOptions& options) {
+    FromStartOptions& game = options.wholeGame;
+    CLI::Option* fromStart = command.add_flag(
+        "--from-start", options.fromStart,
+        "play the whole game headless on the packaged data: the startup, the home screen, the "
+        "song's row, the run with the bot, the continue popup and the result screen; prints "
+        "the screens that opened, each run, the songs unlocked and the player's diamonds, "
+        "lives and total stars (--json: screens, runs, unlocked, diamonds, lives, totalStars)");
+    const auto onlyFromStart = [fromStart](CLI::Option* option) { option->needs(fromStart); };
+    onlyFromStart(command.add_option(
+        "--song", game.song,
+        "with --from-start: the storeID of the home screen row to play (default: the first "
+        "opened song); an unknown or locked song ends the command with status 2"));
+    onlyFromStart(
+        command
+            .add_option("--continue", game.continueAnswer,
+                        "with --from-start: the answer to the continue popup: diamonds (pay "
+                        "while they last), video (watched to its end) or never (let it time "
+                        "out; the default)")
+            ->check(CLI::IsMember({"diamonds", "video", "never"})));
+    onlyFromStart(command
+                      .add_option("--runs", game.runs,
+                                  "with --from-start: runs to play (default 1); after each "
+                                  "result the replay button plays the same song again")
+                      ->check(PositiveWholeNumber()));
+    onlyFromStart(command.add_option(
+        "--data", game.dataDirectory,
+        "with --from-start: the player's folder, made when missing, so a later command with "
+        "the same folder continues the same player (default: a fresh temporary folder)"));
+    for (const char* name :
+         {"song", "--bundle", "--tick-per-tile", "--listen", "--config", "--continues",
+          "--minutes-played", "--max-bpm", "--record", "--replay"}) {
+        fromStart->excludes(command.get_option(name));
+    }
+}
+
 }  // namespace
 
 void AddSimulateCommand(CLI::App& app) {
@@ -320,6 +372,7 @@ void AddSimulateCommand(CLI::App& app) {
                         "settings come from the file");
     command->add_flag("-v,--verbose", options->verbose,
                       "show the game's log lines on standard error");
+    AddFromStartOptions(*command, *options);
     command->callback([options] { RunSimulate(*options); });
 }
 

@@ -28,4 +28,27 @@ void ProgressionReports::LogBuyPremiumSong(const std::string& songName) {
     }
 }
 
+void ProgressionReports::LogCustomEvent(const std::string& name,
+                                        const AnalyticsParameters& parameters) {
+    if (analytics_ != nullptr) {
+        analytics_->LogCustomEvent(name, parameters);
+    }
+}
+
+void ProgressionReports::LogClaimAchievement(const std::string& achievementID) {
+    LogCustomEvent("Claimed", {{"achievement", achievementID}});
+}
+
+void ProgressionReports::LogClaimedAchievement(const std::string& achievementName) {
+    LogCustomEvent("Achievement claimed", {{"Name of the achievement", achievementName}});
+}
+
+void ProgressionReports::LogUnlockAchievement(const std::string& achievementID) {
+    LogCustomEvent("Unlocked", {{"achievement", achievementID}});
+}
+
+void ProgressionReports::LogClamiableAchievement(const std::string& achievementName) {
+    LogCustomEvent("Achievement claimable", {{"Name of the achievement", achievementName}});
+}
+
 }  // namespace vandor::keyfall

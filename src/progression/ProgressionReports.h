@@ -27,8 +27,16 @@ class ProgressionReports : public engine::Singleton<ProgressionReports> {
     void LogBuyInGameItem(const std::string& itemType, int quantity, int price);
     // "Premium song purchase" for a song anyone could have played.
     void LogBuyPremiumSong(const std::string& songName);
+    // Achievements: "Claimed" from the list by ID, "Achievement claimed" once paid by title,
+    // "Unlocked" by ID followed by "Achievement claimable" by title.
+    void LogClaimAchievement(const std::string& achievementID);
+    void LogClaimedAchievement(const std::string& achievementName);
+    void LogUnlockAchievement(const std::string& achievementID);
+    void LogClamiableAchievement(const std::string& achievementName);
 
   private:
+    void LogCustomEvent(const std::string& name, const AnalyticsParameters& parameters);
+
     AchievementLog* achievements_ = nullptr;
     AnalyticsEvents* analytics_ = nullptr;
     ClickLog* clicks_ = nullptr;

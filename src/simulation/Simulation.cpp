@@ -14,6 +14,7 @@
 #include "gameplay/rules/SongPlayability.h"
 #include "gameplay/run/Counter.h"
 #include "gameplay/run/LocalPlayer.h"
+#include "simulation/EarnedVideo.h"
 
 namespace vandor::keyfall::simulation {
 
@@ -59,12 +60,6 @@ class ReplayFeed {
     const Replay& replay_;
     std::size_t pause_ = 0;
     std::size_t touch_ = 0;
-};
-
-// Every video is watched to its end.
-class EarnedVideo : public RewardedVideo {
-  public:
-    void UserChoseToWatchAd(std::function<void(bool)> callback) override { callback(true); }
 };
 
 // What the simulated match calls outside itself; it outlives the visit.

@@ -24,7 +24,10 @@
 #include "gameplay/match/ContinuePopUpController.h"
 #include "gameplay/match/MainGameSceneController.h"
 #include "gameplay/run/Counter.h"
+#include "progression/AchievementHelper.h"
+#include "progression/ProgressionReports.h"
 #include "screens/PlaceholderSceneController.h"
+#include "screens/achievements/AchievementListSceneController.h"
 #include "screens/favorites/OpenedSongsController.h"
 #include "screens/home/HomeSceneController.h"
 #include "screens/menu/MainMenuController.h"
@@ -45,17 +48,11 @@ struct Placeholder {
 
 // Scenes whose controllers are still to come; each opens as a stand-in.
 constexpr Placeholder kPlaceholders[] = {
-    {Scenes::SSEmpty, Kind::Screen},
-    {Scenes::Loading, Kind::Screen},
-    {Scenes::SkinGameUI, Kind::Screen},
-    {Scenes::DailyMissionsUI, Kind::Screen},
-    {Scenes::SettingUI, Kind::Screen},
-    {Scenes::AdsPopup, Kind::Popup},
-    {Scenes::AchievementListUI, Kind::Screen},
-    {Scenes::FeedbackPopup, Kind::Popup},
-    {Scenes::LivesPopup, Kind::Popup},
-    {Scenes::DailyRewardPopUp, Kind::Popup},
-    {Scenes::ChooseLanguagePopUp, Kind::Popup},
+    {Scenes::SSEmpty, Kind::Screen},         {Scenes::Loading, Kind::Screen},
+    {Scenes::SkinGameUI, Kind::Screen},      {Scenes::DailyMissionsUI, Kind::Screen},
+    {Scenes::SettingUI, Kind::Screen},       {Scenes::AdsPopup, Kind::Popup},
+    {Scenes::FeedbackPopup, Kind::Popup},    {Scenes::LivesPopup, Kind::Popup},
+    {Scenes::DailyRewardPopUp, Kind::Popup}, {Scenes::ChooseLanguagePopUp, Kind::Popup},
     {Scenes::RatePopUp, Kind::Popup},
 };
 
@@ -102,7 +99,10 @@ void KeyfallGame::CreateServices() {
     context_.Get<engine::UiSystem>();
     context_.Get<AudioManager>();
     context_.Get<MidiPlayer>();
-    context_.Get<GameManager>();
+    // Before the managers that hold on to it, so it outlives them.
+    AchievementHelper& achievements = context_.Get<AchievementHelper>();
+    context_.Get<GameManager>().SetAchievements(achievements);
+    context_.Get<ProgressionReports>().SetAchievements(&achievements);
     context_.Get<ProfileHelper>();
     context_.Get<LivesManager>();
     context_.Get<HighScoreManager>();
@@ -123,6 +123,7 @@ void KeyfallGame::RegisterScenes(const SceneRegistration& registerMatchScenes, s
     stack.Register<OpenedSongsController>(NameOf(Scenes::OpenedSongs));
     stack.Register<SongListSceneController>(NameOf(Scenes::SongList));
     stack.Register<UnlockSongPopupController>(NameOf(Scenes::SongUnlockedPopup));
+    stack.Register<AchievementListSceneController>(NameOf(Scenes::AchievementListUI));
     stack.Register<MessageBoxPopupController>(NameOf(Scenes::MessageBoxPopup));
     for (const Placeholder& placeholder : kPlaceholders) {
         const Kind kind = placeholder.kind;
@@ -143,7 +144,10 @@ void KeyfallGame::RegisterMatchFlow(engine::ScreenStack& stack, std::uint32_t se
     auto services = [this, seed] {
         const GameConfigModel& config = context_.Get<GameManager>().Configuration();
         return MatchServices{
-            {achievements_, analytics_, highScores_, skins_, config}, video_, seed, {}};
+            {context_.Get<AchievementHelper>(), analytics_, highScores_, skins_, config},
+            video_,
+            seed,
+            {}};
     };
     stack.Register(NameOf(Scenes::MainGame), [services](engine::GameContext& context) {
         return std::make_unique<MainGameSceneController>(context, services());

@@ -8,7 +8,6 @@
 #include "core/startup/PlayerHighScores.h"
 #include "core/startup/PlayerSkins.h"
 #include "engine/core/GameContext.h"
-#include "gameplay/ports/AchievementLog.h"
 #include "gameplay/ports/AnalyticsEvents.h"
 #include "gameplay/ports/RewardedVideo.h"
 
@@ -60,9 +59,8 @@ class KeyfallGame {
 
     engine::GameContext& context_;
     ReadyAds readyAds_;
-    // What the run calls outside itself; achievements, analytics and advertising
-    // are inert until their services exist.
-    NullAchievementLog achievements_;
+    // What the run calls outside itself; analytics and advertising are inert until their
+    // services exist.
     NullAnalyticsEvents analytics_;
     NoRewardedVideo video_;
     PlayerHighScores highScores_;

@@ -70,6 +70,8 @@ void MainMenuController::OnCreate() {
         });
     }
     layout_.btnVideoReward->AddOnClick([this] { ShowVideoReward(); });
+    layout_.btnAchievements->AddOnClick(
+        [this] { Context().Get<SceneManager>().OpenScene(Scenes::AchievementListUI, {}, true); });
 }
 
 void MainMenuController::OnActivate() {

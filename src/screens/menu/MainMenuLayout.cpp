@@ -82,6 +82,9 @@ void BuildTopBar(engine::UiSystem& ui, engine::Widget& root, MainMenuLayout& lay
     layout.lbStar = MakeLabel("lbStar", bar, {kWidth - 340.0f, 0.0f}, {220.0f, height},
                               engine::TextAlign::Right, 52.0f);
     layout.lbStar->SetText("0");
+    layout.btnAchievements =
+        Place(std::make_unique<engine::Button>(ui, "btnAchievements", Picture("Menu/trophy")), bar,
+              {560.0f, iconY}, {kIconSize, kIconSize});
     layout.imgStar = Place(std::make_unique<engine::Image>("imgStar", Picture("Menu/star")), bar,
                            {kWidth - 36.0f - kIconSize, iconY}, {kIconSize, kIconSize});
 }

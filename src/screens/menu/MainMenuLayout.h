@@ -12,7 +12,8 @@
 namespace vandor::keyfall {
 
 // The widgets of the menu layer, on a canvas of the whole screen: the header bar at the
-// top (diamonds with their video button, total stars), the tab bar at the bottom and the
+// top (diamonds with their video button, the achievements, total stars), the tab bar at the
+// bottom and the
 // band behind it. Bars sit where they show; the menu slides them off screen itself.
 struct MainMenuLayout {
     static constexpr std::size_t kTabCount = 4;
@@ -34,6 +35,8 @@ struct MainMenuLayout {
     std::unique_ptr<engine::Label> lbVideoReward;
     std::unique_ptr<engine::Image> imgStar;
     std::unique_ptr<engine::Label> lbStar;
+    // Opens the achievement list.
+    std::unique_ptr<engine::Button> btnAchievements;
 
     std::unique_ptr<engine::Widget> bottomBar;
     std::unique_ptr<engine::Image> bottomBarBackground;

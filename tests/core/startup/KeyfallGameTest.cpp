@@ -19,10 +19,13 @@
 #include "core/startup/SplashScreenController.h"
 #include "data/game/GameManager.h"
 #include "data/player/ProfileHelper.h"
+#include "engine/core/Log.h"
 #include "engine/screens/ScreenStack.h"
 #include "engine/text/Localization.h"
 #include "engine/ui/UiSystem.h"
 #include "loading/SaveBinarySongDataSystem.h"
+#include "progression/AchievementHelper.h"
+#include "screens/achievements/AchievementListSceneController.h"
 #include "screens/home/HomeSceneController.h"
 
 namespace vandor::keyfall {
@@ -154,6 +157,30 @@ TEST_F(KeyfallGameTest, StartsFromTheSplashAndOpensTheHomeScreenOnThePackagedDat
     EXPECT_EQ(row.Model()->storeID, "sample_ode");
     EXPECT_EQ(row.Title().GetText(), "Ode to Joy");
     EXPECT_TRUE(row.IsOpened());
+}
+
+TEST_F(KeyfallGameTest, ThePackagedAchievementsReachTheInertHelperAndTheListStaysEmpty) {
+    engine::LogCapture log;
+    Start();
+    RunUntilEntered(10.0f);
+    ASSERT_TRUE(game.HasEntered());
+    GameManager& manager = host.Context().Get<GameManager>();
+    EXPECT_FALSE(log.Contains("Can't read achievement data from resource =.="));
+    EXPECT_FALSE(manager.RawPropertiesData().empty());
+    EXPECT_FALSE(manager.RawAchievementData().empty());
+    EXPECT_FALSE(host.Context().Get<AchievementHelper>().Manager().IsInitialized());
+    // The engine is set, so the player's record keeps its (empty) dumps.
+    const std::optional<AchievementDumps> dumps = manager.DumpAchievements();
+    ASSERT_TRUE(dumps.has_value());
+    EXPECT_EQ(dumps->propertyValues, "");
+    EXPECT_EQ(dumps->unlockedAndClaimed, "");
+
+    host.Context().Get<SceneManager>().OpenScene(Scenes::AchievementListUI, {}, false);
+    auto* list = stack.FindAs<AchievementListSceneController>("AchievementListUI");
+    ASSERT_NE(list, nullptr);
+    for (std::size_t tab = 0; tab < AchievementListSceneController::kTabCount; ++tab) {
+        EXPECT_EQ(list->ListView(tab).List().PositionCount(), 0);
+    }
 }
 
 TEST_F(KeyfallGameTest, EveryNamedSceneCanBeOpened) {

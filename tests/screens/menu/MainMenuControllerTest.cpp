@@ -472,6 +472,20 @@ TEST_F(MainMenuTest, EachTabOpensItsScreenThroughNavigation) {
     }
 }
 
+TEST_F(MainMenuTest, TheTrophyInTheHeaderOpensTheAchievementList) {
+    MainMenuController& menu = LoadMenu();
+    scenes.OpenScene(Scenes::HomeUI, {}, false);
+    Settle();
+    const engine::Button& trophy = *menu.Widgets().btnAchievements;
+    const engine::Vec3 corner = trophy.WorldPosition();
+    ASSERT_TRUE(stack.Tap({corner.x + trophy.Size().x / 2.0f, corner.y + trophy.Size().y / 2.0f}));
+    Seconds(SceneManager::kSceneChangeDelay);
+    host.StepFrames(1);
+    EXPECT_EQ(scenes.CurrentScene(), Scenes::AchievementListUI);
+    // Not a tab: the mark stays where it was.
+    EXPECT_TRUE(menu.Tab(0).IsOn());
+}
+
 TEST_F(MainMenuTest, TheTabThatIsAlreadyOnOpensNothing) {
     MainMenuController& menu = LoadMenu();
     scenes.OpenScene(Scenes::HomeUI, {}, false);

@@ -51,7 +51,7 @@ struct MenuFixture : ScreensFixture {
     MenuFixture() {
         stack.Register<MainMenuController>("MainMenu");
         for (Scenes scene : {Scenes::HomeUI, Scenes::SkinGameUI, Scenes::SettingUI,
-                             Scenes::ResultUI, Scenes::SongList}) {
+                             Scenes::ResultUI, Scenes::SongList, Scenes::AchievementListUI}) {
             stack.Register(std::string(GetName(scene)), [this](engine::GameContext& context) {
                 return std::make_unique<RecordingScene>(context, journal);
             });
