@@ -9,8 +9,8 @@ class ManualClock : public platform::Clock {
   public:
     explicit ManualClock(float frameSeconds = 1.0f / 60.0f) : frameSeconds_(frameSeconds) {}
 
-    float RealtimeSinceStartup() const override { return realtime_; }
-    float Time() const override { return time_; }
+    float RealtimeSinceStartup() const override { return static_cast<float>(realtime_); }
+    float Time() const override { return static_cast<float>(time_); }
     float DeltaTime() const override { return delta_; }
     float SmoothDeltaTime() const override { return delta_; }
     int FrameCount() const override { return frame_; }
@@ -31,8 +31,10 @@ class ManualClock : public platform::Clock {
 
   private:
     float frameSeconds_;
-    float realtime_ = 0.0f;
-    float time_ = 0.0f;
+    // Summed in double: a float sum stops growing once a frame is below half its step (after
+    // 2^19 s at 60 frames a second), and every timer of the game would stop with it.
+    double realtime_ = 0.0;
+    double time_ = 0.0;
     float delta_ = 0.0f;
     int frame_ = 0;
 };

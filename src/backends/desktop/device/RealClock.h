@@ -27,7 +27,7 @@ class RealClock : public platform::Clock {
     void SetFixedStep(float seconds) { fixedStep_ = seconds; }
 
     float RealtimeSinceStartup() const override;
-    float Time() const override { return time_; }
+    float Time() const override { return static_cast<float>(time_); }
     float DeltaTime() const override { return delta_; }
     float SmoothDeltaTime() const override { return smoothDelta_; }
     int FrameCount() const override { return frame_; }
@@ -37,7 +37,9 @@ class RealClock : public platform::Clock {
     double start_;
     double lastFrame_;
     float fixedStep_ = 0.0f;
-    float time_ = 0.0f;
+    // Summed in double: a float sum stops growing once a frame is below half its step (after
+    // 36 hours at 144 frames a second), and every timer of the game would stop with it.
+    double time_ = 0.0;
     float delta_ = 0.0f;
     float smoothDelta_ = 0.0f;
     int frame_ = 0;
