@@ -9,5 +9,9 @@ void AddTilesCommand(CLI::App& app);
 void AddSimulateCommand(CLI::App& app);
 void AddRenderCommand(CLI::App& app);
 void AddDataCommand(CLI::App& app);
+void AddSongCommand(CLI::App& app);
+void AddImportCommand(CLI::App& app);
+void AddPreviewCommand(CLI::App& app);
+void AddAddSongCommand(CLI::App& app);
 
 }  // namespace vandor::cli

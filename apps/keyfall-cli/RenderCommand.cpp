@@ -104,6 +104,13 @@ void RunRender(const RenderOptions& options) {
     // Everything the run played, mixed as the device would have, plus the ring-out.
     const float seconds = host.Clock().Time() + options.tailSeconds;
     const std::vector<float> mix = host.Sound().MixOffline(seconds);
+    // A song whose track 0 has no notes sounds nothing however well it is played.
+    if (host.Sound().Plays().empty()) {
+        Fail(kCommand, options.songPath +
+                           " would render silent: its tiles sound no notes (track 0, the "
+                           "accompaniment, has none); keyfall-cli import makes it a song that "
+                           "sounds");
+    }
     std::string error;
     if (!audio::WriteWav16(options.outputPath, mix, audio::kSampleRate, &error)) {
         Fail(kCommand, "cannot write " + options.outputPath + ": " + error);

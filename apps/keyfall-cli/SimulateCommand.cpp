@@ -14,6 +14,8 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "FromStart.h"
+#include "authoring/MidiImporter.h"
+#include "authoring/PlayableSongFile.h"
 #include "backends/headless/HeadlessHost.h"
 #include "engine/core/Log.h"
 #include "gameplay/rules/RunSpeed.h"
@@ -107,12 +109,25 @@ keyfall::SongTileData LoadSong(const SimulateOptions& options) {
         return std::move(*bundle);
     }
     const auto bytes = ReadSongInput(kCommand, options.songPath);
+    keyfall::authoring::PlayableSongFile playable;
+    try {
+        playable = keyfall::authoring::MakePlayable(
+            bytes, options.tickPerTile,
+            std::filesystem::path(options.songPath).filename().string());
+    } catch (const keyfall::authoring::ImportError& error) {
+        Fail(options.songPath +
+             " is not a playable song: not a two-track song, and it cannot be imported: " +
+             error.what());
+    }
+    if (!playable.choice.empty()) {
+        std::cerr << "keyfall-cli simulate: " << playable.choice << "\n";
+    }
     try {
         keyfall::SongFileSettings song;
         song.name = std::filesystem::path(options.songPath).stem().string();
-        song.tickPerTile = options.tickPerTile;
+        song.tickPerTile = playable.tickPerTile;
         song.maxBPM = options.maxBpm;
-        return sim::BundleFromMidi(bytes, song);
+        return sim::BundleFromMidi(playable.bytes, song);
     } catch (const sim::BundleError& error) {
         Fail(options.songPath + " is not a playable song: " + error.what());
     }
@@ -223,9 +238,6 @@ void RunSimulate(SimulateOptions options) {
     if (!options.songPath.empty() && !options.bundlePath.empty()) {
         Fail("give a song file or --bundle, not both", kExitUsage);
     }
-    if (!options.songPath.empty() && options.tickPerTile <= 0) {
-        Fail("a song file needs --tick-per-tile", kExitUsage);
-    }
     const auto bot = replay ? std::optional<sim::BotKind>(sim::BotKind::Perfect)
                             : sim::ParseBotKind(options.bot);
     if (!bot) {
@@ -332,7 +344,8 @@ void AddSimulateCommand(CLI::App& app) {
                         "Standard MIDI File: track 0 accompaniment, track 1 tiles");
     command
         ->add_option("--tick-per-tile", options->tickPerTile,
-                     "MIDI ticks of one normal tile (with a song file)")
+                     "MIDI ticks of one normal tile of a two-track song file (default: a quarter "
+                     "note; any other MIDI file is imported and gets its own)")
         ->check(PositiveWholeNumber());
     command->add_option("--bundle", options->bundlePath,
                         "a packaged tile bundle (JSON) instead of a song file");

@@ -16,6 +16,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "backends/common/DiskFileSystem.h"
+#include "data/game/StoreTable.h"
 #include "engine/core/Log.h"
 #include "gameplay/rules/RunSpeed.h"
 #include "gameplay/rules/TileGenerator.h"
@@ -42,6 +43,7 @@ struct TilesOptions {
     int songVersion = 1;
     float speedModifier = 1.0f;
     std::optional<float> maxBPM;
+    std::string catalogue;
     std::string output;
     bool verbose = false;
 };
@@ -100,6 +102,18 @@ void PrintSummary(std::ostream& out, const TilesOptions& options, const LevelDat
     out << fmt::format("  tiles: {} (type: {}; subType: {})\n", tiles.size(),
                        CountsBy(tiles, &TileData::type), CountsBy(tiles, &TileData::subType));
     out << fmt::format("  song length {:.1f} s\n", SongSeconds(level));
+    // The board's pace for a player past the gentle first runs: the catalogue's speed
+    // factor, then the stars' climb, held at the song's top tempo.
+    const float modifier = level.songData ? level.songData->speedModifier : 1.0f;
+    const float top =
+        level.songData && level.songData->maxBPM > 0.0f ? level.songData->maxBPM : level.BPM;
+    const float start = keyfall::TilesPerSecond(level.BPM, level.tickPerQuarterNote,
+                                                level.denominator, options.tickPerTile) *
+                        modifier;
+    const float climb =
+        level.BPM > 0.0f ? std::min(keyfall::kTopSpeedFactor, top / level.BPM) : 1.0f;
+    out << fmt::format("  pace {:.2f} tiles/s at the start, {:.2f} at five stars\n", start,
+                       start * std::max(1.0f, climb));
 }
 
 void WriteBundle(const std::string& output, const SongTileData& bundle) {
@@ -117,10 +131,41 @@ void WriteBundle(const std::string& output, const SongTileData& bundle) {
     }
 }
 
-void RunTiles(const TilesOptions& options) {
+// The song's row of a catalogue table: the bundle then carries the very numbers the game
+// reads for it, so the two cannot drift apart.
+void AdoptCatalogueRow(TilesOptions& options) {
+    const auto bytes = ReadInput(kCommand, options.catalogue);
+    keyfall::StoreDataModel store;
+    if (!keyfall::ParseStoreData(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), store)) {
+        Fail(kCommand, options.catalogue + " is not a catalogue table");
+    }
+    for (const auto& song : store.allSongs) {
+        if (song->storeID == options.storeID) {
+            options.name = song->name;
+            options.songVersion = song->version;
+            options.tickPerTile = song->tickPerTile;
+            options.speedModifier = song->speedModifier;
+            options.maxBPM = song->maxBPM;
+            return;
+        }
+    }
+    Fail(kCommand, options.catalogue + " has no song \"" + options.storeID + "\"");
+}
+
+void RunTiles(TilesOptions options) {
     engine::Log::SetConsoleEnabled(options.verbose);
     if (options.songPath.empty()) {
         Fail(kCommand, "no song file given", kExitUsage);
+    }
+    if (!options.catalogue.empty()) {
+        if (options.storeID.empty()) {
+            Fail(kCommand, "--catalogue needs --store-id", kExitUsage);
+        }
+        AdoptCatalogueRow(options);
+    }
+    if (options.tickPerTile < 1) {
+        Fail(kCommand, "give --tick-per-tile or --catalogue", kExitUsage);
     }
     const auto bytes = ReadSongInput(kCommand, options.songPath);
     keyfall::SongFileSettings settings;
@@ -163,8 +208,10 @@ void AddTilesCommand(CLI::App& app) {
     command->add_option("song", options->songPath,
                         "Standard MIDI File: track 0 accompaniment, track 1 tiles");
     command->add_option("--tick-per-tile", options->tickPerTile, "MIDI ticks of one normal tile")
-        ->required()
         ->check(PositiveWholeNumber());
+    command->add_option("--catalogue", options->catalogue,
+                        "a catalogue table (store.csv): the --store-id row gives the name, "
+                        "version, tick per tile, speed modifier and top tempo");
     command->add_option("--store-id", options->storeID,
                         "the song's storeID (default: the file name)");
     command->add_option("--name", options->name, "the song's display title");

@@ -13,5 +13,9 @@ int main(int argc, char** argv) {
     vandor::cli::AddSimulateCommand(app);
     vandor::cli::AddRenderCommand(app);
     vandor::cli::AddDataCommand(app);
+    vandor::cli::AddSongCommand(app);
+    vandor::cli::AddImportCommand(app);
+    vandor::cli::AddPreviewCommand(app);
+    vandor::cli::AddAddSongCommand(app);
     return vandor::cli::RunTool(app, argc, argv);
 }

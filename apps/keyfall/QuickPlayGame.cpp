@@ -6,10 +6,14 @@
 #include <utility>
 
 #include "audio/MidiPlayer.h"
+#include "authoring/MidiImporter.h"
+#include "authoring/PlayableSongFile.h"
 #include "backends/desktop/input/KeyTouchPoint.h"
+#include "data/files/CSVReader.h"
 #include "data/player/ProfileHelper.h"
 #include "engine/core/Log.h"
 #include "engine/core/WholeFile.h"
+#include "engine/text/Localization.h"
 #include "engine/ui/UiSystem.h"
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/rules/RunSpeed.h"
@@ -95,6 +99,7 @@ QuickPlayGame::QuickPlayGame(backends::desktop::DesktopHost& host, const QuickPl
         }
     });
     context_.Get<MidiPlayer>().Initialize();
+    LoadTexts();
     loadingSince_ = context_.Clock().RealtimeSinceStartup();
     banner_->Show("Loading", "the piano and the song");
     updateId_ = context_.AddUpdate([this] { Update(); });
@@ -163,8 +168,19 @@ std::unique_ptr<MatchVisit> QuickPlayGame::LoadSong() {
             Fail(read.error);
             return nullptr;
         }
-        bytes = std::move(read.bytes);
         song.name = SongTitleFromFile(file);
+        try {
+            authoring::PlayableSongFile playable = authoring::MakePlayable(
+                read.bytes, options_.tickPerTile, std::filesystem::path(file).filename().string());
+            if (!playable.choice.empty()) {
+                Log::Info("{}", playable.choice);
+            }
+            bytes = std::move(playable.bytes);
+            song.tickPerTile = playable.tickPerTile;
+        } catch (const authoring::ImportError& error) {
+            Fail(std::string("it is not a two-track song and cannot be imported: ") + error.what());
+            return nullptr;
+        }
     }
     std::string error;
     auto level = LoadSongFile(bytes, song, &error);
@@ -174,6 +190,22 @@ std::unique_ptr<MatchVisit> QuickPlayGame::LoadSong() {
     }
     // The game screen sorts its notes and makes (or finds in the cache) its tiles.
     return std::make_unique<MatchVisit>(context_, services, std::move(*level));
+}
+
+void QuickPlayGame::LoadTexts() {
+    // The game screen's buttons and messages are the packaged texts, as in the whole game.
+    const auto text = context_.Platform().resources.LoadText("localization");
+    if (!text) {
+        Log::Warning("No packaged texts: the game screen shows its keys");
+        return;
+    }
+    std::vector<engine::Localization::Row> rows;
+    utils::CSVReader::LoadFromString(
+        *text, [&rows](int, const std::vector<std::string>& line) { rows.push_back(line); });
+    engine::Localization& texts = context_.Get<engine::Localization>();
+    if (texts.Load(rows)) {
+        texts.SetLanguage(texts.CurrentLanguage());
+    }
 }
 
 void QuickPlayGame::Fail(const std::string& error) {

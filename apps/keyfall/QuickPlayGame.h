@@ -43,6 +43,7 @@ class QuickPlayGame {
     // The visit of the song; none, with the failure shown, when it cannot be read.
     std::unique_ptr<MatchVisit> LoadSong();
     MatchServices Services();
+    void LoadTexts();
     void Fail(const std::string& error);
     void HideTitleCard(KeyfallGamePlay& gameplay);
     void Update();

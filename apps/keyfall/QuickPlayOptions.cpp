@@ -94,7 +94,9 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
         ->check(CLI::ExistingFile);
     app.add_option("--autoplay", options.autoplay, "Let this MIDI file play itself (listen mode)")
         ->check(CLI::ExistingFile);
-    app.add_option("--tick-per-tile", options.tickPerTile, "MIDI ticks per tile of the song file")
+    app.add_option("--tick-per-tile", options.tickPerTile,
+                   "MIDI ticks per tile of a two-track song file (default: a quarter note; any "
+                   "other MIDI file is imported and gets its own)")
         ->check(CLI::Range(1, 1 << 20));
     app.add_option("--skin", options.skin, "Board skin number (quick play)")
         ->check(CLI::Range(0, 99));
@@ -143,9 +145,6 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
             "keyfall: " + std::move(message) + "\nRun with --help for more information.\n";
         return std::nullopt;
     };
-    if (!options.SongFile().empty() && options.tickPerTile == 0) {
-        return refuse("a song file needs --tick-per-tile N");
-    }
     if (!options.rendererDriver.empty()) {
         const std::vector<std::string> drivers = backends::desktop::RenderDriverNames();
         if (std::find(drivers.begin(), drivers.end(), options.rendererDriver) == drivers.end()) {

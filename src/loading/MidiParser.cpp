@@ -265,6 +265,13 @@ int MidiParser::ParseNotesData(std::span<const std::uint8_t> bytes, MidiData& da
     MidiFile file(bytes);
     ApplyTimeSignature(file);
     ApplyTempo(file);
+    // Frames a second are not ticks a quarter note: read as such, the song would last a
+    // fraction of a second. keyfall-cli import converts such a file.
+    if ((file.RawDivision() & 0x8000) != 0) {
+        throw MidiFormatError(
+            "Header division is SMPTE timing (frames a second), which the game does not play; "
+            "keyfall-cli import converts it");
+    }
     const int ticksPerQuarter = file.TicksPerQuarterNote();
     if (ticksPerQuarter == 0) {
         throw MidiFormatError("Header division gives 0 ticks per quarter note");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 namespace vandor::platform {
 
 // Time as the device reports it. Game logic never reads the wall clock itself,
@@ -17,6 +19,11 @@ class Clock {
     // Frame time smoothed over recent frames; the board scrolls by it.
     virtual float SmoothDeltaTime() const = 0;
     virtual int FrameCount() const = 0;
+
+    // The calendar: the wall clock now, and a moment read in the device's time zone.
+    virtual std::chrono::sys_seconds UtcNow() const = 0;
+    virtual std::chrono::local_seconds ToLocal(std::chrono::sys_seconds utc) const = 0;
+    std::chrono::local_seconds LocalNow() const { return ToLocal(UtcNow()); }
 };
 
 }  // namespace vandor::platform

@@ -38,7 +38,7 @@ class AchievementHelper : public engine::Singleton<AchievementHelper>,
     void InitializeWithCSV(const std::string& /*propertyData*/,
                            const std::string& /*achievementData*/) override {}
     void LogAchievement(const std::string& /*achievementProperty*/, int /*value*/) override {}
-    void ResetAchievementsWithTag(const std::string& /*tag*/) {}
+    void ResetAchievementsWithTag(const std::string& /*tag*/) override {}
     void RestoreAchievementDataFromDump(const std::string& /*propertyDump*/,
                                         const std::string& /*unlockedAndClaimedDump*/) {}
     std::string DumpCurrentProperties() override { return {}; }

@@ -8,6 +8,18 @@ void ProgressionReports::LogAchievement(const std::string& property, int value) 
     }
 }
 
+void ProgressionReports::ResetAchievementsWithTag(const std::string& tag) {
+    if (achievements_ != nullptr) {
+        achievements_->ResetAchievementsWithTag(tag);
+    }
+}
+
+void ProgressionReports::LogClaimDailyReward(const std::string& dayAndIndex) {
+    if (analytics_ != nullptr) {
+        analytics_->LogCustomEvent("Daily reward", {{"Day", dayAndIndex}});
+    }
+}
+
 void ProgressionReports::LogClickItem(const std::string& eventName) {
     if (clicks_ != nullptr) {
         clicks_->LogClickItem(eventName);

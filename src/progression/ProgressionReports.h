@@ -22,6 +22,9 @@ class ProgressionReports : public engine::Singleton<ProgressionReports> {
     void SetClicks(ClickLog* clicks) { clicks_ = clicks; }
 
     void LogAchievement(const std::string& property, int value);
+    void ResetAchievementsWithTag(const std::string& tag);
+    // "Daily reward" with the claimed row's date-and-index text.
+    void LogClaimDailyReward(const std::string& dayAndIndex);
     void LogClickItem(const std::string& eventName);
     // "Buy Ingame Item": what was bought, how many, for how many diamonds.
     void LogBuyInGameItem(const std::string& itemType, int quantity, int price);

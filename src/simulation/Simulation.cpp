@@ -221,6 +221,10 @@ SimulationResult RunSimulation(backends::headless::HeadlessHost& host, const Son
     result.tilesPlayed = gameplay.State().numTileConsumed;
     result.continuesUsed = gameplay.State().numContinue;
     result.finalSpeed = gameplay.State().currentRunSpeed;
+    if (const float tile = gameplay.State().tileLengthInUnit; tile > 0.0f) {
+        result.startTilesPerSecond = gameplay.State().baseRunSpeed / tile;
+        result.finalTilesPerSecond = gameplay.State().currentRunSpeed / tile;
+    }
     result.won =
         end == MatchVisit::End::Result && gameplay.CurrentGameStage() == GameState::WinGame;
     if (startedAt) {

@@ -58,6 +58,10 @@ struct SimulationResult {
     // Game seconds from the start tap to the end of the run.
     float seconds = 0.0f;
     float finalSpeed = 0.0f;
+    // The board's speed in tiles a second at the run's start (its song speed, before any
+    // soft start) and at its end.
+    float startTilesPerSecond = 0.0f;
+    float finalTilesPerSecond = 0.0f;
     bool won = false;
     // The score beat the player's best for the song (a first score always does).
     bool newBest = false;

@@ -75,8 +75,13 @@ struct FromStart : CliFixture {
 
 TEST_F(FromStart, JsonIsOneObjectWithTheScreensTheRunsAndThePlayer) {
     const GameLine game = Json("--runs 2");
-    EXPECT_EQ(game.screens, (std::vector<std::string>{"SplashScreen", "HomeUI", "MainGame",
-                                                      "ResultUI", "MainGame", "ResultUI"}));
+    // A first start offers the day's gift; the driver closes it unclaimed. The first run's
+    // stars open the packaged songs of the first steps: the popup says so over its result,
+    // and the replay's result opens nothing new.
+    EXPECT_EQ(game.screens,
+              (std::vector<std::string>{"SplashScreen", "HomeUI", "DailyRewardPopUp", "MainGame",
+                                        "ResultUI", "SongUnlockedPopup", "MainGame",
+                                        "ResultUI"}));
     ASSERT_EQ(game.runs.size(), 2u);
     for (const RunLine& run : game.runs) {
         EXPECT_EQ(run.song, "sample_ode");
@@ -84,7 +89,10 @@ TEST_F(FromStart, JsonIsOneObjectWithTheScreensTheRunsAndThePlayer) {
         EXPECT_GT(run.score, 0);
         EXPECT_GE(run.stars, 1);
     }
-    EXPECT_TRUE(game.unlocked.empty());
+    // Sakura opens at 3 stars and Silent Night at 5 (assets/store.csv); five stars is all
+    // one song gives.
+    EXPECT_EQ(game.totalStars, 5);
+    EXPECT_EQ(game.unlocked, (std::vector<std::string>{"sakura", "silent_night"}));
     EXPECT_EQ(game.totalStars, game.runs.front().stars);
 }
 
@@ -95,7 +103,7 @@ TEST_F(FromStart, TheTextSaysTheSameAsTheJson) {
     ASSERT_EQ(game.runs.size(), 1u);
     const RunLine& only = game.runs.front();
     const std::vector<std::string> lines = {
-        "screens:     SplashScreen, HomeUI, MainGame, ContinuePopup",
+        "screens:     SplashScreen, HomeUI, DailyRewardPopUp, MainGame, ContinuePopup",
         "run 1:       sample_ode, score " + std::to_string(only.score) + ", " +
             std::to_string(only.stars) + " star",
         "diamonds:    " + std::to_string(game.diamonds) + "\n",
@@ -157,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
     Simulate, FromStartMistakes,
     ::testing::Values(
         Mistake{"unknown song", "--from-start --song no_such_song", 2,
-                "no song \"no_such_song\" on the home screen \\(its songs: sample_ode\\)"},
+                "no song \"no_such_song\" on the home screen \\(its songs: sample_ode, twinkle, "
+                ".*, turkish_march\\)"},
         Mistake{"unknown answer", "--from-start --continue sometimes", 2, "--continue"},
         Mistake{"no runs", "--from-start --runs 0", 2, "--runs: 0 is not a whole number"},
         Mistake{"unknown bot", "--from-start --bot lucky", 2, "unknown bot 'lucky'"},
@@ -167,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"data folder is a file", "--from-start --data {}", 1, "is not a folder"},
         Mistake{"run past its limit", "--from-start --max-seconds 2", 1,
                 "the run did not end within 2 s of game time \\(on top: MainGame\\); screens "
-                "so far: SplashScreen, HomeUI, MainGame\n$"}),
+                "so far: SplashScreen, HomeUI, DailyRewardPopUp, MainGame\n$"}),
     [](const auto& param) { return tests::CaseName(param.param.name); });
 
 }  // namespace

@@ -103,5 +103,20 @@ TEST_F(RenderFixture, AFileThatIsNoSongFailsWithAClearMessage) {
     EXPECT_FALSE(fs::exists(wav));
 }
 
+// Real files often keep track 0 for the tempo alone: the tiles of track 1 would sound nothing.
+TEST_F(RenderFixture, ASongThatWouldRenderSilentSaysSoAndWritesNothing) {
+    keyfall::MidiTrackSpec tempoOnly{{}, 500000, std::make_pair(4, 2)};
+    keyfall::MidiTrackSpec melody;
+    for (std::uint32_t beat = 0; beat < 8; ++beat) {
+        melody.notes.push_back({beat * 480, 460, 60 + static_cast<int>(beat), 100});
+    }
+    const fs::path wav = folder / "silent.wav";
+    const RenderRun run =
+        Render(Write("tempo_track.mid", keyfall::WriteMidiFile({tempoOnly, melody}, 480)), wav);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("would render silent"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(wav));
+}
+
 }  // namespace
 }  // namespace vandor::cli

@@ -389,7 +389,11 @@ TEST(MidiParserFailure, ANoteOffWithNothingOpenFailsTheParse) {
 TEST(MidiParserFailure, NumbersThatCannotMakeTimesAreRejected) {
     const MidiTrackSpec note{{{0, 10, 60, 100}}, std::nullopt, std::nullopt};
     EXPECT_THAT(ParseError(WriteMidiFile({note}, 0)), HasSubstr("0 ticks per quarter note"));
-    EXPECT_THAT(ParseError(WriteMidiFile({note}, 0x8000)), HasSubstr("0 ticks per quarter note"));
+    // SMPTE timing: 25 frames a second of 40 ticks would otherwise read as 26408 ticks a
+    // quarter note.
+    for (const int division : {0x8000, 0xE728}) {
+        EXPECT_THAT(ParseError(WriteMidiFile({note}, division)), HasSubstr("SMPTE timing"));
+    }
 
     MidiTrackWriter zeroTempo;
     zeroTempo.Tempo(0, 0).EndOfTrack();

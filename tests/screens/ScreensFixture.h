@@ -46,6 +46,8 @@ class RecordingReports : public AchievementLog, public AnalyticsEvents, public C
     void LogAchievement(const std::string& property, int value) override {
         entries.push_back("achievement:" + property + ":" + std::to_string(value));
     }
+    // Apart from the entries: the home screen resets at every set-up.
+    void ResetAchievementsWithTag(const std::string& tag) override { resetTags.push_back(tag); }
     void LogCustomEvent(const std::string& name, const AnalyticsParameters& parameters) override {
         std::string entry = "event:" + name;
         for (const auto& [key, value] : parameters) {
@@ -58,6 +60,7 @@ class RecordingReports : public AchievementLog, public AnalyticsEvents, public C
     }
 
     std::vector<std::string> entries;
+    std::vector<std::string> resetTags;
 };
 
 struct ScreensFixture : ::testing::Test {

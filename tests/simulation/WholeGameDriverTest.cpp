@@ -73,9 +73,11 @@ TEST(WholeGameDriver, APerfectRunGoesFromTheSplashThroughTheHomeScreenToTheResul
     ASSERT_EQ(report.failure, Failure::None) << report.error;
     ASSERT_FALSE(report.screens.empty());
     EXPECT_EQ(report.screens.front(), "SplashScreen");
-    EXPECT_TRUE(InOrder(report.screens, {"SplashScreen", "HomeUI", "MainGame", "ResultUI"}))
+    EXPECT_TRUE(InOrder(report.screens,
+                        {"SplashScreen", "HomeUI", "DailyRewardPopUp", "MainGame", "ResultUI"}))
         << ::testing::PrintToString(report.screens);
-    EXPECT_EQ(report.screens.back(), "ResultUI");
+    // Stars that open a packaged song bring the unlocked-songs popup over the result.
+    EXPECT_EQ(report.screens.back(), report.unlocked.empty() ? "ResultUI" : "SongUnlockedPopup");
     ASSERT_EQ(report.runs.size(), 1u);
     const WholeGameRun& run = report.runs.front();
     EXPECT_EQ(run.song, "sample_ode");
@@ -135,8 +137,9 @@ TEST_P(ContinueAnswers, ALostRunOffersTheContinuePopupAndTheAnswerIsTaken) {
     } else {
         EXPECT_EQ(run.continuesUsed, 0);
         // The run is left only once; the game screen under the popup did not open again.
-        EXPECT_EQ(report.screens, (std::vector<std::string>{"SplashScreen", "HomeUI", "MainGame",
-                                                            "ContinuePopup", "ResultUI"}));
+        EXPECT_EQ(report.screens,
+                  (std::vector<std::string>{"SplashScreen", "HomeUI", "DailyRewardPopUp",
+                                            "MainGame", "ContinuePopup", "ResultUI"}));
     }
     const int paid = c.pays ? run.continuesUsed * config.startingPriceToContinue : 0;
     EXPECT_EQ(run.diamondsPaid, paid);
@@ -200,7 +203,7 @@ TEST(WholeGameDriver, ARunPastItsTimeLimitStopsTheFlowWithTheReason) {
     EXPECT_EQ(report.screens.back(), "MainGame");
 }
 
-// The packaged catalogue with a song that stars open, one that only diamonds open and an
+// The packaged sample song with a song that stars open, one that only diamonds open and an
 // opened one that is neither packaged nor downloadable, for the rows
 // a player cannot start and for the songs a run unlocks. Its entries lead to the packaged ones.
 struct CatalogueWithLockedSong : ::testing::Test {
@@ -212,8 +215,17 @@ struct CatalogueWithLockedSong : ::testing::Test {
                 fs::create_symlink(entry.path(), assets.path / entry.path().filename());
             }
         }
-        fs::copy_file(fs::path(KEYFALL_ASSETS_DIR) / "store.csv", assets.path / "store.csv");
-        std::ofstream(assets.path / "store.csv", std::ios::app)
+        // The header and the sample song's row of the packaged catalogue, so the rows here
+        // are the only ones that stars or diamonds open.
+        std::ifstream packaged(fs::path(KEYFALL_ASSETS_DIR) / "store.csv");
+        std::string header;
+        std::string sample;
+        std::getline(packaged, header);
+        std::getline(packaged, sample);
+        ASSERT_EQ(sample.rfind("1,", 0), 0u) << sample;
+        std::ofstream(assets.path / "store.csv")
+            << header << "\n"
+            << sample << "\n"
             << "2,Second Song,Someone,,1,second_song,0," << kStarsToUnlock << ",170,480,1.0,,0\n"
             << "3,Bought Song,Someone,,1,bought_song,30,-1,170,480,1.0,,0\n"
             << "4,Missing Song,Someone,,1,missing_song,0,0,170,480,1.0,,0\n";
@@ -268,7 +280,9 @@ TEST_P(RefusedSongs, StopOnTheHomeScreenWithTheReason) {
     EXPECT_EQ(report.failure, c.failure);
     EXPECT_NE(report.error.find(c.says), std::string::npos) << report.error;
     EXPECT_TRUE(report.runs.empty());
-    EXPECT_EQ(report.screens.back(), "HomeUI");
+    // The day's gift was offered and closed, and nothing opened after it.
+    EXPECT_EQ(report.screens,
+              (std::vector<std::string>{"SplashScreen", "HomeUI", "DailyRewardPopUp"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -28,9 +28,11 @@
 #include "progression/ProgressionReports.h"
 #include "screens/PlaceholderSceneController.h"
 #include "screens/achievements/AchievementListSceneController.h"
+#include "screens/dailyreward/DailyRewardPopUp.h"
 #include "screens/favorites/OpenedSongsController.h"
 #include "screens/home/HomeSceneController.h"
 #include "screens/menu/MainMenuController.h"
+#include "screens/missions/DailyMissionSceneController.h"
 #include "screens/result/ResultSceneController.h"
 #include "screens/songlist/SongListSceneController.h"
 #include "screens/unlocked/UnlockSongPopupController.h"
@@ -48,11 +50,10 @@ struct Placeholder {
 
 // Scenes whose controllers are still to come; each opens as a stand-in.
 constexpr Placeholder kPlaceholders[] = {
-    {Scenes::SSEmpty, Kind::Screen},         {Scenes::Loading, Kind::Screen},
-    {Scenes::SkinGameUI, Kind::Screen},      {Scenes::DailyMissionsUI, Kind::Screen},
-    {Scenes::SettingUI, Kind::Screen},       {Scenes::AdsPopup, Kind::Popup},
-    {Scenes::FeedbackPopup, Kind::Popup},    {Scenes::LivesPopup, Kind::Popup},
-    {Scenes::DailyRewardPopUp, Kind::Popup}, {Scenes::ChooseLanguagePopUp, Kind::Popup},
+    {Scenes::SSEmpty, Kind::Screen},    {Scenes::Loading, Kind::Screen},
+    {Scenes::SkinGameUI, Kind::Screen}, {Scenes::SettingUI, Kind::Screen},
+    {Scenes::AdsPopup, Kind::Popup},    {Scenes::FeedbackPopup, Kind::Popup},
+    {Scenes::LivesPopup, Kind::Popup},  {Scenes::ChooseLanguagePopUp, Kind::Popup},
     {Scenes::RatePopUp, Kind::Popup},
 };
 
@@ -125,6 +126,8 @@ void KeyfallGame::RegisterScenes(const SceneRegistration& registerMatchScenes, s
     stack.Register<UnlockSongPopupController>(NameOf(Scenes::SongUnlockedPopup));
     stack.Register<AchievementListSceneController>(NameOf(Scenes::AchievementListUI));
     stack.Register<MessageBoxPopupController>(NameOf(Scenes::MessageBoxPopup));
+    stack.Register<DailyRewardPopUp>(NameOf(Scenes::DailyRewardPopUp));
+    stack.Register<DailyMissionSceneController>(NameOf(Scenes::DailyMissionsUI));
     for (const Placeholder& placeholder : kPlaceholders) {
         const Kind kind = placeholder.kind;
         stack.Register(NameOf(placeholder.scene), [kind](engine::GameContext& context) {

@@ -11,6 +11,7 @@
 #include "data/game/CallIfSet.h"
 #include "data/game/DiamondLedger.h"
 #include "data/game/GameManagerSettings.h"
+#include "data/game/PlayerCatalogue.h"
 #include "data/game/StoreTable.h"
 #include "data/player/DailyMissionJson.h"
 #include "data/player/ProfileHelper.h"
@@ -176,6 +177,7 @@ void GameManager::LoadStoreDataFromLocal() {
         return;
     }
     parsed.version = CurrentVersions().store;
+    AppendPlayerCatalogue(context_.Platform().files, parsed);
     storeData_ = std::move(parsed);
 }
 

@@ -8,6 +8,7 @@
 #include "data/DataJson.h"
 #include "data/game/CallIfSet.h"
 #include "data/game/GameManagerSettings.h"
+#include "data/game/PlayerCatalogue.h"
 #include "engine/core/Log.h"
 #include "loading/download/AssetDownloader.h"
 
@@ -179,6 +180,7 @@ void GameManager::OnStoreDownloaded(const platform::WebRequest& request, bool ne
     StoreDataModel parsed = storeData_.value_or(StoreDataModel{});
     if (ParseStoreData(request.Text(), parsed)) {
         parsed.version = CurrentVersions().store;
+        AppendPlayerCatalogue(context_.Platform().files, parsed);
         storeData_ = std::move(parsed);
         SaveStoreData();
         engine::Log::Info("New game store data loaded, version: " +

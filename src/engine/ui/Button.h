@@ -16,6 +16,8 @@ class Button : public Image {
     ~Button() override;
 
     void AddOnClick(std::function<void()> action) { onClick_.push_back(std::move(action)); }
+    void ClearOnClick() { onClick_.clear(); }
+    bool HasOnClick() const { return !onClick_.empty(); }
     bool Interactable() const { return interactable_; }
     void SetInteractable(bool interactable) { interactable_ = interactable; }
     void Click();

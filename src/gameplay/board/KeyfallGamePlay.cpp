@@ -52,6 +52,11 @@ KeyfallGamePlay::~KeyfallGamePlay() {
     }
 }
 
+void KeyfallGamePlay::ShowOnStage(bool shown) {
+    layout_.board.root->SetActive(shown);
+    layout_.hud.root->SetActive(shown);
+}
+
 NoteStart& KeyfallGamePlay::StartTile() {
     return context_.Get<InGameUIController>().StartObj();
 }

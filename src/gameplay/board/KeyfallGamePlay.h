@@ -72,6 +72,9 @@ class KeyfallGamePlay {
     bool ShouldDropDiamond(const TileData& tile);
 
     // --- The board ---
+    // The board and its hud are layers under every screen: they show only while the
+    // game screen is open, so a finished run does not show through the menus.
+    void ShowOnStage(bool shown);
     void ResetGame();
     void PrepareNewGame();
     void GenerateNextTile();

@@ -44,6 +44,7 @@ void MainGameSceneController::OnCreate() {
 void MainGameSceneController::OnActivate() {
     // Not the base activation: this screen does its own set-up at every opening.
     SubscribeHandlers();
+    gamelogic_->ShowOnStage(true);
     // A trial is known only from the data that follows; every visit starts as a normal one.
     tryUseSkin_ = false;
     reusedAtActivation_ = false;
@@ -62,6 +63,7 @@ void MainGameSceneController::OnDeactivate() {
     // A loading left behind would start a run (and take a life) on another screen.
     startGame_.Stop();
     UnsubscribeHandlers(true);
+    gamelogic_->ShowOnStage(false);
     SceneController::OnDeactivate();
 }
 

@@ -10,6 +10,8 @@ class AchievementLog {
   public:
     virtual ~AchievementLog() = default;
     virtual void LogAchievement(const std::string& property, int value) = 0;
+    // Starts the achievements of a tag ("daily") over; inert until an engine does it.
+    virtual void ResetAchievementsWithTag(const std::string& /*tag*/) {}
 };
 
 // Takes every report and keeps nothing, so a long session's memory does not grow with its

@@ -9,6 +9,7 @@
 #include "data/files/FileUtilities.h"
 #include "engine/core/Log.h"
 #include "loading/download/AssetDownloaderSettings.h"
+#include "loading/download/PackagedAsset.h"
 #include "loading/download/StoredAssetName.h"
 
 namespace vandor::keyfall {
@@ -115,6 +116,12 @@ engine::RoutineId AssetDownloader::StartOwned(engine::Routine routine) {
 }
 
 engine::Routine AssetDownloader::Run(Job job) {
+    if (IsLocalFileUrl(job.url)) {
+        const std::string error = "Refusing to read a local file: " + Shown(job.url);
+        engine::Log::Error("Download error: " + error);
+        Call(job.onFail, error);
+        co_return;
+    }
     std::string source = job.url;
     bool loadFromLocal = false;
     if (job.cached) {
@@ -123,7 +130,10 @@ engine::Routine AssetDownloader::Run(Job job) {
     }
 
     const platform::Clock& clock = context_.Clock();
-    std::unique_ptr<platform::WebRequest> request = web_.Get(source);
+    std::unique_ptr<platform::WebRequest> request =
+        IsPackagedAssetUrl(source) ? GetPackagedAsset(context_.Platform().resources, source)
+        : IsPlayerSongUrl(source)  ? GetPlayerSong(context_.Platform().files, source)
+                                   : web_.Get(source);
     float lastProgressTime = clock.RealtimeSinceStartup();
     float lastProgress = 0.0f;
     if (job.cached) {

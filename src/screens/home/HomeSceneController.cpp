@@ -11,10 +11,12 @@
 #include "engine/text/Localization.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UiSystem.h"
+#include "progression/DailyRewardCycle.h"
 #include "progression/ProgressionReports.h"
 #include "progression/SongHelper.h"
 #include "progression/SongPurchase.h"
 #include "progression/SongRandom.h"
+#include "records/GameConsts.h"
 #include "records/LevelDataModel.h"
 #include "screens/home/SongStart.h"
 
@@ -130,6 +132,24 @@ void HomeSceneController::OnFirstFrame() {
     if (config.videoAdsReward != 0) {
         lblDiamondReward_.SetText("x " + std::to_string(config.videoAdsReward));
     }
+    CheckDailyReward();
+}
+
+void HomeSceneController::CheckDailyReward() {
+    const std::string stored =
+        Context().Platform().preferences.GetString(GameConsts::KEY_DAILY_REWARD);
+    const int steps = DailyRewardCycle::StepCount(Context().Get<GameManager>().Configuration());
+    const DailyRewardCycle::Check check =
+        DailyRewardCycle::Decide(stored, Context().Platform().clock.LocalNow(), steps);
+    if (!check.due) {
+        return;
+    }
+    Context().Get<SceneManager>().OpenPopup(Scenes::DailyRewardPopUp, check.text);
+    ResetDailyReward();
+}
+
+void HomeSceneController::ResetDailyReward() {
+    Context().Get<ProgressionReports>().ResetAchievementsWithTag(GameConsts::ACHIEVEMENT_TAG_DAILY);
 }
 
 engine::Routine HomeSceneController::C_SpawnSongs() {

@@ -39,6 +39,9 @@ class HomeSceneController : public engine::SceneController {
     // Redraws every row of the songs tab from the player's stars and bought songs.
     void ResetSongListHome();
     void Add3StarSongs();
+    // Opens the daily reward popup when today's gift is due; once per start of the game.
+    void CheckDailyReward();
+    void ResetDailyReward();
 
     const std::vector<std::unique_ptr<SongItemView>>& SongItems() const { return songs_.Rows(); }
     const std::vector<std::unique_ptr<SongItemView>>& FavoriteSongItems() const {

@@ -2,6 +2,7 @@
 // during a run, its frame times, and what it says without a display.
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "backends/desktop/render/SkinDescription.h"
 #include "backends/headless/HeadlessHost.h"
 #include "gameplay/run/ReplayFile.h"
+#include "loading/MidiWriter.h"
 #include "simulation/BundleFromMidi.h"
 #include "simulation/Simulation.h"
 
@@ -86,6 +88,21 @@ class GameWindowTest : public ::testing::Test {
         const auto text = resources_.LoadText("InGame/Skin" + std::to_string(skin) + "/" + picture);
         const auto description = ParseSkinDescription(text.value_or(""));
         return description && description->swatch ? *description->swatch : engine::Color{};
+    }
+
+    // The data folder's preferences say today's gift was claimed: no daily reward popup
+    // sits over the home screen.
+    static void ClaimTodaysGift(const fs::path& data) {
+        fs::create_directories(data);
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        ASSERT_NE(localtime_r(&now, &local), nullptr);
+        char claimed[32];
+        std::strftime(claimed, sizeof claimed, "%Y-%m-%d %H:%M:%S_0", &local);
+        std::FILE* file = std::fopen((data / "preferences.json").c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fprintf(file, "{\"DailyReward\":\"%s\"}", claimed);
+        std::fclose(file);
     }
 
     fs::path folder_;
@@ -208,6 +225,39 @@ TEST_F(GameWindowTest, ScreenshotDuringARunShowsTheSkinsTilesInTheirColumns) {
         }
         EXPECT_GT(backgroundPixels, image->pixels.size() / 20) << "skin " << skin;
     }
+}
+
+// A file as a player brings it (one piano track, no tile track): quick play imports it,
+// says so in one line, and the board shows its tiles.
+TEST_F(GameWindowTest, QuickPlayOfAnyMidiFileImportsItAndShowsItsTiles) {
+    keyfall::MidiTrackSpec piano{{}, 500000, std::pair{4, 2}};
+    for (std::uint32_t i = 0; i < 32; ++i) {
+        piano.notes.push_back({i * 480, 480, 72 + static_cast<int>(i % 5), 100});
+        piano.notes.push_back({i * 480, 480, 48, 70});
+    }
+    const fs::path song = folder_ / "piano.mid";
+    const auto bytes = keyfall::WriteMidiFile({piano}, 480);
+    std::FILE* out = std::fopen(song.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+
+    const fs::path shot = folder_ / "imported.png";
+    const Outcome run = RunCommand(UnderXvfb(
+        "--song " + song.string() + " --screenshot " + shot.string() + " --after 4", folder_));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("piano.mid: not a two-track song, imported on the fly"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("cannot be played"), std::string::npos) << run.output;
+    std::string error;
+    const auto image = ReadPngFile(shot.string(), &error);
+    ASSERT_TRUE(image.has_value()) << error;
+    int tiles = 0;
+    for (const Blob& blob : TileBlobs(*image, Swatch(0, "NormalNote"))) {
+        tiles += blob.pixels >= 4000 ? 1 : 0;
+    }
+    EXPECT_GE(tiles, 2) << run.output;
 }
 
 // The game writes its run (here cut short by the screenshot's exit) as a
@@ -366,6 +416,7 @@ TEST_F(GameWindowTest, TheWholeGameReachesTheHomeScreenAndQuitsCleanlyWithItsFil
     const int firstDisplay = 100 + static_cast<int>(::getpid() % 800);
     for (const Case& c : cases) {
         const fs::path data = folder_ / (c.closeWindow ? "closed" : "quit");
+        ClaimTodaysGift(data);
         const std::string game = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy timeout 120 " +
                                  std::string(KEYFALL_GAME) + " --data-dir " + data.string() +
                                  " --no-sound " + c.arguments;
@@ -410,9 +461,8 @@ TEST_F(GameWindowTest, WithoutADisplayItSaysSoInOneLineAndExitsCleanly) {
 }
 
 TEST_F(GameWindowTest, BadCommandLinesAreRefused) {
-    for (const char* arguments :
-         {"--song /nonexistent.mid --tick-per-tile 480", "--screenshot x.png", "--click 10@2",
-          "--click 10,20@x", "--song " KEYFALL_SOURCE_DIR "/assets/midi/sample_ode.mid"}) {
+    for (const char* arguments : {"--song /nonexistent.mid --tick-per-tile 480",
+                                  "--screenshot x.png", "--click 10@2", "--click 10,20@x"}) {
         const Outcome run = RunCommand(std::string(KEYFALL_GAME) + " " + arguments);
         EXPECT_NE(run.exitCode, 0) << arguments << "\n" << run.output;
     }

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 namespace vandor::backends::headless {
 namespace {
 
 using platform::AppLifecycleEvent;
+using namespace std::chrono;
 
 // Any number of parts of the game follow the app's pause and focus.
 TEST(HeadlessHost, LeavingAndComingBackReachEverySubscriberInThePhonesOrder) {
@@ -30,6 +32,19 @@ TEST(HeadlessHost, LeavingAndComingBackReachEverySubscriberInThePhonesOrder) {
     host.RaiseAppLifecycle(AppLifecycleEvent::FocusLost);
     EXPECT_EQ(first.size(), 4u);
     EXPECT_EQ(second.size(), 5u);
+}
+
+TEST(ManualClockTest, TheWallClockIsSetInLocalTimeAndFollowsTheRealTime) {
+    ManualClock clock(0.5f);
+    EXPECT_EQ(clock.UtcNow(), ManualClock::kDefaultUtc);
+    clock.SetUtcOffset(hours{-5});
+    clock.SetLocalNow(local_days{2026y / December / 31} + hours{23} + minutes{59} + seconds{59});
+    EXPECT_EQ(clock.UtcNow(), sys_days{2027y / January / 1} + hours{4} + minutes{59} + seconds{59});
+    clock.Advance();
+    clock.Advance();
+    EXPECT_EQ(clock.LocalNow(), local_days{2027y / January / 1});
+    clock.AddRealtime(3.5f);
+    EXPECT_EQ(clock.LocalNow(), local_days{2027y / January / 1} + seconds{3});
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "core/startup/KeyfallGame.h"
 #include "data/game/GameManager.h"
 #include "engine/screens/ScreenStack.h"
+#include "progression/DailyRewardCycle.h"
+#include "records/GameConsts.h"
 #include "screens/PlaceholderSceneController.h"
 #include "screens/menu/MainMenuController.h"
 
@@ -34,6 +36,9 @@ class BoardStandIn : public engine::SceneController {
 
 struct GameMenuTest : ::testing::Test {
     GameMenuTest() : game(host.Context(), Options()) {
+        // Today's gift is claimed: no daily reward popup takes the taps meant for the menu.
+        host.Preferences().SetString(GameConsts::KEY_DAILY_REWARD,
+                                     DailyRewardCycle::Join(host.Clock().LocalNow(), 0));
         game.LoadFirstScene();
         const float end = host.Clock().Time() + 10.0f;
         while (!game.HasEntered() && host.Clock().Time() < end) {

@@ -152,7 +152,11 @@ TEST_F(KeyfallGameTest, StartsFromTheSplashAndOpensTheHomeScreenOnThePackagedDat
     host.StepFrames(3);
     auto* home = stack.FindAs<HomeSceneController>("HomeUI");
     ASSERT_NE(home, nullptr);
-    ASSERT_EQ(home->SongItems().size(), 1u);
+    // One row a song of the packaged catalogue, the sample song first.
+    const auto& catalogue = host.Context().Get<GameManager>().StoreData();
+    ASSERT_TRUE(catalogue.has_value());
+    ASSERT_GT(catalogue->allSongs.size(), 1u);
+    ASSERT_EQ(home->SongItems().size(), catalogue->allSongs.size());
     const SongItemView& row = *home->SongItems().front();
     EXPECT_EQ(row.Model()->storeID, "sample_ode");
     EXPECT_EQ(row.Title().GetText(), "Ode to Joy");

@@ -13,6 +13,7 @@
 #include "gameplay/match/MatchFixture.h"
 #include "gameplay/run/Counter.h"
 #include "loading/MidiWriter.h"
+#include "loading/download/AssetDownloader.h"
 
 namespace vandor::keyfall {
 namespace {
@@ -124,6 +125,24 @@ TEST_F(MainGameTest, AnOlderBundleDownloadsTheSongThenPreparesItsTiles) {
     ASSERT_NE(Session().currentLevel, nullptr);
     EXPECT_EQ(Session().currentLevel->noteData.size(), 60u) << "the record holds the song's notes";
     EXPECT_EQ(Started(), 1);
+}
+
+// A catalogue song that ships its MIDI file but no tile bundle: the game screen reads the
+// packaged file through the download cache, with no network, as on a fresh install offline.
+TEST_F(MainGameTest, ASongShippedWithoutABundleIsReadFromThePackagedAssets) {
+    bundles.clear();
+    auto shipped = std::make_shared<SongDataModel>(*Song());
+    shipped->storeID = "gymnopedie";
+    shipped->songURL = "asset:midi/gymnopedie.mid";
+    shipped->tickPerTile = 480;
+    ChooseSong(shipped);
+    OpenGame();
+    UntilReady();
+    ASSERT_EQ(Game()->CurrentState(), UIState::TransitioningToGamePlay);
+    EXPECT_TRUE(host.ScriptedWeb().RequestedUrls().empty());
+    EXPECT_GT(Game()->Gameplay().State().listTilesData.size(), 50u);
+    EXPECT_EQ(AssetDownloader::Instance().Database().assets.count(shipped->songURL), 1u)
+        << "kept like any download";
 }
 
 TEST_F(MainGameTest, APackagedBundleThatCannotBePlayedIsReplacedByTheDownload) {
@@ -316,6 +335,9 @@ TEST_F(MainGameTest, AReplayOfTheSameSongReusesItsTilesAndCountsTheRunAgain) {
     Game()->Gameplay().WinGame();
     RunFor(0.2f);
     ASSERT_EQ(Take(), Journal{"ResultUI game"});
+    GameScreenLayout& screen = Game()->Gameplay().Screen();
+    EXPECT_FALSE(screen.board.root->ActiveSelf()) << "no finished board under other screens";
+    EXPECT_FALSE(screen.hud.root->ActiveSelf());
 
     // The result screen's replay: a new level of the same song, through the navigation.
     ChooseSong();
@@ -329,6 +351,8 @@ TEST_F(MainGameTest, AReplayOfTheSameSongReusesItsTilesAndCountsTheRunAgain) {
     EXPECT_EQ(Started(), 2);
     EXPECT_TRUE(Board().gameStarted);
     EXPECT_EQ(Board().ListNoteActive().size(), 12u) << "a fresh board";
+    EXPECT_TRUE(screen.board.root->ActiveSelf());
+    EXPECT_TRUE(screen.hud.root->ActiveSelf());
     EXPECT_FALSE(host.Context().Get<MidiPlayer>().ShouldPlay());
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 namespace vandor::backends::desktop {
 
@@ -27,6 +28,22 @@ void RealClock::BeginFrame() {
     smoothDelta_ = frame_ == 0 ? delta_ : smoothDelta_ + (delta_ - smoothDelta_) * kSmoothing;
     time_ += delta_;
     ++frame_;
+}
+
+std::chrono::sys_seconds RealClock::UtcNow() const {
+    return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+}
+
+std::chrono::local_seconds RealClock::ToLocal(std::chrono::sys_seconds utc) const {
+    using namespace std::chrono;
+    const std::time_t seconds = system_clock::to_time_t(utc);
+    std::tm fields{};
+    if (localtime_r(&seconds, &fields) == nullptr) {
+        return local_seconds{utc.time_since_epoch()};
+    }
+    const local_days day{year{fields.tm_year + 1900} / (fields.tm_mon + 1) / fields.tm_mday};
+    return day + hours{fields.tm_hour} + minutes{fields.tm_min} +
+           std::chrono::seconds{fields.tm_sec};
 }
 
 float RealClock::RealtimeSinceStartup() const {

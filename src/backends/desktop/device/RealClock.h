@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include "platform/Clock.h"
@@ -31,6 +32,9 @@ class RealClock : public platform::Clock {
     float DeltaTime() const override { return delta_; }
     float SmoothDeltaTime() const override { return smoothDelta_; }
     int FrameCount() const override { return frame_; }
+    std::chrono::sys_seconds UtcNow() const override;
+    // The system's time zone, as the C library reads it.
+    std::chrono::local_seconds ToLocal(std::chrono::sys_seconds utc) const override;
 
   private:
     TimeSource source_;

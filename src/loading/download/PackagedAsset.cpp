@@ -1,0 +1,108 @@
+#include "loading/download/PackagedAsset.h"
+
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vandor::keyfall {
+
+namespace {
+
+// A request that is over before it is handed out.
+class FinishedRequest : public platform::WebRequest {
+  public:
+    FinishedRequest(std::string url, std::vector<std::uint8_t> bytes, std::string error)
+        : url_(std::move(url)), bytes_(std::move(bytes)), error_(std::move(error)) {}
+
+    const std::string& Url() const override { return url_; }
+    bool IsDone() const override { return true; }
+    float Progress() const override { return 1.0f; }
+    const std::string& Error() const override { return error_; }
+    const std::vector<std::uint8_t>& Bytes() const override { return bytes_; }
+
+  private:
+    std::string url_;
+    std::vector<std::uint8_t> bytes_;
+    std::string error_;
+};
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsSafeResourceName(std::string_view name) {
+    if (name.empty() || name.front() == '/') {
+        return false;
+    }
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '\\' || c == ':') {
+            return false;
+        }
+    }
+    for (const auto& part : std::filesystem::path(name)) {
+        if (part == "..") {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsPackagedAssetUrl(std::string_view url) {
+    return StartsWithNoCase(url, kPackagedAssetScheme);
+}
+
+bool IsLocalFileUrl(std::string_view url) {
+    return StartsWithNoCase(url, "file:");
+}
+
+std::unique_ptr<platform::WebRequest> GetPackagedAsset(const platform::Resources& resources,
+                                                       std::string_view url) {
+    const std::string name(url.substr(kPackagedAssetScheme.size()));
+    if (!IsSafeResourceName(name)) {
+        return std::make_unique<FinishedRequest>(std::string(url), std::vector<std::uint8_t>{},
+                                                 "Not a packaged file name: " + name);
+    }
+    auto bytes = resources.LoadBytes(name);
+    if (!bytes) {
+        return std::make_unique<FinishedRequest>(std::string(url), std::vector<std::uint8_t>{},
+                                                 "No packaged file " + name);
+    }
+    return std::make_unique<FinishedRequest>(std::string(url), std::move(*bytes), std::string{});
+}
+
+bool IsPlayerSongUrl(std::string_view url) {
+    return StartsWithNoCase(url, kPlayerSongScheme);
+}
+
+std::unique_ptr<platform::WebRequest> GetPlayerSong(const platform::FileSystem& files,
+                                                    std::string_view url) {
+    const std::string name(url.substr(kPlayerSongScheme.size()));
+    if (!IsSafeResourceName(name) || name.find('/') != std::string::npos) {
+        return std::make_unique<FinishedRequest>(std::string(url), std::vector<std::uint8_t>{},
+                                                 "Not a player song's file name: " + name);
+    }
+    const std::string path = files.PersistentDataPath() + files.DirectorySeparator() +
+                             kPlayerSongsFolder + files.DirectorySeparator() + name;
+    auto bytes = files.ReadAll(path);
+    if (!bytes) {
+        return std::make_unique<FinishedRequest>(std::string(url), std::vector<std::uint8_t>{},
+                                                 "No player song " + name);
+    }
+    return std::make_unique<FinishedRequest>(std::string(url), std::move(*bytes), std::string{});
+}
+
+}  // namespace vandor::keyfall
