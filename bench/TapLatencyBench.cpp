@@ -19,6 +19,7 @@
 #include "backends/headless/HeadlessDevice.h"
 #include "backends/headless/ManualClock.h"
 #include "backends/headless/MemoryPreferences.h"
+#include "backends/headless/RecordingClipboard.h"
 #include "backends/headless/ScriptedInput.h"
 #include "backends/headless/ScriptedWebRequests.h"
 #include "engine/audio/MixerSoundOutput.h"
@@ -49,7 +50,7 @@ class TapRig {
           resources_(backends::DefaultAssetsDirectory()),
           sound_(resources_, mixer_),
           context_(engine::PlatformServices{clock_, files_, resources_, preferences_, sound_,
-                                            input_, screen_, device_, web_}),
+                                            input_, screen_, device_, web_, clipboard_}),
           scope_(context_) {
         keyfall::MidiPlayer::Instance().Initialize();
         context_.AddUpdate([this] { HandleTouch(); });
@@ -141,6 +142,7 @@ class TapRig {
     backends::headless::ScriptedInput input_;
     backends::headless::FixedScreen screen_;
     backends::headless::HeadlessDevice device_;
+    backends::headless::RecordingClipboard clipboard_;
     backends::headless::ScriptedWebRequests web_{clock_};
     engine::GameContext context_;
     engine::GameContext::Scope scope_;

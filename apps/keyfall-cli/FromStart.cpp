@@ -93,8 +93,9 @@ void PrintText(const FromStartOptions& options, const sim::WholeGameReport& repo
     for (std::size_t i = 0; i < report.runs.size(); ++i) {
         const sim::WholeGameRun& run = report.runs[i];
         std::cout << fmt::format(
-            "  run {}:       {}, score {}, {} star{}, {}{}\n", i + 1, run.song, run.score,
-            run.stars, run.stars == 1 ? "" : "s", run.result == "win" ? "win" : "game over",
+            "  run {}:       {} (from {}), score {}, {} star{}, {}{}\n", i + 1, run.song,
+            sim::RunStartName(run.start), run.score, run.stars, run.stars == 1 ? "" : "s",
+            run.result == "win" ? "win" : "game over",
             run.continuesUsed > 0 ? fmt::format(", {} continue{}", run.continuesUsed,
                                                 run.continuesUsed == 1 ? "" : "s")
                                   : std::string{});

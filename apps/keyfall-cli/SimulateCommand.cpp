@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -51,6 +52,7 @@ struct SimulateOptions {
     std::string replayPath;
     bool fromStart = false;
     FromStartOptions wholeGame;
+    std::string judgementsPath;
 };
 
 // The --json line. Its times are floats, so they print as the game holds them (87.92107,
@@ -215,6 +217,33 @@ void Print(const SimulateOptions& options, const keyfall::SongTileData& bundle,
     std::cout << fmt::format("  final speed:    {:.3f} world units/s\n", result.finalSpeed);
 }
 
+const char* KindName(keyfall::Judgement::Kind kind) {
+    switch (kind) {
+        case keyfall::Judgement::Kind::Played:
+            return "played";
+        case keyfall::Judgement::Kind::WrongTap:
+            return "wrongtap";
+        case keyfall::Judgement::Kind::Missed:
+            return "missed";
+        case keyfall::Judgement::Kind::Nothing:
+            break;
+    }
+    return "nothing";
+}
+
+// One line per judgement: two builds of the game compare their runs line by line.
+void WriteJudgements(const std::string& path, const sim::SimulationResult& result) {
+    PrepareOutput(kCommand, path);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const auto& entry : result.judgements) {
+        out << entry.frame << ' ' << KindName(entry.kind) << ' ' << entry.tile << ' '
+            << entry.column << '\n';
+    }
+    if (!out.flush()) {
+        Fail("cannot write " + path);
+    }
+}
+
 void RunSimulate(SimulateOptions options) {
     if (options.fromStart) {
         FromStartOptions& game = options.wholeGame;
@@ -291,6 +320,9 @@ void RunSimulate(SimulateOptions options) {
             Fail(error);
         }
     }
+    if (!options.judgementsPath.empty()) {
+        WriteJudgements(options.judgementsPath, result);
+    }
     Print(options, bundle, result);
 }
 
@@ -318,8 +350,11 @@ void AddFromStartOptions(CLI::App& command, SimulateOptions& options) {
             ->check(CLI::IsMember({"diamonds", "video", "never"})));
     onlyFromStart(command
                       .add_option("--runs", game.runs,
-                                  "with --from-start: runs to play (default 1); after each "
-                                  "result the replay button plays the same song again")
+                                  "with --from-start: runs to play (default 1); after a won "
+                                  "run the result screen's next song is played when the "
+                                  "player can start it there (it is never bought), after a "
+                                  "lost run or a suggestion still to buy the replay button "
+                                  "plays the same song again")
                       ->check(PositiveWholeNumber()));
     onlyFromStart(command.add_option(
         "--data", game.dataDirectory,
@@ -383,6 +418,9 @@ void AddSimulateCommand(CLI::App& app) {
     command->add_option("--replay", options->replayPath,
                         "play a replay file again instead of a simulated player; the song and the "
                         "settings come from the file");
+    command->add_option("--judgements", options->judgementsPath,
+                        "write every judgement of the run to this file, one line each: frame, "
+                        "kind (played, wrongtap, missed), tile, column");
     command->add_flag("-v,--verbose", options->verbose,
                       "show the game's log lines on standard error");
     AddFromStartOptions(*command, *options);

@@ -15,7 +15,9 @@ int main(int argc, char** argv) {
     vandor::cli::AddDataCommand(app);
     vandor::cli::AddSongCommand(app);
     vandor::cli::AddImportCommand(app);
+#ifndef KEYFALL_CLI_NO_PREVIEW
     vandor::cli::AddPreviewCommand(app);
+#endif
     vandor::cli::AddAddSongCommand(app);
     return vandor::cli::RunTool(app, argc, argv);
 }

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "backends/desktop/render/RenderDrivers.h"
+#include "core/navigation/Scenes.h"
 
 namespace vandor::keyfall::desktop {
 
@@ -43,6 +44,31 @@ bool ParsePress(const std::string& text, ScriptedKey& press) {
         return false;
     }
     return press.scancode != SDL_SCANCODE_UNKNOWN && press.at >= 0.0f && press.at <= 3600.0f;
+}
+
+// "6.5" -> seconds after start-up, within the hour.
+bool ParseSeconds(const std::string& text, float& seconds) {
+    try {
+        std::size_t used = 0;
+        seconds = std::stof(text, &used);
+        return used == text.size() && seconds >= 0.0f && seconds <= 3600.0f;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// "LivesPopup@6" -> a scene of the game and the time.
+bool ParsePopup(const std::string& text, ScriptedPopup& popup) {
+    const auto at = text.rfind('@');
+    if (at == std::string::npos || at == 0) {
+        return false;
+    }
+    popup.scene = text.substr(0, at);
+    bool known = false;
+    for (int i = 0; i < static_cast<int>(Scenes::END); ++i) {
+        known = known || GetName(static_cast<Scenes>(i)) == popup.scene;
+    }
+    return known && ParseSeconds(text.substr(at + 1), popup.at);
 }
 
 // "270,480@3.5" -> the window point and the time.
@@ -89,6 +115,7 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
     std::string window;
     std::vector<std::string> presses;
     std::vector<std::string> clicks;
+    std::vector<std::string> popups;
     app.add_option("--song", options.song,
                    "Play this MIDI file (track 1 the tiles, track 0 the accompaniment)")
         ->check(CLI::ExistingFile);
@@ -126,6 +153,9 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
     app.add_option("--click", clicks,
                    "Click the left mouse button by itself at a window point at a time after "
                    "start-up, e.g. 270,200@4 (repeatable)");
+    app.add_option("--open", popups,
+                   "Open a popup of the whole game by itself at a time after start-up, by its "
+                   "scene name, e.g. LivesPopup@6 (repeatable)");
     app.add_flag("!--no-sound", options.sound, "Play without opening the sound card");
     app.add_flag("!--no-vsync", options.vsync, "Do not wait for the display's refresh");
     app.get_option("--song")->excludes("--autoplay");
@@ -172,6 +202,19 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
             return refuse("--click wants X,Y@SECONDS, e.g. 270,200@4 (not '" + text + "')");
         }
         options.clicks.push_back(click);
+    }
+    for (const std::string& text : popups) {
+        ScriptedPopup popup;
+        if (!ParsePopup(text, popup)) {
+            return refuse(
+                "--open wants SCENE@SECONDS with a scene of the game, e.g. LivesPopup@6 "
+                "(not '" +
+                text + "')");
+        }
+        options.popups.push_back(popup);
+    }
+    if (!options.popups.empty() && !options.WholeGame()) {
+        return refuse("--open needs the whole game: no song file, --record or --bench-frames");
     }
     return options;
 }

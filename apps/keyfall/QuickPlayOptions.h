@@ -20,6 +20,13 @@ struct ScriptedClick {
     float at = 0.0f;
 };
 
+// A popup the whole game opens by itself at a time after start-up, by its scene name
+// (for the popups no script of clicks reaches).
+struct ScriptedPopup {
+    std::string scene;
+    float at = 0.0f;
+};
+
 // What the game was asked to do on its command line.
 struct QuickPlayOptions {
     // A song file to play in quick play (empty: the whole game; a benchmark or a
@@ -43,12 +50,14 @@ struct QuickPlayOptions {
     bool vsync = true;
     std::vector<ScriptedKey> presses;
     std::vector<ScriptedClick> clicks;
+    std::vector<ScriptedPopup> popups;
 
     bool Listening() const { return !autoplay.empty(); }
     // The song file of the run, whichever option named it.
     const std::string& SongFile() const { return autoplay.empty() ? song : autoplay; }
     bool Automated() const {
-        return !screenshot.empty() || benchFrames > 0 || !presses.empty() || !clicks.empty();
+        return !screenshot.empty() || benchFrames > 0 || !presses.empty() || !clicks.empty() ||
+               !popups.empty();
     }
     // No song file, nothing to measure or record: the whole game, from its startup on.
     bool WholeGame() const { return SongFile().empty() && benchFrames == 0 && record.empty(); }

@@ -1,6 +1,7 @@
 #include "WholeGame.h"
 
 #include "backends/desktop/input/KeyTouchPoint.h"
+#include "core/navigation/SceneManager.h"
 #include "core/navigation/Scenes.h"
 #include "core/startup/KeyfallGame.h"
 #include "engine/core/Log.h"
@@ -58,6 +59,16 @@ WholeGame::~WholeGame() {
     context_.Get<engine::Stage>().RemoveLayer(stack_.Root());
     // The player's files are written by the host's closing pause, after the game is gone.
     game_.reset();
+}
+
+void WholeGame::OpenPopup(const std::string& scene) {
+    for (int i = 0; i < static_cast<int>(Scenes::END); ++i) {
+        if (GetName(static_cast<Scenes>(i)) == scene) {
+            context_.Get<SceneManager>().OpenPopup(static_cast<Scenes>(i));
+            return;
+        }
+    }
+    engine::Log::Warning("Cannot open {}: the game has no such scene", scene);
 }
 
 MainGameSceneController* WholeGame::RunOnTop() {

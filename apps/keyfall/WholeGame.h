@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "backends/desktop/DesktopHost.h"
 #include "engine/core/Event.h"
@@ -26,6 +27,9 @@ class WholeGame {
     ~WholeGame();
     WholeGame(const WholeGame&) = delete;
     WholeGame& operator=(const WholeGame&) = delete;
+
+    // Opens the scene of this name as a popup, as the game's own screens would.
+    void OpenPopup(const std::string& scene);
 
   private:
     // The game screen when it is the top scene with its board set up: the keys play it.

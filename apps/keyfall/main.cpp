@@ -26,6 +26,7 @@ using vandor::keyfall::desktop::QuickPlayGame;
 using vandor::keyfall::desktop::QuickPlayOptions;
 using vandor::keyfall::desktop::ScriptedClick;
 using vandor::keyfall::desktop::ScriptedKey;
+using vandor::keyfall::desktop::ScriptedPopup;
 using vandor::keyfall::desktop::WholeGame;
 using Clock = std::chrono::steady_clock;
 
@@ -77,6 +78,17 @@ void PushDueClicks(std::vector<ScriptedClick>& clicks, float now) {
             SDL_PushEvent(&event);
         }
         it = clicks.erase(it);
+    }
+}
+
+void OpenDuePopups(std::vector<ScriptedPopup>& popups, float now, WholeGame& game) {
+    for (auto it = popups.begin(); it != popups.end();) {
+        if (it->at > now) {
+            ++it;
+            continue;
+        }
+        game.OpenPopup(it->scene);
+        it = popups.erase(it);
     }
 }
 
@@ -133,9 +145,11 @@ int RunWholeGame(const QuickPlayOptions& options, DesktopHost& host) {
     FramePacer pacer(rate);
     std::vector<ScriptedKey> presses = options.presses;
     std::vector<ScriptedClick> clicks = options.clicks;
+    std::vector<ScriptedPopup> popups = options.popups;
     for (;;) {
         PushDuePresses(presses, host.Clock().RealtimeSinceStartup());
         PushDueClicks(clicks, host.Clock().RealtimeSinceStartup());
+        OpenDuePopups(popups, host.Clock().RealtimeSinceStartup(), game);
         if (!host.BeginFrame()) {
             return 0;
         }

@@ -1,6 +1,7 @@
 #include "authoring/SongNotationReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <map>

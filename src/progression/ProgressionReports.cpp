@@ -40,6 +40,11 @@ void ProgressionReports::LogBuyPremiumSong(const std::string& songName) {
     }
 }
 
+void ProgressionReports::LogLevelFinished(const std::string& /*levelName*/, int /*score*/,
+                                          int numStar, int /*crown*/) {
+    LogCustomEvent("Level Finished", {{"stars", std::to_string(numStar)}});
+}
+
 void ProgressionReports::LogCustomEvent(const std::string& name,
                                         const AnalyticsParameters& parameters) {
     if (analytics_ != nullptr) {

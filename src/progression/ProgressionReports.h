@@ -30,6 +30,8 @@ class ProgressionReports : public engine::Singleton<ProgressionReports> {
     void LogBuyInGameItem(const std::string& itemType, int quantity, int price);
     // "Premium song purchase" for a song anyone could have played.
     void LogBuyPremiumSong(const std::string& songName);
+    // "Level Finished" when the result screen shows a run; only the stars are sent.
+    void LogLevelFinished(const std::string& levelName, int score, int numStar, int crown);
     // Achievements: "Claimed" from the list by ID, "Achievement claimed" once paid by title,
     // "Unlocked" by ID followed by "Achievement claimable" by title.
     void LogClaimAchievement(const std::string& achievementID);

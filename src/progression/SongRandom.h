@@ -4,6 +4,7 @@
 #include <random>
 
 #include "engine/core/GameContext.h"
+#include "engine/math/RandomDraw.h"
 
 namespace vandor::keyfall {
 
@@ -19,7 +20,7 @@ class SongRandom : public engine::Singleton<SongRandom> {
         if (count <= 1) {
             return 0;
         }
-        return std::uniform_int_distribution<int>(0, count - 1)(random_);
+        return engine::DrawInt(random_, 0, count - 1);
     }
 
   private:

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "records/ReadDouble.h"
+
 namespace vandor::keyfall {
 
 namespace {
@@ -16,7 +18,7 @@ bool ReadsAs(float candidate, double value) {
     char text[64];
     const char* end = nlohmann::detail::to_chars(text, text + sizeof text, candidate);
     double read = 0.0;
-    std::from_chars(text, end, read);
+    ReadDouble(text, end, read);
     return read == value;
 }
 

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "records/ReadDouble.h"
+
 namespace vandor::keyfall {
 
 namespace {
@@ -124,7 +126,7 @@ bool JsonScanner::ReadNumber(JsonNumber& number) {
         }
     }
     number.kind = JsonNumber::Kind::Real;
-    if (std::from_chars(first, last, number.real).ec != std::errc()) {
+    if (!ReadDouble(first, last, number.real)) {
         // Out of range: take what strtod makes of it (zero, a subnormal or infinity).
         number.real = std::strtod(std::string(first, last).c_str(), nullptr);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/math/RandomDraw.h"
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/board/KeyfallGamePlay.h"
 #include "gameplay/rules/TileLayout.h"
@@ -50,7 +51,7 @@ std::string_view BotKindName(BotKind kind) {
 Bot::Bot(BotKind kind, std::uint32_t seed) : kind_(kind), random_(seed) {}
 
 float Bot::Uniform(float low, float high) {
-    return std::uniform_real_distribution<float>(low, high)(random_);
+    return engine::DrawFloat(random_, low, high);
 }
 
 bool Bot::Chance(float probability) {

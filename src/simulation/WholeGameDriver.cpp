@@ -10,16 +10,12 @@
 #include "backends/headless/HeadlessHost.h"
 #include "core/navigation/Scenes.h"
 #include "core/startup/KeyfallGame.h"
-#include "core/startup/PlayerHighScores.h"
-#include "core/startup/PlayerSkins.h"
 #include "data/game/GameManager.h"
 #include "data/player/ProfileHelper.h"
 #include "engine/screens/ScreenStack.h"
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/match/ContinuePopUpController.h"
 #include "gameplay/match/MainGameSceneController.h"
-#include "gameplay/ports/AchievementLog.h"
-#include "gameplay/ports/AnalyticsEvents.h"
 #include "progression/SongHelper.h"
 #include "screens/home/HomeSceneController.h"
 #include "screens/result/ResultSceneController.h"
@@ -79,6 +75,18 @@ std::optional<ContinueAnswer> ParseContinueAnswer(std::string_view name) {
     return std::nullopt;
 }
 
+std::string_view RunStartName(RunStart start) {
+    switch (start) {
+        case RunStart::Home:
+            return "home";
+        case RunStart::Replay:
+            return "replay";
+        case RunStart::NextSong:
+            return "next song";
+    }
+    return "home";
+}
+
 std::string_view ContinueAnswerName(ContinueAnswer answer) {
     switch (answer) {
         case ContinueAnswer::Diamonds:
@@ -91,13 +99,11 @@ std::string_view ContinueAnswerName(ContinueAnswer answer) {
     return "never";
 }
 
-// The game on its headless device with the services the match calls; the simulated
-// player's video is always watched to its end.
+// The game on its headless device; the simulated player's video is always watched to its
+// end.
 struct WholeGameDriver::Session {
     explicit Session(const WholeGameOptions& options)
         : host(HostOptions(options)),
-          highScores(host.Context()),
-          skins(host.Context()),
           game(std::make_unique<KeyfallGame>(host.Context(), GameOptions(options.seed))),
           stack(host.Context().Get<engine::ScreenStack>()),
           trail(std::make_unique<ScreenTrail>(stack)) {}
@@ -105,29 +111,12 @@ struct WholeGameDriver::Session {
     KeyfallGame::Options GameOptions(std::uint32_t seed) {
         KeyfallGame::Options options;
         options.seed = seed;
-        options.registerMatchScenes = [this, seed](engine::ScreenStack& scenes) {
-            // Gathered when a scene is made, once the startup has loaded the configuration.
-            auto services = [this, seed] {
-                const GameConfigModel& config = host.Context().Get<GameManager>().Configuration();
-                return MatchServices{
-                    {achievements, analytics, highScores, skins, config}, video, seed, {}};
-            };
-            scenes.Register(Name(Scenes::MainGame), [services](engine::GameContext& context) {
-                return std::make_unique<MainGameSceneController>(context, services());
-            });
-            scenes.Register(Name(Scenes::ContinuePopup), [services](engine::GameContext& context) {
-                return std::make_unique<ContinuePopUpController>(context, services());
-            });
-        };
+        options.video = &video;
         return options;
     }
 
     backends::headless::HeadlessHost host;
     EarnedVideo video;
-    NullAchievementLog achievements;
-    NullAnalyticsEvents analytics;
-    PlayerHighScores highScores;
-    PlayerSkins skins;
     std::unique_ptr<KeyfallGame> game;
     engine::ScreenStack& stack;
     // Listens to the stack, so it goes before the game.
@@ -407,10 +396,16 @@ void Flow::Save() {
     host_.RaiseAppLifecycle(platform::AppLifecycleEvent::Paused);
 }
 
-// The way on from a result when another run follows: the same song again. The next
-// song's button belongs here once the result screen offers it.
-engine::Button& NextRunButton(ResultSceneController& result, const WholeGameRun& /*last*/) {
-    return result.ReplayButton();
+// The way on from a result when another run follows: after a win, the song the screen
+// suggests when its row can start it; after a loss, or when the suggestion must be bought
+// first, the same song again. The simulated player spends diamonds only on continues.
+std::pair<engine::Button*, RunStart> NextRun(ResultSceneController& result,
+                                             const WholeGameRun& last) {
+    SongItemView& next = result.NextSongItem();
+    if (last.result == "win" && result.NextSongGO().ActiveInHierarchy() && next.IsOpened()) {
+        return {&next.Root(), RunStart::NextSong};
+    }
+    return {&result.ReplayButton(), RunStart::Replay};
 }
 
 }  // namespace
@@ -433,9 +428,11 @@ WholeGameReport WholeGameDriver::Run() {
         flow.Boot(*session_->game);
         openedBefore = flow.OpenedSongs();
         flow.ChooseRow().Root().Click();
+        RunStart start = RunStart::Home;
         for (int index = 0; index < options_.runs; ++index) {
             flow.WaitForRun();
             WholeGameRun run = flow.PlayRun(index, flow.CurrentSong());
+            run.start = start;
             ResultSceneController& result = flow.SettleOnResult();
             run.score = result.Score();
             run.stars = result.Star();
@@ -443,7 +440,9 @@ WholeGameReport WholeGameDriver::Run() {
             // Nothing here mixes the sound: its record would grow with every run.
             session_->host.Sound().ForgetHistory();
             if (index + 1 < options_.runs) {
-                NextRunButton(result, report.runs.back()).Click();
+                const auto [button, how] = NextRun(result, report.runs.back());
+                start = how;
+                button->Click();
             }
         }
     } catch (const FlowError& error) {

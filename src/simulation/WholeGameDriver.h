@@ -18,6 +18,15 @@ enum class ContinueAnswer {
     Never,     // lets the popup's countdown run out
 };
 
+// Where a run was started: the home screen's row, or the result screen before it.
+enum class RunStart {
+    Home,
+    Replay,    // the replay button: the same song again
+    NextSong,  // the suggested next song's row
+};
+
+std::string_view RunStartName(RunStart start);
+
 std::optional<ContinueAnswer> ParseContinueAnswer(std::string_view name);
 std::string_view ContinueAnswerName(ContinueAnswer answer);
 
@@ -40,6 +49,7 @@ struct WholeGameOptions {
 
 struct WholeGameRun {
     std::string song;
+    RunStart start = RunStart::Home;
     // As the result screen shows them.
     int score = 0;
     int stars = 0;
@@ -74,8 +84,9 @@ struct WholeGameReport {
 // The whole game, headless, on the packaged data, played as a player would: it starts,
 // waits for the home screen, taps the song's row, taps the start tile and plays with a
 // bot, answers the continue popup and reaches the result screen; with more runs it goes
-// round again from the result screen. Every wait is bounded by game time. The player's
-// files are saved at the end, so a later driver on the same folder continues the player.
+// round again from the result screen: to the suggested next song after a win when that
+// song is open to the player, else the same song again. Every wait is bounded by game time. The
+// player's files are saved at the end, so a later driver on the same folder continues the player.
 class WholeGameDriver {
   public:
     explicit WholeGameDriver(WholeGameOptions options);

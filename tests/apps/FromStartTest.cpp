@@ -104,7 +104,7 @@ TEST_F(FromStart, TheTextSaysTheSameAsTheJson) {
     const RunLine& only = game.runs.front();
     const std::vector<std::string> lines = {
         "screens:     SplashScreen, HomeUI, DailyRewardPopUp, MainGame, ContinuePopup",
-        "run 1:       sample_ode, score " + std::to_string(only.score) + ", " +
+        "run 1:       sample_ode (from home), score " + std::to_string(only.score) + ", " +
             std::to_string(only.stars) + " star",
         "diamonds:    " + std::to_string(game.diamonds) + "\n",
         "lives:       " + std::to_string(game.lives) + "\n",

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "data/player/ProfileHelper.h"
 #include "engine/screens/ScreenStack.h"
 #include "engine/text/Localization.h"
+#include "engine/ui/Widget.h"
 #include "progression/ProgressionReports.h"
 
 namespace vandor::keyfall {
@@ -132,6 +134,22 @@ struct ScreensFixture : ::testing::Test {
         ASSERT_TRUE(GameManager::ParseStoreData(csv, store));
         store.version = version;
         host.Context().Get<GameManager>().StoreData() = std::move(store);
+    }
+    // Every text shown under the node (hidden widgets included: they may show later).
+    static std::vector<std::string> TextsUnder(const engine::Node& node) {
+        std::vector<std::string> texts;
+        if (const auto* label = dynamic_cast<const engine::Label*>(&node)) {
+            texts.push_back(label->GetText());
+        }
+        for (const engine::Node* child : node.Children()) {
+            for (std::string& text : TextsUnder(*child)) {
+                texts.push_back(std::move(text));
+            }
+        }
+        return texts;
+    }
+    static bool Shows(const std::vector<std::string>& texts, const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
     void Seconds(float seconds) {
         host.StepFrames(static_cast<int>(seconds * kFramesPerSecond) + 1);

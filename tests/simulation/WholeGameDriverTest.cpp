@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,13 +49,77 @@ long Count(const std::vector<std::string>& names, const std::string& name) {
 // A folder per test that is gone afterwards: the player's files, or a catalogue of its own.
 struct ScratchFolder {
     fs::path path = fs::temp_directory_path() /
-                    ("keyfall-whole-" + std::to_string(::getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                    ("keyfall-whole-" + std::to_string(::getpid()) + "-" + TestName());
+    static std::string TestName() {
+        // A case of a table is named "Test/Case".
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        return name;
+    }
     ScratchFolder() {
         fs::remove_all(path);
         fs::create_directories(path);
     }
     ~ScratchFolder() { fs::remove_all(path); }
+};
+
+// Diamonds the result screen pays for a new best of this many stars.
+int StarReward(int stars) {
+    return stars * PackagedConfig().wingameDiamondReward / 5;
+}
+
+// What the result screens paid over the runs: each new best star count of a song.
+int StarRewards(const std::vector<WholeGameRun>& runs) {
+    std::map<std::string, int> best;
+    int paid = 0;
+    for (const WholeGameRun& run : runs) {
+        int& stars = best[run.song];
+        if (run.stars > stars) {
+            paid += StarReward(run.stars);
+            stars = run.stars;
+        }
+    }
+    return paid;
+}
+
+// The packaged resources with the sample song and the given catalogue rows only; each extra
+// bundle is the sample song's tiles under another storeID, so those songs play as it does.
+struct ExtendedAssets {
+    ExtendedAssets(const std::string& rows, const std::vector<std::string>& bundles) {
+        const fs::path packaged(KEYFALL_ASSETS_DIR);
+        for (const auto& entry : fs::directory_iterator(packaged)) {
+            const fs::path name = entry.path().filename();
+            if (name != "store.csv" && name != "songs") {
+                fs::create_symlink(entry.path(), folder.path / name);
+            }
+        }
+        // The header and the sample song's row of the packaged catalogue, so the rows given
+        // here are the only others.
+        std::ifstream catalogue(packaged / "store.csv");
+        std::string header;
+        std::string sample;
+        std::getline(catalogue, header);
+        std::getline(catalogue, sample);
+        EXPECT_EQ(sample.rfind("1,", 0), 0u) << sample;
+        std::ofstream(folder.path / "store.csv") << header << "\n" << sample << "\n" << rows;
+        fs::create_directories(folder.path / "songs");
+        for (const auto& entry : fs::directory_iterator(packaged / "songs")) {
+            fs::create_symlink(entry.path(), folder.path / "songs" / entry.path().filename());
+        }
+        std::ifstream in(packaged / "songs" / "sample_ode.json");
+        const std::string ode((std::istreambuf_iterator<char>(in)), {});
+        const std::string id = "\"storeID\":\"sample_ode\"";
+        for (const std::string& storeID : bundles) {
+            std::string bundle = ode;
+            const std::size_t at = bundle.find(id);
+            EXPECT_NE(at, std::string::npos) << "the packaged bundle names its song";
+            if (at != std::string::npos) {
+                bundle.replace(at, id.size(), "\"storeID\":\"" + storeID + "\"");
+            }
+            std::ofstream(folder.path / "songs" / (storeID + ".json")) << bundle;
+        }
+    }
+    ScratchFolder folder;
 };
 
 WholeGameReport Play(WholeGameOptions options) {
@@ -85,9 +151,9 @@ TEST(WholeGameDriver, APerfectRunGoesFromTheSplashThroughTheHomeScreenToTheResul
     EXPECT_GT(run.score, 0);
     EXPECT_GE(run.stars, 1);
     EXPECT_EQ(run.continuesUsed, 0);
-    // The result screen recorded the run for the player.
+    // The result screen recorded the run for the player and paid its first best stars.
     EXPECT_EQ(report.totalStars, run.stars);
-    EXPECT_EQ(report.diamonds, PackagedConfig().firstDiamon);
+    EXPECT_EQ(report.diamonds, PackagedConfig().firstDiamon + StarReward(run.stars));
 }
 
 TEST(WholeGameDriver, TheSameSeedPlaysTheSameGame) {
@@ -143,8 +209,9 @@ TEST_P(ContinueAnswers, ALostRunOffersTheContinuePopupAndTheAnswerIsTaken) {
     }
     const int paid = c.pays ? run.continuesUsed * config.startingPriceToContinue : 0;
     EXPECT_EQ(run.diamondsPaid, paid);
-    // The packaged song never runs fast enough for diamond tiles, so the payments are all.
-    EXPECT_EQ(report.diamonds, config.firstDiamon - paid);
+    // The packaged song never runs fast enough for diamond tiles, so the payments and the
+    // result's star reward are all.
+    EXPECT_EQ(report.diamonds, config.firstDiamon - paid + StarReward(run.stars));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -154,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ContinueCase{"never", ContinueAnswer::Never, false, false}),
     tests::NamedCase());
 
-TEST(WholeGameDriver, MoreRunsReplayFromTheResultScreenWithTheSamePlayer) {
+TEST(WholeGameDriver, ALostRunIsReplayedFromTheResultScreenWithTheSamePlayer) {
     const GameConfigModel config = PackagedConfig();
     const WholeGameReport one = Play(With(BotKind::Random, ContinueAnswer::Diamonds, 1));
     const WholeGameReport two = Play(With(BotKind::Random, ContinueAnswer::Diamonds, 2));
@@ -164,13 +231,84 @@ TEST(WholeGameDriver, MoreRunsReplayFromTheResultScreenWithTheSamePlayer) {
                         {"SplashScreen", "HomeUI", "MainGame", "ResultUI", "MainGame", "ResultUI"}))
         << ::testing::PrintToString(two.screens);
     EXPECT_EQ(Count(two.screens, "HomeUI"), 1);
+    EXPECT_EQ(two.runs[0].result, "gameover");
+    EXPECT_EQ(two.runs[1].start, RunStart::Replay);
     EXPECT_EQ(two.runs[1].song, two.runs[0].song);
-    // Each run takes a life of the same player; the second pays from what the first left.
-    EXPECT_EQ(two.lives, one.lives - 1);
+    // Each run takes a life of the same player, and a run that scored nothing gives it back.
+    const int refunded = two.runs[1].score <= 0 ? 1 : 0;
+    EXPECT_EQ(two.lives, one.lives - 1 + refunded);
     const int paid = two.runs[0].diamondsPaid + two.runs[1].diamondsPaid;
-    EXPECT_EQ(two.diamonds, config.firstDiamon - paid);
+    EXPECT_EQ(two.diamonds, config.firstDiamon - paid + StarRewards(two.runs));
     EXPECT_LE(paid, config.firstDiamon);
 }
+
+struct NextRunCase {
+    const char* name;
+    BotKind bot;
+    const char* rows;  // catalogue rows after the packaged song
+    std::vector<std::string> bundles;
+    // The runs' songs and how each was started.
+    std::vector<std::string> songs;
+    std::vector<RunStart> starts;
+};
+
+void PrintTo(const NextRunCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NextRuns : public ::testing::TestWithParam<NextRunCase> {};
+
+// After a win the driver takes the result screen's suggestion when the player can start it.
+TEST_P(NextRuns, GoOnFromTheResultScreenToTheSuggestionOrTheSameSong) {
+    const NextRunCase& c = GetParam();
+    const ExtendedAssets assets(c.rows, c.bundles);
+    WholeGameOptions options = With(c.bot, ContinueAnswer::Never, static_cast<int>(c.songs.size()));
+    options.assetsDirectory = assets.folder.path.string();
+    const WholeGameReport report = Play(options);
+    ASSERT_EQ(report.failure, Failure::None) << report.error;
+    ASSERT_EQ(report.runs.size(), c.songs.size());
+    for (std::size_t i = 0; i < c.songs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(report.runs[i].song, c.songs[i]);
+        EXPECT_EQ(report.runs[i].start, c.starts[i]);
+    }
+    EXPECT_EQ(Count(report.screens, "HomeUI"), 1) << ::testing::PrintToString(report.screens);
+    // The simulated player buys nothing: the continues are never taken here either.
+    EXPECT_EQ(report.diamonds, PackagedConfig().firstDiamon + StarRewards(report.runs));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WholeGameDriver, NextRuns,
+    ::testing::Values(
+        // Nothing to buy: the suggestion is the catalogue's last free song.
+        NextRunCase{"won runs go to the suggested song",
+                    BotKind::Perfect,
+                    "2,Encore,Someone,,1,encore,0,0,170,480,1.0,,0\n",
+                    {"encore"},
+                    {"sample_ode", "encore", "encore"},
+                    {RunStart::Home, RunStart::NextSong, RunStart::NextSong}},
+        NextRunCase{"a lost run is replayed",
+                    BotKind::Random,
+                    "2,Encore,Someone,,1,encore,0,0,170,480,1.0,,0\n",
+                    {"encore"},
+                    {"sample_ode", "sample_ode"},
+                    {RunStart::Home, RunStart::Replay}},
+        // The cheapest song not bought is suggested, and it must be bought first.
+        NextRunCase{"a suggestion to buy is not bought",
+                    BotKind::Perfect,
+                    "2,Encore,Someone,,1,encore,0,0,170,480,1.0,,0\n"
+                    "3,Shop Song,Someone,,1,shop_song,30,-1,170,480,1.0,,0\n",
+                    {"encore", "shop_song"},
+                    {"sample_ode", "sample_ode"},
+                    {RunStart::Home, RunStart::Replay}},
+        // A catalogue of one song suggests it again, through the suggestion's row.
+        NextRunCase{"the only song",
+                    BotKind::Perfect,
+                    "",
+                    {},
+                    {"sample_ode", "sample_ode"},
+                    {RunStart::Home, RunStart::NextSong}}),
+    tests::NamedCase());
 
 TEST(WholeGameDriver, ASecondGameOnTheSameFolderContinuesThePlayer) {
     ScratchFolder data;
@@ -203,42 +341,36 @@ TEST(WholeGameDriver, ARunPastItsTimeLimitStopsTheFlowWithTheReason) {
     EXPECT_EQ(report.screens.back(), "MainGame");
 }
 
-// The packaged sample song with a song that stars open, one that only diamonds open and an
-// opened one that is neither packaged nor downloadable, for the rows
-// a player cannot start and for the songs a run unlocks. Its entries lead to the packaged ones.
+// The packaged catalogue with a song that stars open, one that only diamonds open and an
+// opened one that is neither packaged nor downloadable, for the rows a player cannot start
+// and for the songs a run unlocks.
+// The packaged catalogue suggests its cheapest song to buy, which a new player cannot
+// afford: won runs are replayed.
+TEST(WholeGameDriver, OnThePackagedCatalogueAWonRunIsReplayed) {
+    const WholeGameReport report = Play(With(BotKind::Perfect, ContinueAnswer::Never, 2));
+    ASSERT_EQ(report.failure, Failure::None) << report.error;
+    ASSERT_EQ(report.runs.size(), 2u);
+    EXPECT_EQ(report.runs[0].result, "win");
+    EXPECT_EQ(report.runs[1].start, RunStart::Replay);
+    EXPECT_EQ(report.runs[1].song, report.runs[0].song);
+}
+
 struct CatalogueWithLockedSong : ::testing::Test {
     static constexpr int kStarsToUnlock = 3;
 
-    void SetUp() override {
-        for (const auto& entry : fs::directory_iterator(KEYFALL_ASSETS_DIR)) {
-            if (entry.path().filename() != "store.csv") {
-                fs::create_symlink(entry.path(), assets.path / entry.path().filename());
-            }
-        }
-        // The header and the sample song's row of the packaged catalogue, so the rows here
-        // are the only ones that stars or diamonds open.
-        std::ifstream packaged(fs::path(KEYFALL_ASSETS_DIR) / "store.csv");
-        std::string header;
-        std::string sample;
-        std::getline(packaged, header);
-        std::getline(packaged, sample);
-        ASSERT_EQ(sample.rfind("1,", 0), 0u) << sample;
-        std::ofstream(assets.path / "store.csv")
-            << header << "\n"
-            << sample << "\n"
-            << "2,Second Song,Someone,,1,second_song,0," << kStarsToUnlock << ",170,480,1.0,,0\n"
-            << "3,Bought Song,Someone,,1,bought_song,30,-1,170,480,1.0,,0\n"
-            << "4,Missing Song,Someone,,1,missing_song,0,0,170,480,1.0,,0\n";
-    }
-
     WholeGameOptions Options(std::string song = {}) {
         WholeGameOptions options;
-        options.assetsDirectory = assets.path.string();
+        options.assetsDirectory = assets.folder.path.string();
         options.song = std::move(song);
         return options;
     }
 
-    ScratchFolder assets;
+    ExtendedAssets assets{"2,Second Song,Someone,,1,second_song,0," +
+                              std::to_string(kStarsToUnlock) +
+                              ",170,480,1.0,,0\n"
+                              "3,Bought Song,Someone,,1,bought_song,30,-1,170,480,1.0,,0\n"
+                              "4,Missing Song,Someone,,1,missing_song,0,0,170,480,1.0,,0\n",
+                          {}};
 };
 
 TEST_F(CatalogueWithLockedSong, AStarRunUnlocksTheSongItsStarsOpen) {

@@ -6,9 +6,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "backends/common/SystemLanguage.h"
 #include "backends/common/UserDataFolder.h"
 #include "backends/desktop/audio/SdlAudioDevice.h"
-#include "backends/desktop/device/SystemLanguage.h"
 #include "backends/desktop/render/PngFile.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Stage.h"
@@ -153,8 +153,9 @@ DesktopHost::DesktopHost(Opened, const DesktopOptions& options, SDL_Window* wind
     renderer_ = std::make_unique<Renderer>(*sdlRenderer_, resources_, language);
     web_ = std::make_unique<CurlWebRequests>(options.web);
     UpdateScreenSize();
-    context_ = std::make_unique<engine::GameContext>(engine::PlatformServices{
-        clock_, *files_, resources_, *preferences_, *sound_, input_, screen_, *device_, *web_});
+    context_ = std::make_unique<engine::GameContext>(
+        engine::PlatformServices{clock_, *files_, resources_, *preferences_, *sound_, input_,
+                                 screen_, *device_, *web_, clipboard_});
     scope_ = std::make_unique<engine::GameContext::Scope>(*context_);
 }
 

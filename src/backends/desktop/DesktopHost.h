@@ -7,14 +7,15 @@
 
 #include "backends/common/DiskFileSystem.h"
 #include "backends/common/DiskResources.h"
+#include "backends/common/JsonPreferences.h"
+#include "backends/common/LetterboxScreen.h"
+#include "backends/common/RealClock.h"
+#include "backends/common/TouchTracker.h"
 #include "backends/desktop/device/DesktopDevice.h"
-#include "backends/desktop/device/JsonPreferences.h"
-#include "backends/desktop/device/RealClock.h"
+#include "backends/desktop/device/SdlClipboard.h"
 #include "backends/desktop/input/InputBindings.h"
 #include "backends/desktop/input/ScreenInput.h"
-#include "backends/desktop/input/TouchTracker.h"
 #include "backends/desktop/net/CurlWebRequests.h"
-#include "backends/desktop/render/LetterboxScreen.h"
 #include "backends/desktop/render/Renderer.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/MixerSoundOutput.h"
@@ -97,6 +98,7 @@ class DesktopHost {
     TouchTracker& Input() { return input_; }
     LetterboxScreen& Screen() { return screen_; }
     DesktopDevice& Device() { return *device_; }
+    SdlClipboard& Clipboard() { return clipboard_; }
     JsonPreferences& Preferences() { return *preferences_; }
     DiskResources& Resources() { return resources_; }
     DiskFileSystem& Files() { return *files_; }
@@ -130,6 +132,7 @@ class DesktopHost {
     TouchTracker input_;
     LetterboxScreen screen_;
     std::unique_ptr<DesktopDevice> device_;
+    SdlClipboard clipboard_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<CurlWebRequests> web_;
     std::unique_ptr<engine::GameContext> context_;

@@ -43,8 +43,9 @@ HeadlessHost::HeadlessHost(Options options)
       screen_(options.screenWidth, options.screenHeight),
       scriptedWeb_(clock_),
       web_(options.web != nullptr ? *options.web : scriptedWeb_) {
-    context_ = std::make_unique<engine::GameContext>(engine::PlatformServices{
-        clock_, *files_, resources_, preferences_, sound_, input_, screen_, device_, web_});
+    context_ = std::make_unique<engine::GameContext>(
+        engine::PlatformServices{clock_, *files_, resources_, preferences_, sound_, input_, screen_,
+                                 device_, web_, clipboard_});
     scope_ = std::make_unique<engine::GameContext::Scope>(*context_);
 }
 

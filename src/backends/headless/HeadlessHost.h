@@ -9,6 +9,7 @@
 #include "backends/headless/HeadlessDevice.h"
 #include "backends/headless/ManualClock.h"
 #include "backends/headless/MemoryPreferences.h"
+#include "backends/headless/RecordingClipboard.h"
 #include "backends/headless/RecordingSoundOutput.h"
 #include "backends/headless/ScriptedInput.h"
 #include "backends/headless/ScriptedWebRequests.h"
@@ -57,6 +58,7 @@ class HeadlessHost {
     RecordingSoundOutput& Sound() { return sound_; }
     FixedScreen& Screen() { return screen_; }
     HeadlessDevice& Device() { return device_; }
+    RecordingClipboard& Clipboard() { return clipboard_; }
     ScriptedWebRequests& ScriptedWeb() { return scriptedWeb_; }
 
   private:
@@ -69,6 +71,7 @@ class HeadlessHost {
     ScriptedInput input_;
     FixedScreen screen_;
     HeadlessDevice device_;
+    RecordingClipboard clipboard_;
     ScriptedWebRequests scriptedWeb_;
     platform::WebRequests& web_;
     std::unique_ptr<engine::GameContext> context_;

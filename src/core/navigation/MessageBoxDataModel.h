@@ -3,16 +3,23 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vandor::keyfall {
 
 // Recorded with a message box; the box lays itself out by its button labels.
 enum class PopUpStyle : std::int32_t { NONE = 0, YES_NO = 1, OK = 2 };
 
-// What the generic two-button message box shows: a text and up to two buttons,
-// each hidden when its label is empty.
+// What the generic message box shows: a text and up to two buttons, each hidden when its
+// label is empty, and any further buttons after them.
 struct MessageBoxDataModel {
     using Action = std::function<void()>;
+
+    // A button after the first two; like them, hidden when its label is empty.
+    struct ExtraButton {
+        std::string label;
+        Action onClick;
+    };
 
     // Style OK, no text and no buttons.
     MessageBoxDataModel();
@@ -27,6 +34,8 @@ struct MessageBoxDataModel {
     Action OnYesButtonClicked;
     std::string messageNo;
     Action OnNoButtonClicked;
+    // Ours: the box shows these after the two above, in this order.
+    std::vector<ExtraButton> moreButtons;
     // Carried along for the caller; the message box does not read them.
     std::string p1;
     std::string p2;

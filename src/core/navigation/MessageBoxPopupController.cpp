@@ -1,62 +1,26 @@
 #include "core/navigation/MessageBoxPopupController.h"
 
-#include <array>
+#include <string>
 
 #include "core/navigation/SceneManager.h"
-#include "engine/scene/Stage.h"
 #include "engine/screens/ScreenStack.h"
+#include "engine/text/Localization.h"
 #include "engine/ui/UiSystem.h"
 
 namespace vandor::keyfall {
 
-namespace {
-
-constexpr float kWidth = engine::Stage::kCanvasWidth;
-constexpr float kHeight = engine::Stage::kCanvasHeight;
-constexpr float kPanelWidth = 900.0f;
-constexpr float kPanelHeight = 560.0f;
-constexpr float kButtonWidth = 360.0f;
-constexpr float kButtonHeight = 130.0f;
-constexpr float kButtonGap = 60.0f;
-constexpr float kButtonRowY = 70.0f;
-
-void StyleButton(engine::Button& button, engine::Label& label, unsigned colour) {
-    button.Sprite()->color = engine::Color::Rgb(colour);
-    button.Sprite()->cornerRadius = 30.0f;
-    button.SetSize({kButtonWidth, kButtonHeight});
-    label.SetParent(&button);
-    label.SetSize({kButtonWidth, kButtonHeight});
-    label.Text()->fontSize = 46.0f;
-    label.Text()->bold = true;
-}
-
-}  // namespace
-
 MessageBoxPopupController::MessageBoxPopupController(engine::GameContext& context)
-    : SceneController(context),
-      btnYes_(context.Get<engine::UiSystem>(), "btnYes"),
-      btnNo_(context.Get<engine::UiSystem>(), "btnNo") {}
+    : SceneController(context) {}
 
 void MessageBoxPopupController::OnCreate() {
-    backdrop_.SetParent(&Root());
-    backdrop_.SetSize({kWidth, kHeight});
-    backdrop_.Sprite()->color = {0.0f, 0.0f, 0.0f, 0.6f};
-    panel_.SetParent(&Root());
-    panel_.SetSize({kPanelWidth, kPanelHeight});
-    panel_.SetLocalPosition({(kWidth - kPanelWidth) / 2.0f, (kHeight - kPanelHeight) / 2.0f, 0.0f});
-    panel_.Sprite()->color = engine::Color::Rgb(0x1E1E2C, 0.96f);
-    panel_.Sprite()->cornerRadius = 40.0f;
-    lbMessage_.SetParent(&panel_);
-    lbMessage_.SetSize({kPanelWidth - 80.0f, 240.0f});
-    lbMessage_.SetLocalPosition({40.0f, kPanelHeight - 290.0f, 0.0f});
-    lbMessage_.Text()->fontSize = 52.0f;
-    btnYes_.SetParent(&panel_);
-    StyleButton(btnYes_, lbYes_, 0x3A7BD5);
-    btnNo_.SetParent(&panel_);
-    StyleButton(btnNo_, lbNo_, 0x5A5A6E);
-    btnYes_.AddOnClick([this] { OnYesButtonClicked(); });
-    btnNo_.AddOnClick([this] { OnNoButtonClicked(); });
-    ArrangeButtons();
+    layout_ = BuildMessageBoxLayout(Context().Get<engine::UiSystem>(), Root());
+    YesButton().AddOnClick([this] { OnYesButtonClicked(); });
+    NoButton().AddOnClick([this] { OnNoButtonClicked(); });
+    // What a box opened without data shows.
+    const engine::Localization& texts = Context().Get<engine::Localization>();
+    layout_.buttons[0].label->SetText(texts.Get("pu_msgbox_btn_ok"));
+    layout_.buttons[1].label->SetText(texts.Get("pu_msgbox_btn_cancel"));
+    rows_ = ArrangeButtonRows(layout_);
 }
 
 void MessageBoxPopupController::OnReceiveData(const engine::SceneData& data) {
@@ -70,33 +34,30 @@ void MessageBoxPopupController::RefreshUI() {
         return;
     }
     if (!model_->message.empty()) {
-        lbMessage_.SetText(model_->message);
+        layout_.lbMessage->SetText(model_->message);
     }
-    lbYes_.SetText(model_->messageYes);
-    lbNo_.SetText(model_->messageNo);
-    btnYes_.SetActive(!model_->messageYes.empty());
-    btnNo_.SetActive(!model_->messageNo.empty());
-    ArrangeButtons();
+    ShowButton(0, model_->messageYes);
+    ShowButton(1, model_->messageNo);
+    const std::size_t more = model_->moreButtons.size();
+    while (layout_.buttons.size() < 2 + more) {
+        const std::size_t i = layout_.buttons.size();
+        AddMessageBoxButton(Context().Get<engine::UiSystem>(), layout_,
+                            "btnMore" + std::to_string(i - 2));
+        // Reads the action of the box shown when it is tapped.
+        ButtonAt(i).AddOnClick([this, i] {
+            Finish(model_ && i - 2 < model_->moreButtons.size() ? model_->moreButtons[i - 2].onClick
+                                                                : MessageBoxDataModel::Action{});
+        });
+    }
+    for (std::size_t i = 2; i < layout_.buttons.size(); ++i) {
+        ShowButton(i, i - 2 < more ? model_->moreButtons[i - 2].label : std::string());
+    }
+    rows_ = ArrangeButtonRows(layout_);
 }
 
-void MessageBoxPopupController::ArrangeButtons() {
-    std::array<engine::Button*, 2> row{};
-    std::size_t shown = 0;
-    for (engine::Button* button : {&btnYes_, &btnNo_}) {
-        if (button->ActiveSelf()) {
-            row[shown++] = button;
-        }
-    }
-    if (shown == 0) {
-        return;
-    }
-    const float rowWidth =
-        static_cast<float>(shown) * kButtonWidth + static_cast<float>(shown - 1) * kButtonGap;
-    float x = (kPanelWidth - rowWidth) / 2.0f;
-    for (std::size_t i = 0; i < shown; ++i) {
-        row[i]->SetLocalPosition({x, kButtonRowY, 0.0f});
-        x += kButtonWidth + kButtonGap;
-    }
+void MessageBoxPopupController::ShowButton(std::size_t i, const std::string& label) {
+    layout_.buttons[i].label->SetText(label);
+    layout_.buttons[i].button->SetActive(!label.empty());
 }
 
 void MessageBoxPopupController::OnYesButtonClicked() {

@@ -33,7 +33,13 @@
 #include "screens/home/HomeSceneController.h"
 #include "screens/menu/MainMenuController.h"
 #include "screens/missions/DailyMissionSceneController.h"
+#include "screens/popups/FeedbackPopupController.h"
+#include "screens/popups/LivesPopUpController.h"
+#include "screens/popups/RatingPopUpController.h"
 #include "screens/result/ResultSceneController.h"
+#include "screens/settings/ChooseLanguagePopUp.h"
+#include "screens/settings/SettingSceneController.h"
+#include "screens/skins/SkinGameSceneController.h"
 #include "screens/songlist/SongListSceneController.h"
 #include "screens/unlocked/UnlockSongPopupController.h"
 
@@ -48,14 +54,14 @@ struct Placeholder {
     Kind kind;
 };
 
+// clang-format off
 // Scenes whose controllers are still to come; each opens as a stand-in.
 constexpr Placeholder kPlaceholders[] = {
-    {Scenes::SSEmpty, Kind::Screen},    {Scenes::Loading, Kind::Screen},
-    {Scenes::SkinGameUI, Kind::Screen}, {Scenes::SettingUI, Kind::Screen},
-    {Scenes::AdsPopup, Kind::Popup},    {Scenes::FeedbackPopup, Kind::Popup},
-    {Scenes::LivesPopup, Kind::Popup},  {Scenes::ChooseLanguagePopUp, Kind::Popup},
-    {Scenes::RatePopUp, Kind::Popup},
+    {Scenes::SSEmpty, Kind::Screen},
+    {Scenes::Loading, Kind::Screen},
+    {Scenes::AdsPopup, Kind::Popup},
 };
+// clang-format on
 
 std::string NameOf(Scenes scene) {
     return std::string(GetName(scene));
@@ -67,6 +73,7 @@ KeyfallGame::KeyfallGame(engine::GameContext& context) : KeyfallGame(context, Op
 
 KeyfallGame::KeyfallGame(engine::GameContext& context, Options options)
     : context_(context),
+      video_(options.video != nullptr ? *options.video : noVideo_),
       highScores_(context),
       skins_(context),
       ads_(options.ads != nullptr ? *options.ads : readyAds_) {
@@ -119,13 +126,20 @@ void KeyfallGame::RegisterScenes(const SceneRegistration& registerMatchScenes, s
     engine::ScreenStack& stack = context_.Get<engine::ScreenStack>();
     stack.Register<SplashScreenController>(NameOf(Scenes::SplashScreen));
     stack.Register<HomeSceneController>(NameOf(Scenes::HomeUI));
-    stack.Register<ResultSceneController>(NameOf(Scenes::ResultUI));
-    stack.Register<MainMenuController>(NameOf(Scenes::MainMenu));
+    RegisterVideoScenes(stack);
     stack.Register<OpenedSongsController>(NameOf(Scenes::OpenedSongs));
     stack.Register<SongListSceneController>(NameOf(Scenes::SongList));
     stack.Register<UnlockSongPopupController>(NameOf(Scenes::SongUnlockedPopup));
     stack.Register<AchievementListSceneController>(NameOf(Scenes::AchievementListUI));
     stack.Register<MessageBoxPopupController>(NameOf(Scenes::MessageBoxPopup));
+    stack.Register(NameOf(Scenes::SkinGameUI), [this](engine::GameContext& context) {
+        return std::make_unique<SkinGameSceneController>(context, video_);
+    });
+    stack.Register<SettingSceneController>(NameOf(Scenes::SettingUI));
+    stack.Register<ChooseLanguagePopUp>(NameOf(Scenes::ChooseLanguagePopUp));
+    stack.Register<RatingPopUpController>(NameOf(Scenes::RatePopUp));
+    stack.Register<FeedbackPopupController>(NameOf(Scenes::FeedbackPopup));
+    stack.Register<LivesPopUpController>(NameOf(Scenes::LivesPopup));
     stack.Register<DailyRewardPopUp>(NameOf(Scenes::DailyRewardPopUp));
     stack.Register<DailyMissionSceneController>(NameOf(Scenes::DailyMissionsUI));
     for (const Placeholder& placeholder : kPlaceholders) {
@@ -139,6 +153,20 @@ void KeyfallGame::RegisterScenes(const SceneRegistration& registerMatchScenes, s
     } else {
         RegisterMatchFlow(stack, seed);
     }
+}
+
+void KeyfallGame::RegisterVideoScenes(engine::ScreenStack& stack) {
+    RewardedVideo* video = &video_;
+    stack.Register(NameOf(Scenes::ResultUI), [video](engine::GameContext& context) {
+        auto result = std::make_unique<ResultSceneController>(context);
+        result->SetRewardedVideo(video);
+        return result;
+    });
+    stack.Register(NameOf(Scenes::MainMenu), [video](engine::GameContext& context) {
+        auto menu = std::make_unique<MainMenuController>(context);
+        menu->SetRewardedVideo(video);
+        return menu;
+    });
 }
 
 void KeyfallGame::RegisterMatchFlow(engine::ScreenStack& stack, std::uint32_t seed) {

@@ -32,6 +32,9 @@ class KeyfallGame {
         const AdsReadiness* ads = nullptr;
         // The game board and the continue popup; empty: the match flow's own.
         SceneRegistration registerMatchScenes;
+        // The rewarded video the continue popup, the result screen and the menu offer;
+        // null: no advertising service, so a video is never earned. Outlives the game.
+        RewardedVideo* video = nullptr;
         // The board's random seed.
         std::uint32_t seed = 1;
     };
@@ -54,6 +57,7 @@ class KeyfallGame {
   private:
     void CreateServices();
     void RegisterScenes(const SceneRegistration& registerMatchScenes, std::uint32_t seed);
+    void RegisterVideoScenes(engine::ScreenStack& stack);
     void RegisterMatchFlow(engine::ScreenStack& stack, std::uint32_t seed);
     void OnFirstSceneLoaded();
 
@@ -62,7 +66,8 @@ class KeyfallGame {
     // What the run calls outside itself; analytics and advertising are inert until their
     // services exist.
     NullAnalyticsEvents analytics_;
-    NoRewardedVideo video_;
+    NoRewardedVideo noVideo_;
+    RewardedVideo& video_;
     PlayerHighScores highScores_;
     PlayerSkins skins_;
     const AdsReadiness& ads_;

@@ -1,13 +1,11 @@
 #include "data/files/EncryptionHelper.h"
 
+#include <algorithm>
 #include <array>
-#include <climits>
-#include <memory>
 
-#include <openssl/crypto.h>
-#include <openssl/err.h>
-#include <openssl/evp.h>
-
+#include "data/files/Aes256.h"
+#include "data/files/Pbkdf2.h"
+#include "data/files/SecureWipe.h"
 #include "data/files/TextEncoding.h"
 #include "engine/core/Log.h"
 
@@ -15,8 +13,8 @@ namespace vandor::utils {
 
 namespace {
 
-constexpr int kIterations = 1000;
-constexpr std::size_t kIvBytes = 16;
+constexpr unsigned kIterations = 1000;
+constexpr std::size_t kBlock = Aes256::kBlockBytes;
 // Shorter salts are refused, as the derivation's standard asks.
 constexpr std::size_t kMinimumSaltBytes = 8;
 
@@ -25,77 +23,94 @@ struct CipherFailure {
     std::string description;
 };
 
-std::string OpenSslReason(const char* what) {
-    std::string reason = what;
-    if (const unsigned long code = ERR_get_error(); code != 0) {
-        std::array<char, 256> text{};
-        ERR_error_string_n(code, text.data(), text.size());
-        reason += std::string(" (") + text.data() + ")";
-    }
-    ERR_clear_error();
-    return reason;
-}
-
 void Derive(std::string_view password, std::string_view salt, CipherKey& key) {
     const std::vector<std::uint8_t> saltBytes = TextEncoding::ToUtf16Le(salt);
     if (saltBytes.size() < kMinimumSaltBytes) {
         throw CipherFailure{"the salt is not at least eight bytes"};
     }
-    if (password.size() > INT_MAX || saltBytes.size() > INT_MAX) {
-        throw CipherFailure{"the password or salt is too long"};
-    }
-    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), saltBytes.data(),
-                          static_cast<int>(saltBytes.size()), kIterations, EVP_sha1(),
-                          static_cast<int>(CipherKey::kBytes), key.Data()) != 1) {
-        throw CipherFailure{OpenSslReason("the key derivation failed")};
-    }
+    const auto* passwordBytes = reinterpret_cast<const std::uint8_t*>(password.data());
+    Pbkdf2::HmacSha1Derive(
+        std::span(passwordBytes, password.size()), saltBytes, kIterations,
+        std::span<std::uint8_t, CipherKey::kBytes>(key.Data(), CipherKey::kBytes));
 }
 
-struct ContextFree {
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
-};
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, ContextFree>;
+std::span<const std::uint8_t, Aes256::kKeyBytes> KeyOf(const CipherKey& key) {
+    return std::span<const std::uint8_t, Aes256::kKeyBytes>(key.Key(), Aes256::kKeyBytes);
+}
 
-// One pass of the cipher over `input`; EVP_CIPHER_CTX_free clears the context's key schedule.
-std::vector<std::uint8_t> RunCipher(std::span<const std::uint8_t> input, const CipherKey& derived,
-                                    bool encrypt) {
-    CipherContext context(EVP_CIPHER_CTX_new());
-    if (!context) {
-        throw CipherFailure{OpenSslReason("no cipher context")};
+// The IV is the first bytes of the same derived stream again.
+Aes256::Block IvOf(const CipherKey& key) {
+    Aes256::Block iv{};
+    std::copy_n(key.Iv(), iv.size(), iv.begin());
+    return iv;
+}
+
+static_assert(CipherKey::kBytes == Aes256::kKeyBytes);
+
+// Cipher-block chaining with PKCS#7 padding: every text gains 1 to 16 padding bytes.
+std::vector<std::uint8_t> EncryptChained(std::span<const std::uint8_t> plain,
+                                         const CipherKey& derived) {
+    const Aes256 cipher(KeyOf(derived));
+    const std::size_t padding = kBlock - plain.size() % kBlock;
+    std::vector<std::uint8_t> output(plain.size() + padding);
+    std::copy(plain.begin(), plain.end(), output.begin());
+    std::fill(output.begin() + static_cast<std::ptrdiff_t>(plain.size()), output.end(),
+              static_cast<std::uint8_t>(padding));
+    Aes256::Block chain = IvOf(derived);
+    for (std::size_t offset = 0; offset < output.size(); offset += kBlock) {
+        for (std::size_t i = 0; i < kBlock; ++i) {
+            chain[i] ^= output[offset + i];
+        }
+        cipher.EncryptBlock(chain);
+        std::copy(chain.begin(), chain.end(), output.begin() + static_cast<std::ptrdiff_t>(offset));
     }
-    if (EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, derived.Key(), derived.Iv(),
-                          encrypt ? 1 : 0) != 1) {
-        throw CipherFailure{OpenSslReason("the cipher refused its key")};
-    }
-    if (input.size() > static_cast<std::size_t>(INT_MAX) - 32) {
-        throw CipherFailure{"the data is too long"};
-    }
-    std::vector<std::uint8_t> output(input.size() + 32);
-    int written = 0;
-    if (EVP_CipherUpdate(context.get(), output.data(), &written, input.data(),
-                         static_cast<int>(input.size())) != 1) {
-        throw CipherFailure{OpenSslReason("the cipher failed")};
-    }
-    int last = 0;
-    if (EVP_CipherFinal_ex(context.get(), output.data() + written, &last) != 1) {
-        OPENSSL_cleanse(output.data(), output.size());
-        throw CipherFailure{
-            OpenSslReason(encrypt ? "the last block failed" : "the padding is invalid")};
-    }
-    output.resize(static_cast<std::size_t>(written) + static_cast<std::size_t>(last));
     return output;
 }
 
-static_assert(kIvBytes <= CipherKey::kBytes);
+std::vector<std::uint8_t> DecryptChained(std::span<const std::uint8_t> input,
+                                         const CipherKey& derived) {
+    if (input.empty() || input.size() % kBlock != 0) {
+        throw CipherFailure{"the data is not whole cipher blocks"};
+    }
+    const Aes256 cipher(KeyOf(derived));
+    std::vector<std::uint8_t> output(input.size());
+    Aes256::Block previous = IvOf(derived);
+    for (std::size_t offset = 0; offset < input.size(); offset += kBlock) {
+        Aes256::Block block{};
+        std::copy_n(input.begin() + static_cast<std::ptrdiff_t>(offset), kBlock, block.begin());
+        const Aes256::Block encrypted = block;
+        cipher.DecryptBlock(block);
+        for (std::size_t i = 0; i < kBlock; ++i) {
+            output[offset + i] = block[i] ^ previous[i];
+        }
+        previous = encrypted;
+    }
+    const std::uint8_t padding = output.back();
+    bool valid = padding >= 1 && padding <= kBlock;
+    for (std::size_t i = 0; valid && i < padding; ++i) {
+        valid = output[output.size() - 1 - i] == padding;
+    }
+    if (!valid) {
+        SecureWipe(std::span<std::uint8_t>(output));
+        throw CipherFailure{"the padding is invalid"};
+    }
+    output.resize(output.size() - padding);
+    return output;
+}
+
+std::vector<std::uint8_t> RunCipher(std::span<const std::uint8_t> input, const CipherKey& key,
+                                    bool encrypt) {
+    return encrypt ? EncryptChained(input, key) : DecryptChained(input, key);
+}
 
 }  // namespace
 
 CipherKey::~CipherKey() {
-    OPENSSL_cleanse(bytes_.data(), bytes_.size());
+    SecureWipe(std::span<std::uint8_t>(bytes_));
 }
 
 CipherKey::CipherKey(CipherKey&& other) noexcept : bytes_(other.bytes_) {
-    OPENSSL_cleanse(other.bytes_.data(), other.bytes_.size());
+    SecureWipe(std::span<std::uint8_t>(other.bytes_));
 }
 
 std::optional<CipherKey> EncryptionHelper::DeriveKey(std::string_view password,
@@ -128,10 +143,10 @@ std::optional<std::vector<std::uint8_t>> EncryptionHelper::Encrypt(std::string_v
     std::vector<std::uint8_t> plain = TextEncoding::ToUtf16Le(dataToEncrypt);
     try {
         auto cipher = RunCipher(plain, key, true);
-        OPENSSL_cleanse(plain.data(), plain.size());
+        SecureWipe(std::span<std::uint8_t>(plain));
         return cipher;
     } catch (const CipherFailure& failure) {
-        OPENSSL_cleanse(plain.data(), plain.size());
+        SecureWipe(std::span<std::uint8_t>(plain));
         engine::Log::Warning("Cannot encrypt: {}", failure.description);
         return std::nullopt;
     }
@@ -154,7 +169,7 @@ std::string EncryptionHelper::Decrypt(std::span<const std::uint8_t> dataToDecryp
     try {
         std::vector<std::uint8_t> plain = RunCipher(dataToDecrypt, key, false);
         std::string text = TextEncoding::FromUtf16Le(plain);
-        OPENSSL_cleanse(plain.data(), plain.size());
+        SecureWipe(std::span<std::uint8_t>(plain));
         return text;
     } catch (const CipherFailure& failure) {
         engine::Log::Warning("Cannot decrypt: {}", failure.description);

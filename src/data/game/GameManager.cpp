@@ -386,7 +386,7 @@ void GameManager::UpdateListPlayedSongs(const std::string& storeID) {
         return;
     }
     const std::optional<std::vector<std::string>> played = profile_->PlayedSongStoreIds();
-    if (!played || std::ranges::find(*played, storeID) != played->end()) {
+    if (!played || std::find(played->begin(), played->end(), storeID) != played->end()) {
         return;
     }
     const std::shared_ptr<LevelDataModel>& current = sessionData_.currentLevel;

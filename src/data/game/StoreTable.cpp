@@ -5,6 +5,7 @@
 #include <charconv>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "data/files/CSVReader.h"
 #include "engine/core/Log.h"
 #include "loading/SaveBinarySongDataSystem.h"
+#include "records/ReadDouble.h"
 
 namespace vandor::keyfall {
 
@@ -46,12 +48,20 @@ std::optional<Number> ReadNumber(std::string_view text) {
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
     }
-    Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
-        return std::nullopt;
+    if constexpr (std::is_floating_point_v<Number>) {
+        double value = 0.0;
+        if (!ReadDouble(text.data(), text.data() + text.size(), value)) {
+            return std::nullopt;
+        }
+        return static_cast<Number>(value);
+    } else {
+        Number value{};
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
+            return std::nullopt;
+        }
+        return value;
     }
-    return value;
 }
 
 class TableReader {

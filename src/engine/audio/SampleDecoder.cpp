@@ -2,70 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <memory>
 #include <vector>
 
-#include <sndfile.h>
-
 #include "engine/audio/Resampler.h"
+#include "engine/audio/SoundFileReader.h"
 
 namespace vandor::engine::audio {
 
 namespace {
-
-// The sound-file library reads through these callbacks straight from memory.
-struct MemoryFile {
-    std::span<const std::uint8_t> bytes;
-    sf_count_t position = 0;
-};
-
-sf_count_t Length(void* user) {
-    return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size());
-}
-
-sf_count_t Seek(sf_count_t offset, int whence, void* user) {
-    auto& file = *static_cast<MemoryFile*>(user);
-    const auto size = static_cast<sf_count_t>(file.bytes.size());
-    sf_count_t target = offset;
-    if (whence == SEEK_CUR) {
-        target = file.position + offset;
-    } else if (whence == SEEK_END) {
-        target = size + offset;
-    }
-    file.position = std::clamp<sf_count_t>(target, 0, size);
-    return file.position;
-}
-
-sf_count_t Read(void* destination, sf_count_t count, void* user) {
-    auto& file = *static_cast<MemoryFile*>(user);
-    const auto size = static_cast<sf_count_t>(file.bytes.size());
-    const sf_count_t n = std::clamp<sf_count_t>(count, 0, size - file.position);
-    if (n > 0) {
-        std::memcpy(destination, file.bytes.data() + file.position, static_cast<std::size_t>(n));
-    }
-    file.position += n;
-    return n;
-}
-
-sf_count_t Write(const void*, sf_count_t, void*) {
-    return 0;
-}
-
-sf_count_t Tell(void* user) {
-    return static_cast<MemoryFile*>(user)->position;
-}
-
-struct Closer {
-    void operator()(SNDFILE* file) const { sf_close(file); }
-};
-using FileHandle = std::unique_ptr<SNDFILE, Closer>;
-
-FileHandle Open(MemoryFile& memory, SF_INFO& info) {
-    static SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
-    info = SF_INFO{};
-    return FileHandle(sf_open_virtual(&io, SFM_READ, &info, &memory));
-}
 
 std::int16_t ToInt16(float value) {
     const float scaled = std::round(std::clamp(value, -1.0f, 1.0f) * 32767.0f);
@@ -75,35 +19,21 @@ std::int16_t ToInt16(float value) {
 }  // namespace
 
 std::optional<Sample> DecodeSample(std::span<const std::uint8_t> bytes, std::string* error) {
-    MemoryFile memory{bytes};
-    SF_INFO info;
-    FileHandle file = Open(memory, info);
-    if (!file) {
-        if (error) {
-            *error = sf_strerror(nullptr);
-        }
+    std::optional<DecodedAudio> audio = ReadSoundFile(bytes, error);
+    if (!audio) {
         return std::nullopt;
     }
-    if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0) {
-        if (error) {
-            *error = "no audio in the file";
-        }
-        return std::nullopt;
-    }
-    const auto channels = static_cast<std::size_t>(info.channels);
-    std::vector<float> interleaved(static_cast<std::size_t>(info.frames) * channels);
-    const sf_count_t read = sf_readf_float(file.get(), interleaved.data(), info.frames);
-    const auto frames = static_cast<std::size_t>(std::max<sf_count_t>(read, 0));
-
+    const auto channels = static_cast<std::size_t>(audio->channels);
+    const std::size_t frames = audio->interleaved.size() / channels;
     std::vector<float> left(frames);
     std::vector<float> right(frames);
     for (std::size_t i = 0; i < frames; ++i) {
-        left[i] = interleaved[i * channels];
-        right[i] = interleaved[i * channels + (channels > 1 ? 1 : 0)];
+        left[i] = audio->interleaved[i * channels];
+        right[i] = audio->interleaved[i * channels + (channels > 1 ? 1 : 0)];
     }
-    if (info.samplerate != kSampleRate) {
-        left = Resample(left, info.samplerate, kSampleRate);
-        right = Resample(right, info.samplerate, kSampleRate);
+    if (audio->sampleRate != kSampleRate) {
+        left = Resample(left, audio->sampleRate, kSampleRate);
+        right = Resample(right, audio->sampleRate, kSampleRate);
     }
     Sample sample;
     sample.data.resize(left.size() * kChannels);
@@ -115,13 +45,7 @@ std::optional<Sample> DecodeSample(std::span<const std::uint8_t> bytes, std::str
 }
 
 std::optional<double> ProbeDuration(std::span<const std::uint8_t> bytes) {
-    MemoryFile memory{bytes};
-    SF_INFO info;
-    FileHandle file = Open(memory, info);
-    if (!file || info.samplerate <= 0 || info.frames < 0) {
-        return std::nullopt;
-    }
-    return static_cast<double>(info.frames) / info.samplerate;
+    return ReadSoundFileDuration(bytes);
 }
 
 }  // namespace vandor::engine::audio

@@ -1,40 +1,67 @@
 #include "engine/audio/WavFile.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
-
-#include <sndfile.h>
 
 #include "engine/audio/AudioFormat.h"
 #include "engine/core/AtomicFile.h"
 
 namespace vandor::engine::audio {
 
+namespace {
+
+void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
+
+void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
+    out.insert(out.end(), tag, tag + 4);
+}
+
+std::int16_t ToPcm16(float value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    return static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
+}
+
+}  // namespace
+
 bool WriteWav16(const std::string& path, const std::vector<float>& interleaved, int sampleRate,
                 std::string* error) {
-    // Into a temporary beside the target first: a render killed halfway leaves no broken file.
-    std::optional<AtomicFile> out = AtomicFile::Begin(path, error);
-    if (!out) {
-        return false;
-    }
-    SF_INFO info{};
-    info.samplerate = sampleRate;
-    info.channels = kChannels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open_fd(out->Descriptor(), SFM_WRITE, &info, SF_FALSE);
-    if (file == nullptr) {
+    constexpr std::uint32_t kBytesPerFrame = kChannels * 2;
+    const std::size_t dataBytes = interleaved.size() / kChannels * kBytesPerFrame;
+    if (sampleRate <= 0 || dataBytes > std::numeric_limits<std::uint32_t>::max() - 36) {
         if (error) {
-            *error = sf_strerror(nullptr);
+            *error = "a WAV file cannot hold this sound";
         }
         return false;
     }
-    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    const auto frames = static_cast<sf_count_t>(interleaved.size() / kChannels);
-    const bool written = sf_writef_float(file, interleaved.data(), frames) == frames;
-    if (!written && error) {
-        *error = sf_strerror(file);
+    std::vector<std::uint8_t> file;
+    file.reserve(44 + dataBytes);
+    PutTag(file, "RIFF");
+    PutLittleEndian(file, static_cast<std::uint32_t>(36 + dataBytes), 4);
+    PutTag(file, "WAVE");
+    PutTag(file, "fmt ");
+    PutLittleEndian(file, 16, 4);
+    PutLittleEndian(file, 1, 2);  // integer PCM
+    PutLittleEndian(file, kChannels, 2);
+    PutLittleEndian(file, static_cast<std::uint32_t>(sampleRate), 4);
+    PutLittleEndian(file, static_cast<std::uint32_t>(sampleRate) * kBytesPerFrame, 4);
+    PutLittleEndian(file, kBytesPerFrame, 2);
+    PutLittleEndian(file, 16, 2);
+    PutTag(file, "data");
+    PutLittleEndian(file, static_cast<std::uint32_t>(dataBytes), 4);
+    for (std::size_t i = 0; i < dataBytes / 2; ++i) {
+        PutLittleEndian(file, static_cast<std::uint16_t>(ToPcm16(interleaved[i])), 2);
     }
-    const bool closed = sf_close(file) == 0;
-    return written && closed && out->Commit(error);
+    // Into a temporary beside the target first: a render killed halfway leaves no broken file.
+    return AtomicFile::WriteAll(path, file, error);
 }
 
 }  // namespace vandor::engine::audio

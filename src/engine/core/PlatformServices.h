@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/Device.h"
 #include "platform/FileSystem.h"
@@ -24,6 +25,7 @@ struct PlatformServices {
     platform::Screen& screen;
     platform::Device& device;
     platform::WebRequests& web;
+    platform::Clipboard& clipboard;
 };
 
 }  // namespace vandor::engine

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <utility>
+#include "engine/core/Coroutine.h"
 
 namespace vandor::engine {
 
@@ -38,39 +38,39 @@ class Routine {
         std::exception_ptr failure;
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { failure = std::current_exception(); }
 
-        std::suspend_always await_transform(NextFrame) {
+        coro::suspend_always await_transform(NextFrame) {
             waitKind = WaitKind::NextFrame;
             return {};
         }
-        std::suspend_always await_transform(WaitSeconds wait) {
+        coro::suspend_always await_transform(WaitSeconds wait) {
             waitKind = WaitKind::GameSeconds;
             waitSeconds = wait.seconds;
             return {};
         }
-        std::suspend_always await_transform(WaitRealtime wait) {
+        coro::suspend_always await_transform(WaitRealtime wait) {
             waitKind = WaitKind::RealSeconds;
             waitSeconds = wait.seconds;
             return {};
         }
-        std::suspend_always await_transform(WaitUntil wait) {
+        coro::suspend_always await_transform(WaitUntil wait) {
             waitKind = WaitKind::Condition;
             condition = std::move(wait.condition);
             return {};
         }
-        std::suspend_always await_transform(WaitEndOfFrame) {
+        coro::suspend_always await_transform(WaitEndOfFrame) {
             waitKind = WaitKind::EndOfFrame;
             return {};
         }
     };
 
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle handle) : handle_(handle) {}

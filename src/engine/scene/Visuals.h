@@ -33,6 +33,9 @@ struct TextVisual {
     TextAlign align = TextAlign::Center;
     bool bold = false;
     bool visible = true;
+    // Kept on one line: a text wider than its widget is drawn smaller to fit instead of
+    // wrapping onto the lines below (names in rows that have no room for a second line).
+    bool shrinkToFit = false;
 };
 
 }  // namespace vandor::engine

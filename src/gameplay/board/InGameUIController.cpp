@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/core/Log.h"
+#include "engine/math/RandomDraw.h"
 #include "engine/scene/HitTester.h"
 #include "engine/tween/TweenManager.h"
 #include "gameplay/board/GameScreenLayout.h"
@@ -71,8 +72,7 @@ void InGameUIController::Setup(KeyfallGamePlay& gameplay) {
 
     startObj_ = std::make_unique<NoteStart>(*this);
     ApplyTileSkin(*startObj_, skin_.Resources());
-    std::uniform_int_distribution<int> anyColumn(0, INT_MAX);
-    startColumn_ = anyColumn(gameplay.Random()) % tile_layout::kColumns;
+    startColumn_ = engine::DrawInt(gameplay.Random(), 0, INT_MAX) % tile_layout::kColumns;
     SetupNodeStart(startColumn_);
 }
 

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "engine/core/Log.h"
+#include "engine/math/RandomDraw.h"
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/board/KeyfallGamePlay.h"
 #include "gameplay/rules/RunSpeed.h"
@@ -78,14 +79,12 @@ engine::Routine KeyfallGamePlay::StartTileLoadingWait() {
 }
 
 int KeyfallGamePlay::RandomColumnAfter(int lastColumn) {
-    std::uniform_int_distribution<int> anyColumn(0, TILE_COLUMN - 1);
-    const int column = anyColumn(random_);
+    const int column = engine::DrawInt(random_, 0, TILE_COLUMN - 1);
     if (column != lastColumn) {
         return column;
     }
     // Never the same column twice in a row; the shift makes the choice uneven.
-    std::uniform_int_distribution<int> shift(1, 2);
-    return (column + shift(random_)) % TILE_COLUMN;
+    return (column + engine::DrawInt(random_, 1, 2)) % TILE_COLUMN;
 }
 
 void KeyfallGamePlay::GenerateNextTile() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/math/RandomDraw.h"
 #include "gameplay/board/InGameUIController.h"
 #include "gameplay/board/KeyfallGamePlay.h"
 #include "gameplay/rules/RunSpeed.h"
@@ -128,8 +129,7 @@ bool KeyfallGamePlay::ShouldDropDiamond(const TileData& tile) {
         return false;
     }
     // Uniform over the closed range [0, 1.001].
-    std::uniform_real_distribution<float> draw(0.0f, std::nextafter(1.001f, 2.0f));
-    if (draw(random_) > config.diamondChance) {
+    if (engine::DrawFloat(random_, 0.0f, std::nextafter(1.001f, 2.0f)) > config.diamondChance) {
         return false;
     }
     ++state_.diamondDropped;

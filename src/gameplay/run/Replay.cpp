@@ -1,8 +1,8 @@
 #include "gameplay/run/Replay.h"
 
 #include <array>
-#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -40,7 +40,12 @@ class Digest {
             hash_ = (hash_ ^ ((value >> (8 * i)) & 0xffu)) * 0x100000001b3u;
         }
     }
-    void Add(float value) { Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value))); }
+    void Add(float value) {
+        std::uint32_t bits = 0;
+        static_assert(sizeof bits == sizeof value);
+        std::memcpy(&bits, &value, sizeof bits);
+        Add(static_cast<std::uint64_t>(bits));
+    }
     void Add(int value) { Add(static_cast<std::uint64_t>(static_cast<std::int64_t>(value))); }
     void Add(std::int64_t value) { Add(static_cast<std::uint64_t>(value)); }
     std::string Hex() const {

@@ -51,10 +51,16 @@ HomeSceneController::~HomeSceneController() {
     if (auto* scenes = Context().Find<SceneManager>()) {
         scenes->OnSceneChange().Unsubscribe(sceneChangeToken_);
     }
+    if (auto* texts = Context().Find<engine::Localization>()) {
+        texts->LanguageChanged().Unsubscribe(languageToken_);
+    }
 }
 
 void HomeSceneController::OnCreate() {
     Layout();
+    // The language is chosen on the settings screen while this one waits below.
+    languageToken_ = Context().Get<engine::Localization>().LanguageChanged().Subscribe(
+        [this](const std::string&) { ShowTexts(); });
     itemLastPlay_.Root().AddOnClick([this] { ReplayLastSong(); });
     btnTabSongs_.AddOnClick([this] { BtnTabSongClicked(); });
     btnTabFavorites_.AddOnClick([this] { BtnTabFavoriteClicked(); });
@@ -63,13 +69,11 @@ void HomeSceneController::OnCreate() {
 
 void HomeSceneController::Layout() {
     constexpr float width = engine::Stage::kCanvasWidth;
-    const engine::Localization& texts = Context().Get<engine::Localization>();
     lbTitle_.SetParent(&Root());
     lbTitle_.SetSize({width, 100.0f});
     lbTitle_.SetLocalPosition({0.0f, 1720.0f, 0.0f});
     lbTitle_.Text()->fontSize = 72.0f;
     lbTitle_.Text()->bold = true;
-    lbTitle_.SetText(texts.Get("home_title"));
 
     lblDiamondReward_.SetParent(&Root());
     lblDiamondReward_.SetSize({200.0f, 60.0f});
@@ -96,6 +100,7 @@ void HomeSceneController::Layout() {
         list->View().SetLocalPosition({(width - SongItemView::kWidth) / 2.0f, kListBottom, 0.0f});
         list->View().SetSize({SongItemView::kWidth, kListTop - kListBottom});
     }
+    ShowTexts();
 }
 
 void HomeSceneController::LayoutTab(engine::Button& tab, engine::Label& label,
@@ -114,6 +119,14 @@ void HomeSceneController::LayoutTab(engine::Button& tab, engine::Label& label,
     label.Text()->fontSize = 44.0f;
     label.Text()->bold = true;
     label.SetText(Context().Get<engine::Localization>().Get(textKey));
+}
+
+void HomeSceneController::ShowTexts() {
+    const engine::Localization& texts = Context().Get<engine::Localization>();
+    lbTitle_.SetText(texts.Get("home_title"));
+    lbTabSongs_.SetText(texts.Get("home_tab_songs"));
+    lbTabFavorites_.SetText(texts.Get("home_tab_favorites"));
+    itemLastPlay_.ShowTexts(texts);
 }
 
 void HomeSceneController::OnFirstFrame() {

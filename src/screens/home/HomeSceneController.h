@@ -68,6 +68,8 @@ class HomeSceneController : public engine::SceneController {
 
   private:
     void Layout();
+    // The fixed texts in the current language; again whenever it changes.
+    void ShowTexts();
     void LayoutTab(engine::Button& tab, engine::Label& label, engine::Image& selected, float x,
                    const char* textKey);
     void SpawnSongs();
@@ -94,6 +96,7 @@ class HomeSceneController : public engine::SceneController {
     std::vector<SongRef> allSongs_;
     bool shouldProcessSongItemClick_ = true;
     engine::EventToken sceneChangeToken_ = engine::EventToken::None;
+    engine::EventToken languageToken_ = engine::EventToken::None;
     engine::ScopedRoutine spawnSongs_;
     engine::ScopedRoutine spawnFavorites_;
 };

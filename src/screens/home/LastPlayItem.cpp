@@ -31,7 +31,7 @@ LastPlayItem::LastPlayItem(engine::GameContext& context, std::string name)
     lbHeading_.SetLocalPosition({180.0f, 100.0f, 0.0f});
     lbHeading_.Text()->fontSize = 32.0f;
     lbHeading_.Text()->align = engine::TextAlign::Left;
-    lbHeading_.SetText(context.Get<engine::Localization>().Get("home_last_played"));
+    ShowTexts(context.Get<engine::Localization>());
     lbSongTitle_.SetParent(&button_);
     lbSongTitle_.SetSize({760.0f, 70.0f});
     lbSongTitle_.SetLocalPosition({180.0f, 30.0f, 0.0f});
@@ -46,6 +46,10 @@ void LastPlayItem::SetModel(std::shared_ptr<SongDataModel> song) {
     }
     model_ = std::move(song);
     RefreshView();
+}
+
+void LastPlayItem::ShowTexts(const engine::Localization& texts) {
+    lbHeading_.SetText(texts.Get("home_last_played"));
 }
 
 void LastPlayItem::RefreshView() {

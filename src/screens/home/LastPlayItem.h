@@ -8,6 +8,10 @@
 #include "engine/ui/Widget.h"
 #include "records/SongDataModel.h"
 
+namespace vandor::engine {
+class Localization;
+}
+
 namespace vandor::keyfall {
 
 // The last-played card of the home and favourites screens: the song's cover and title;
@@ -26,6 +30,8 @@ class LastPlayItem {
     void SetModel(std::shared_ptr<SongDataModel> song);
     const std::shared_ptr<SongDataModel>& Model() const { return model_; }
     void RefreshView();
+    // The heading above the title, in the current language.
+    void ShowTexts(const engine::Localization& texts);
     const engine::Label& Title() const { return lbSongTitle_; }
 
     // The card's song on (re)activation of its screen: the last finished run's song this

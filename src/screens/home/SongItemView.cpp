@@ -61,9 +61,11 @@ void SongItemView::Layout() {
     lbIndex_.SetSize({100.0f, 60.0f});
     Place(lbIndex_, button_, 0.0f, 50.0f);
     *lbSongTitle_.Text() = Text(48.0f, engine::TextAlign::Left, true);
+    lbSongTitle_.Text()->shrinkToFit = true;
     lbSongTitle_.SetSize({490.0f, 60.0f});
     Place(lbSongTitle_, button_, 110.0f, 86.0f);
     *lbAuthor_.Text() = Text(32.0f, engine::TextAlign::Left);
+    lbAuthor_.Text()->shrinkToFit = true;
     lbAuthor_.SetSize({490.0f, 40.0f});
     Place(lbAuthor_, button_, 110.0f, 40.0f);
 

@@ -37,6 +37,9 @@ MainMenuController::MainMenuController(engine::GameContext& context) : SceneCont
 MainMenuController::~MainMenuController() {
     // The bus may outlive the menu when the game ends.
     Unsubscribe();
+    if (auto* texts = Context().Find<engine::Localization>()) {
+        texts->LanguageChanged().Unsubscribe(languageToken_);
+    }
 }
 
 void MainMenuController::SetRewardedVideo(RewardedVideo* video) {
@@ -71,6 +74,9 @@ void MainMenuController::OnCreate() {
         });
     }
     layout_.btnVideoReward->AddOnClick([this] { ShowVideoReward(); });
+    // The menu stays up while the language changes under the chooser.
+    languageToken_ = Context().Get<engine::Localization>().LanguageChanged().Subscribe(
+        [this](const std::string&) { SetTexts(); });
     layout_.btnAchievements->AddOnClick(
         [this] { Context().Get<SceneManager>().OpenScene(Scenes::AchievementListUI, {}, true); });
 }

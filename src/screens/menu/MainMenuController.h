@@ -7,6 +7,7 @@
 #include "core/navigation/MainMenuState.h"
 #include "core/navigation/MenuLayer.h"
 #include "core/navigation/Scenes.h"
+#include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scheduler.h"
 #include "engine/screens/SceneController.h"
@@ -98,6 +99,7 @@ class MainMenuController : public engine::SceneController, public MenuLayer {
     // The tab whose screen navigation last took on (the home tab at the start).
     std::size_t markedTab_ = 0;
     bool subscribed_ = false;
+    engine::EventToken languageToken_ = engine::EventToken::None;
     NoRewardedVideo noVideo_;
     RewardedVideo* video_ = &noVideo_;
     engine::ScopedRoutine headerRefresh_;

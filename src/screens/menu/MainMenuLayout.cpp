@@ -11,6 +11,8 @@ namespace {
 
 constexpr float kWidth = engine::Stage::kCanvasWidth;
 constexpr float kIconSize = 64.0f;
+// Wide enough for "+5 free" in each language on one line, short of the trophy.
+constexpr float kVideoWidth = 224.0f;
 const engine::Color kBarColor = engine::Color::Rgb(0x1b2030, 0.94f);
 const engine::Color kTabOnColor = engine::Color::Rgb(0x3a6fd8);
 const engine::Color kVideoColor = engine::Color::Rgb(0x2bb673);
@@ -75,9 +77,9 @@ void BuildTopBar(engine::UiSystem& ui, engine::Widget& root, MainMenuLayout& lay
 
     layout.btnVideoReward =
         Place(std::make_unique<engine::Button>(ui, "btnVideoReward", Fill(kVideoColor, 26.0f)), bar,
-              {320.0f, iconY}, {170.0f, kIconSize});
+              {320.0f, iconY}, {kVideoWidth, kIconSize});
     layout.lbVideoReward = MakeLabel("lbVideoReward", *layout.btnVideoReward, {0.0f, 0.0f},
-                                     {170.0f, kIconSize}, engine::TextAlign::Center, 34.0f);
+                                     {kVideoWidth, kIconSize}, engine::TextAlign::Center, 32.0f);
 
     layout.lbStar = MakeLabel("lbStar", bar, {kWidth - 340.0f, 0.0f}, {220.0f, height},
                               engine::TextAlign::Right, 52.0f);

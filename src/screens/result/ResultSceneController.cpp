@@ -3,137 +3,268 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "audio/MidiPlayer.h"
+#include "core/MessageBus.h"
 #include "core/navigation/SceneManager.h"
 #include "data/game/GameManager.h"
 #include "data/player/HighScoreManager.h"
-#include "engine/scene/Stage.h"
+#include "data/player/ProfileHelper.h"
+#include "engine/core/Log.h"
 #include "engine/text/Localization.h"
-#include "engine/ui/UiSystem.h"
 #include "gameplay/run/Counter.h"
-#include "progression/ShowUnlockedSongs.h"
+#include "progression/ProgressionReports.h"
+#include "progression/SongHelper.h"
+#include "progression/SongPurchase.h"
+#include "screens/home/SongStart.h"
+#include "screens/result/NextSongChoice.h"
 
 namespace vandor::keyfall {
 
 namespace {
 
-constexpr engine::Color kButtonColor{0.25f, 0.55f, 0.95f, 1.0f};
+const SongStart kNextSongStart{"Play song in List"};
 
-void MakeButton(engine::Button& button, engine::Label& label, engine::Node& parent, float x,
-                float y, const std::string& text) {
-    button.SetParent(&parent);
-    button.SetSize({400.0f, 140.0f});
-    button.SetLocalPosition({x, y, 0.0f});
-    button.Sprite()->color = kButtonColor;
-    button.Sprite()->cornerRadius = 32.0f;
-    label.SetParent(&button);
-    label.SetSize({400.0f, 140.0f});
-    label.Text()->bold = true;
-    label.SetText(text);
+// The template with every "{0}" replaced by the value; a text already formatted stays.
+std::string FormatFirst(std::string_view pattern, std::string_view value) {
+    constexpr std::string_view placeholder = "{0}";
+    std::string result;
+    std::size_t from = 0;
+    for (std::size_t at = pattern.find(placeholder); at != std::string_view::npos;
+         at = pattern.find(placeholder, from)) {
+        result.append(pattern.substr(from, at - from));
+        result.append(value);
+        from = at + placeholder.size();
+    }
+    result.append(pattern.substr(from));
+    return result;
+}
+
+std::string Plus(int value) {
+    return "+" + std::to_string(value);
 }
 
 }  // namespace
 
 ResultSceneController::ResultSceneController(engine::GameContext& context)
     : SceneController(context),
-      songInfo_(context, "songInfo"),
-      btnReplay_(context.Get<engine::UiSystem>(), "btnReplay", engine::SpriteVisual{}),
-      btnHome_(context.Get<engine::UiSystem>(), "btnHome", engine::SpriteVisual{}) {}
+      settings_(context.Get<ResultSettings>()),
+      body_(settings_.storePageLink + "{0}"),
+      self_(std::make_shared<ResultSceneController*>(this)) {}
 
 ResultSceneController::~ResultSceneController() {
+    *self_ = nullptr;
+    Unsubscribe();
     if (auto* tweens = Context().Find<engine::TweenManager>()) {
         tweens->Kill(scoreTween_);
     }
 }
 
-void ResultSceneController::OnCreate() {
-    Layout();
-    btnReplay_.AddOnClick([this] { Replay(); });
-    btnHome_.AddOnClick([this] { Home(); });
+void ResultSceneController::SetRewardedVideo(RewardedVideo* video) {
+    video_ = video != nullptr ? video : &noVideo_;
 }
 
-void ResultSceneController::Layout() {
-    constexpr float width = engine::Stage::kCanvasWidth;
-    const engine::Localization& texts = Context().Get<engine::Localization>();
-    lbTitle_.SetParent(&Root());
-    lbTitle_.SetSize({width, 100.0f});
-    lbTitle_.SetLocalPosition({0.0f, 1640.0f, 0.0f});
-    lbTitle_.Text()->fontSize = 72.0f;
-    lbTitle_.Text()->bold = true;
-    lbTitle_.SetText(texts.Get("result_title"));
+void ResultSceneController::SetBannerAds(BannerAds* ads) {
+    banner_ = ads != nullptr ? ads : &noBanner_;
+}
 
-    engine::Button& card = songInfo_.Root();
-    card.SetParent(&Root());
-    card.SetLocalPosition({(width - SongItemView::kWidth) / 2.0f, 1300.0f, 0.0f});
-    songInfo_.SetShowsState(false);
+bool ResultSceneController::FakeUnlockSong() const {
+    return settings_.fakeUnclockSong;
+}
 
-    lbScore_.SetParent(&Root());
-    lbScore_.SetSize({width, 160.0f});
-    lbScore_.SetLocalPosition({0.0f, 950.0f, 0.0f});
-    lbScore_.Text()->fontSize = 140.0f;
-    lbScore_.Text()->bold = true;
-
-    MakeButton(btnReplay_, lbReplay_, Root(), 80.0f, 400.0f, texts.Get("result_replay"));
-    MakeButton(btnHome_, lbHome_, Root(), 600.0f, 400.0f, texts.Get("result_home"));
+void ResultSceneController::OnCreate() {
+    layout_ = BuildResultLayout(Context(), Root());
+    layout_.btnReplay->AddOnClick([this] { Replay(); });
+    layout_.btnMenu->AddOnClick([this] { Menu(); });
+    layout_.btnHome->AddOnClick([this] { Home(); });
+    layout_.btnVideoReward->AddOnClick([this] { ShowVideoReward(); });
+    layout_.btnShare->AddOnClick([this] { OnAndroidTextSharingClick(); });
 }
 
 void ResultSceneController::OnActivate() {
     SceneController::OnActivate();
     isNavigatingAway_ = false;
     hasNewSongsUnlocked_ = false;
-    lbScore_.SetText("0");
+    layout_.lbScore->SetText("0");
     DisplaySongResult();
+    Context().Get<ProgressionReports>().LogAchievement("songFinish", 1);
+    Subscribe();
+    banner_->ShowBanner();
 }
 
 void ResultSceneController::OnDeactivate() {
+    Unsubscribe();
+    banner_->HideBanner();
     Context().Get<engine::TweenManager>().Kill(scoreTween_);
     scoreTween_ = engine::kNoTween;
 }
 
-void ResultSceneController::DisplaySongResult() {
-    Context().Get<MidiPlayer>().SetShouldPlay(true);
-    const Counter& counter = Context().Get<Counter>();
-    score_ = counter.GetQuantity(Counter::KeyScore);
-    star_ = std::clamp(counter.GetQuantity(Counter::KeyStar), 0, kMaxStars);
-
-    const auto& level = Context().Get<GameManager>().SessionData().currentLevel;
-    if (level && level->songData) {
-        songInfo_.SetModel(level->songData);
+void ResultSceneController::Subscribe() {
+    if (subscribed_) {
+        return;
     }
-    // The card shows the song; it starts nothing.
-    songInfo_.Root().SetInteractable(false);
-    songInfo_.SetNumStars(star_);
+    subscribed_ = true;
+    Context()
+        .Get<MessageBus>()
+        .Subscribe<MessageBusType::DiamonChangeAtResult,
+                   &ResultSceneController::OnTotalDiamonChange>(*this);
+}
 
-    engine::TweenManager& tweens = Context().Get<engine::TweenManager>();
-    tweens.Kill(scoreTween_);
-    const float target = static_cast<float>(score_);
-    engine::TweenSpec spec;
-    spec.duration = kScoreDuration;
-    spec.delay = kScoreDelay;
-    scoreTween_ = tweens.Float(0.0f, target, spec, [this](float value) {
-        lbScore_.SetText(std::to_string(static_cast<int>(std::lround(value))));
-    });
-    if (level && level->songData) {
-        RecordResult(level->songData->storeID);
+void ResultSceneController::Unsubscribe() {
+    if (!subscribed_) {
+        return;
+    }
+    subscribed_ = false;
+    // The bus may be gone when the game ends.
+    if (auto* bus = Context().Find<MessageBus>()) {
+        bus->Unsubscribe<MessageBusType::DiamonChangeAtResult,
+                         &ResultSceneController::OnTotalDiamonChange>(*this);
     }
 }
 
-void ResultSceneController::RecordResult(const std::string& storeID) {
+void ResultSceneController::DisplaySongResult() {
+    engine::GameContext& context = Context();
+    context.Get<MidiPlayer>().SetShouldPlay(true);
+    const Counter& counter = context.Get<Counter>();
+    score_ = counter.GetQuantity(Counter::KeyScore);
+    star_ = std::clamp(counter.GetQuantity(Counter::KeyStar), 0, kMaxStars);
+    GameManager& manager = context.Get<GameManager>();
+    layout_.lbRewardAdsBonus->SetText(Plus(manager.Configuration().videoAdsReward));
+    totalDiamondReward_ = 0;
+
+    ProfileHelper& profile = context.Get<ProfileHelper>();
+    if (score_ <= 0) {
+        // A run that scored nothing does not cost its life.
+        profile.SetCurrentLife(profile.CurrentLife() + 1);
+    }
+
+    const auto& level = manager.SessionData().currentLevel;
+    const SongRef song = level ? level->songData : nullptr;
+    if (song) {
+        // Numbered as the song lists number it.
+        layout_.songInfo->SetIndex(song->ID);
+        layout_.songInfo->SetModel(song);
+        layout_.songInfo->SetTitle(song->name);
+    }
+    CountScoreUp();
+    layout_.songInfo->SetNumStars(star_);
+
+    manager.StoreLastPlayLevel();
+    if (song) {
+        RecordResult(*song);
+    } else {
+        engine::Log::Warning("The result screen opened without a played song: nothing to record");
+        ShowTotalReward();
+        layout_.lbHighScore->SetText({});
+    }
+    NextSong();
+
+    ProgressionReports& reports = context.Get<ProgressionReports>();
+    reports.LogLevelFinished(song ? song->name : std::string(), score_, star_, 0);
+    MessageBus::Annouce(saveUserDataMessage_.Shared());
+    profile.PushUserData(false);
+    LogStarAchievements();
+    manager.SaveAchievementValue();
+    MessageBus::Annouce(gameDataChangedMessage_.Shared());
+}
+
+void ResultSceneController::CountScoreUp() {
+    engine::TweenManager& tweens = Context().Get<engine::TweenManager>();
+    tweens.Kill(scoreTween_);
+    engine::TweenSpec spec;
+    spec.duration = kScoreDuration;
+    spec.delay = kScoreDelay;
+    scoreTween_ = tweens.Float(0.0f, static_cast<float>(score_), spec, [this](float value) {
+        layout_.lbScore->SetText(std::to_string(static_cast<int>(std::lround(value))));
+    });
+}
+
+void ResultSceneController::RecordResult(const SongDataModel& song) {
     // The check reads the star total before this run's stars count towards it.
+    const bool fake = FakeUnlockSong();
     HighScoreManager& scores = Context().Get<HighScoreManager>();
-    if (scores.UpdateHighScore(storeID, score_, ScoreType::Score)) {
+    if (fake || scores.UpdateHighScore(song.storeID, score_, ScoreType::Score)) {
         unlockCheck_.Start(Context().Routines(),
                            ShowUnlockedSongs::C_ShowUnlockedSongs(Context(), *this, kUnlockDelay));
     }
-    if (star_ >= 1) {
-        scores.UpdateHighScore(storeID, star_, ScoreType::Star);
+    const bool newBestStar =
+        star_ >= 1 && scores.UpdateHighScore(song.storeID, star_, ScoreType::Star);
+    if (newBestStar) {
+        PayStarReward();
+    } else {
+        ShowTotalReward();
+        layout_.lbHighScore->SetText({});
+    }
+}
+
+void ResultSceneController::PayStarReward() {
+    engine::GameContext& context = Context();
+    LogStarAchievements();
+    const int reward = star_ * context.Get<GameManager>().Configuration().wingameDiamondReward / 5;
+    totalDiamondReward_ += reward;
+    ShowTotalReward();
+    layout_.lbHighScore->SetText(context.Get<engine::Localization>().Get("result_new_best"));
+    ProfileHelper& profile = context.Get<ProfileHelper>();
+    profile.SetCurrentDiamond(profile.CurrentDiamond() + reward);
+}
+
+void ResultSceneController::ShowTotalReward() {
+    layout_.lbTotalRewardEndGame->SetText(Plus(totalDiamondReward_));
+}
+
+void ResultSceneController::LogStarAchievements() {
+    ProgressionReports& reports = Context().Get<ProgressionReports>();
+    if (star_ == 3) {
+        reports.LogAchievement("song3Stars", 1);
+    } else if (star_ == 5) {
+        reports.LogAchievement("song5Stars", 1);
+    }
+}
+
+void ResultSceneController::NextSong() {
+    SongItemView& row = *layout_.nextSong;
+    const SongRef song = NextSongChoice::Choose(Context(), SongHelper::AllSongs(Context()));
+    layout_.nextSongGO->SetActive(song != nullptr);
+    if (!song) {
+        return;
+    }
+    row.SetIndex(song->ID);
+    row.SetModel(song);
+    // Once each, however often the screen opens.
+    row.OnTryToBuySong().Unsubscribe(nextSongBuy_);
+    row.OnSongSelected().Unsubscribe(nextSongSelected_);
+    nextSongBuy_ =
+        row.OnTryToBuySong().Subscribe([this](SongItemView& item) { OnTryToBuySong(item); });
+    nextSongSelected_ = row.OnSongSelected().Subscribe(
+        [this](const std::shared_ptr<SongDataModel>& selected) { OnSongItemClicked(selected); });
+}
+
+void ResultSceneController::OnSongItemClicked(const std::shared_ptr<SongDataModel>& song) {
+    if (!song) {
+        return;
+    }
+    // Leaving for the board: the unlock check must not open its popup over it.
+    isNavigatingAway_ = true;
+    kNextSongStart.Start(Context(), song);
+}
+
+void ResultSceneController::OnTryToBuySong(SongItemView& row) {
+    if (row.Model() &&
+        SongPurchase::TryToBuySong(Context(), *row.Model(), PurchaseScreen::ResultNextSong)) {
+        row.RefreshItemView();
     }
 }
 
 void ResultSceneController::Replay() {
     isNavigatingAway_ = true;
+    Context().Get<ProgressionReports>().LogClickItem("Try replay song in RESULT");
     Context().Get<SceneManager>().OpenScene(Scenes::MainGame, std::string("replay"));
+}
+
+void ResultSceneController::Menu() {
+    isNavigatingAway_ = true;
+    Context().Get<SceneManager>().OpenScene(Scenes::SongList);
 }
 
 void ResultSceneController::Home() {
@@ -144,6 +275,52 @@ void ResultSceneController::Home() {
 
 void ResultSceneController::OnBack() {
     Home();
+}
+
+void ResultSceneController::ShowVideoReward() {
+    // The advertising service may answer on a later frame, after the screen has gone.
+    std::weak_ptr<ResultSceneController*> screen = self_;
+    engine::GameContext& context = Context();
+    video_->UserChoseToWatchAd([screen, &context](bool earned) {
+        if (!earned) {
+            engine::Log::Info("Result video reward: the video was not watched to the end");
+            return;
+        }
+        context.Get<ProgressionReports>().LogClickItem("Reward ad End Game");
+        const int reward = context.Get<GameManager>().Configuration().videoAdsReward;
+        ProfileHelper& profile = context.Get<ProfileHelper>();
+        profile.SetCurrentDiamond(profile.CurrentDiamond() + reward);
+        const auto alive = screen.lock();
+        if (!alive || *alive == nullptr) {
+            return;
+        }
+        ResultSceneController& self = **alive;
+        self.totalDiamondReward_ += reward;
+        MessageBus::Annouce<MessageBusType::DiamonChangeAtResult>(self.totalDiamondReward_);
+    });
+}
+
+void ResultSceneController::OnTotalDiamonChange(int totalDiamondReward) {
+    layout_.lbTotalRewardEndGame->SetText(std::to_string(totalDiamondReward));
+}
+
+void ResultSceneController::OnAndroidTextSharingClick() {
+    share_.Start(Context().Routines(), ShareAndroidText());
+}
+
+engine::Routine ResultSceneController::ShareAndroidText() {
+    co_await engine::WaitEndOfFrame{};
+    engine::GameContext& context = Context();
+    subject_ = FormatFirst(subject_, settings_.gameName);
+    body_ = FormatFirst(body_, settings_.packageAppToRating);
+    // A desktop has no share sheet: the text goes to the clipboard for the player to paste.
+    const engine::PlatformServices& platform = context.Platform();
+    if (!platform.clipboard.SetText(subject_ + "\n" + body_)) {
+        engine::Log::Warning("Cannot copy the share text to the clipboard");
+        platform.device.ShowToast(context.Get<engine::Localization>().Get("result_share_failed"));
+        co_return;
+    }
+    platform.device.ShowToast(context.Get<engine::Localization>().Get("result_share_copied"));
 }
 
 }  // namespace vandor::keyfall

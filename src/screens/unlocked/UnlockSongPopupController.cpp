@@ -18,6 +18,10 @@ namespace {
 const SongStart kUnlockedStart{"Play song in UNLOCKED POPUP"};
 
 constexpr float kContainerY = 860.0f;
+// The card reaches from below the close button to above the title.
+constexpr float kPanelWidth = 1000.0f;
+constexpr float kPanelBottom = 240.0f;
+constexpr float kPanelTop = 1660.0f;
 
 }  // namespace
 
@@ -41,6 +45,11 @@ void UnlockSongPopupController::OnCreate() {
     backdrop_.SetParent(&Root());
     backdrop_.SetSize({width, engine::Stage::kCanvasHeight});
     backdrop_.Sprite()->color = {0.0f, 0.0f, 0.0f, 0.8f};
+    panel_.SetParent(&Root());
+    panel_.SetSize({kPanelWidth, kPanelTop - kPanelBottom});
+    panel_.SetLocalPosition({(width - kPanelWidth) / 2.0f, kPanelBottom, 0.0f});
+    panel_.Sprite()->color = {0.1f, 0.11f, 0.15f, 1.0f};
+    panel_.Sprite()->cornerRadius = 40.0f;
 
     lbTitle_.SetParent(&Root());
     lbTitle_.SetSize({width, 100.0f});

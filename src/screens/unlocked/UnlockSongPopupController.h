@@ -50,6 +50,9 @@ class UnlockSongPopupController : public engine::SceneController {
     engine::Routine ShowNewlyUnlockedSongs();
 
     engine::Image backdrop_{"backdrop"};
+    // A card under the title, the rows and the button, so the screen below shows only dimmed
+    // around it and never between the rows.
+    engine::Image panel_{"panel"};
     engine::Label lbTitle_{"lbTitle"};
     engine::Widget songsContainer_{"songsContainer"};
     engine::Widget content_{"content"};

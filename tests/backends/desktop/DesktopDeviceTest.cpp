@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "backends/desktop/device/SystemLanguage.h"
+#include "backends/common/SystemLanguage.h"
 #include "backends/headless/ManualClock.h"
 
 namespace vandor::backends::desktop {

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "backends/common/DiskResources.h"
+#include "backends/common/SkinDescription.h"
 #include "backends/desktop/render/PngFile.h"
-#include "backends/desktop/render/SkinDescription.h"
 #include "backends/headless/HeadlessHost.h"
 #include "gameplay/run/ReplayFile.h"
 #include "loading/MidiWriter.h"
@@ -398,24 +398,30 @@ TEST_F(GameWindowTest, ClosingTheWindowDuringARunSavesThePlayersFilesAndExitsCle
 
 // With no song file the whole game starts: the splash, then the home screen. It is left
 // through the exit confirmation Escape opens there (its Quit button clicked by the game
-// itself) or through the window's close button, and either way the player's files are
-// written. The times leave the startup a wide margin on a loaded machine; each case ends
-// by itself well before the time-out.
+// itself), through the window's close button, or by the screenshot taken over a popup
+// --open showed, and every way the player's files are written. The times leave the startup a wide
+// margin on a loaded machine; each case ends by itself well before the time-out.
 TEST_F(GameWindowTest, TheWholeGameReachesTheHomeScreenAndQuitsCleanlyWithItsFilesWritten) {
     struct Case {
         const char* name;
         std::string arguments;
         bool closeWindow;
+        // A scene the log must show on top after the home screen (empty: none).
+        std::string shows;
     };
     // The exit confirmation's second button, in window pixels of the 540x960 window.
     const Case cases[] = {
-        {"Escape, then the exit confirmation's Quit", "--press Escape@15 --click 375,552@17",
-         false},
-        {"the window's close button", "", true},
+        {"Escape, then the exit confirmation's Quit", "--press Escape@15 --click 375,552@17", false,
+         "MessageBoxPopup"},
+        {"the window's close button", "", true, ""},
+        {"a popup the command line opens, then the picture that ends the game",
+         "--open LivesPopup@15 --screenshot " + (folder_ / "popup.png").string() + " --after 17",
+         false, "LivesPopup"},
     };
     const int firstDisplay = 100 + static_cast<int>(::getpid() % 800);
+    int index = 0;
     for (const Case& c : cases) {
-        const fs::path data = folder_ / (c.closeWindow ? "closed" : "quit");
+        const fs::path data = folder_ / ("case" + std::to_string(index++));
         ClaimTodaysGift(data);
         const std::string game = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy timeout 120 " +
                                  std::string(KEYFALL_GAME) + " --data-dir " + data.string() +
@@ -431,8 +437,8 @@ TEST_F(GameWindowTest, TheWholeGameReachesTheHomeScreenAndQuitsCleanlyWithItsFil
         ASSERT_NE(splash, std::string::npos) << c.name << "\n" << run.output;
         ASSERT_NE(home, std::string::npos) << c.name << "\n" << run.output;
         EXPECT_LT(splash, home) << c.name;
-        if (!c.closeWindow) {
-            EXPECT_NE(run.output.find("On top: MessageBoxPopup", home), std::string::npos)
+        if (!c.shows.empty()) {
+            EXPECT_NE(run.output.find("On top: " + c.shows, home), std::string::npos)
                 << c.name << "\n"
                 << run.output;
         }
@@ -461,8 +467,10 @@ TEST_F(GameWindowTest, WithoutADisplayItSaysSoInOneLineAndExitsCleanly) {
 }
 
 TEST_F(GameWindowTest, BadCommandLinesAreRefused) {
-    for (const char* arguments : {"--song /nonexistent.mid --tick-per-tile 480",
-                                  "--screenshot x.png", "--click 10@2", "--click 10,20@x"}) {
+    for (const char* arguments :
+         {"--song /nonexistent.mid --tick-per-tile 480", "--screenshot x.png", "--click 10@2",
+          "--click 10,20@x", "--open NoSuchPopup@2", "--open LivesPopup", "--open LivesPopup@-1",
+          "--open LivesPopup@2 --bench-frames 10"}) {
         const Outcome run = RunCommand(std::string(KEYFALL_GAME) + " " + arguments);
         EXPECT_NE(run.exitCode, 0) << arguments << "\n" << run.output;
     }

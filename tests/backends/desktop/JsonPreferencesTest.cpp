@@ -1,4 +1,4 @@
-#include "backends/desktop/device/JsonPreferences.h"
+#include "backends/common/JsonPreferences.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "backends/desktop/render/LetterboxScreen.h"
+#include "backends/common/LetterboxScreen.h"
 
 #include <gtest/gtest.h>
 

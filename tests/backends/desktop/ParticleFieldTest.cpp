@@ -1,4 +1,4 @@
-#include "backends/desktop/render/ParticleField.h"
+#include "backends/common/ParticleField.h"
 
 #include <gtest/gtest.h>
 

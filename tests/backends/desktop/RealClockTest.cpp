@@ -1,4 +1,4 @@
-#include "backends/desktop/device/RealClock.h"
+#include "backends/common/RealClock.h"
 
 #include <gtest/gtest.h>
 

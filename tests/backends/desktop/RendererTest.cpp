@@ -304,6 +304,40 @@ TEST_F(RendererTest, TextWiderThanItsLabelWrapsInsideTheLabel) {
     Stage().RemoveLayer(canvas);
 }
 
+// A name that must stay on its one line is drawn smaller instead of wrapping.
+TEST_F(RendererTest, TextThatShrinksToFitStaysOnOneLineInsideTheLabel) {
+    engine::Widget canvas("canvas");
+    engine::Label label("title");
+    label.SetParent(&canvas);
+    label.SetLocalPosition({340.0f, 800.0f, 0.0f});  // window x 150..250, rows 230..280
+    label.SetSize({400.0f, 200.0f});
+    label.SetText("Header chunk length 543646066 runs past the end of the file");
+    label.Text()->fontSize = 40.0f;
+    label.Text()->color = Color::Rgb(0xffffff);
+    label.Text()->shrinkToFit = true;
+    Stage().AddLayer(canvas, nullptr, 0);
+    Draw();
+    int lit = 0;
+    int outside = 0;
+    int top = kHeight;
+    int bottom = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 65; x < 335; ++x) {
+            if ((Pixel(x, y) & 0xff) < 128) {
+                continue;
+            }
+            ++lit;
+            outside += x < 149 || x > 251;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    EXPECT_GT(lit, 0);
+    EXPECT_EQ(outside, 0) << "no text beyond the label's sides";
+    EXPECT_LT(bottom - top, 10) << "one line, smaller than the 10-pixel font";
+    Stage().RemoveLayer(canvas);
+}
+
 TEST_F(RendererTest, SkinPicturesDrawFromTheirDescriptionAndMissingOnesFallBack) {
     Node board("board");
     Node tile("tile");

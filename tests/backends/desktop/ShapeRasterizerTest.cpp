@@ -1,4 +1,4 @@
-#include "backends/desktop/render/ShapeRasterizer.h"
+#include "backends/common/ShapeRasterizer.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "backends/desktop/render/SkinDescription.h"
+#include "backends/common/SkinDescription.h"
 
 #include <cmath>
 #include <string>

@@ -1,4 +1,4 @@
-#include "backends/desktop/render/TextWrap.h"
+#include "backends/common/TextWrap.h"
 
 #include <gtest/gtest.h>
 

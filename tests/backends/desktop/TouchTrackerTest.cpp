@@ -1,4 +1,4 @@
-#include "backends/desktop/input/TouchTracker.h"
+#include "backends/common/TouchTracker.h"
 
 #include <gtest/gtest.h>
 

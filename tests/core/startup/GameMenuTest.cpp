@@ -14,7 +14,6 @@
 #include "engine/screens/ScreenStack.h"
 #include "progression/DailyRewardCycle.h"
 #include "records/GameConsts.h"
-#include "screens/PlaceholderSceneController.h"
 #include "screens/menu/MainMenuController.h"
 
 namespace vandor::keyfall {
@@ -98,10 +97,9 @@ TEST_F(GameMenuTest, TheTabsAndBarsFollowThePlayerBetweenScreens) {
     EXPECT_TRUE(menu->Tab(3).IsOn());
     EXPECT_EQ(menu->CurrentState(), MainMenuState::ShowAll);
 
-    // Leaving it by its own back button marks the home tab again.
-    auto* settings = stack.FindAs<PlaceholderSceneController>("SettingUI");
-    ASSERT_NE(settings, nullptr);
-    settings->BackButton().Click();
+    // Leaving it for the home screen, once the bars have settled, marks the home tab again.
+    Seconds(MenuBarTween::kDuration);
+    ASSERT_TRUE(TapOn(menu->Tab(0)));
     Seconds(SceneManager::kSceneChangeDelay);
     EXPECT_EQ(stack.CurrentScreen(), "HomeUI");
     EXPECT_TRUE(menu->Tab(0).IsOn());

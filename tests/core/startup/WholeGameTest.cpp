@@ -2,6 +2,7 @@
 // to the result screen and a replay.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "backends/headless/HeadlessHost.h"
@@ -14,7 +15,9 @@
 #include "gameplay/match/ContinuePopUpController.h"
 #include "gameplay/match/MainGameSceneController.h"
 #include "screens/home/HomeSceneController.h"
+#include "screens/menu/MainMenuController.h"
 #include "screens/result/ResultSceneController.h"
+#include "screens/songlist/SongListSceneController.h"
 
 namespace vandor::keyfall {
 namespace {
@@ -55,8 +58,23 @@ struct WholeGameTest : ::testing::Test {
     }
     int Lives() { return host.Context().Get<ProfileHelper>().CurrentLife(); }
 
+    // Every video is watched to its end, for the game's video buttons.
+    struct WatchedVideo : RewardedVideo {
+        void UserChoseToWatchAd(std::function<void(bool)> callback) override {
+            ++shown;
+            callback(true);
+        }
+        int shown = 0;
+    };
+    static KeyfallGame::Options GameOptions(WatchedVideo& video) {
+        KeyfallGame::Options options;
+        options.video = &video;
+        return options;
+    }
+
+    WatchedVideo video;
     HeadlessHost host{HostOptions()};
-    KeyfallGame game{host.Context()};
+    KeyfallGame game{host.Context(), GameOptions(video)};
     engine::ScreenStack& stack = host.Context().Get<engine::ScreenStack>();
 };
 
@@ -88,12 +106,66 @@ TEST_F(WholeGameTest, ASongFromItsRowIsLostOfferedAContinueAndEndsOnTheResultScr
     ASSERT_TRUE(StepUntil([&] { return stack.CurrentScreen() == "ResultUI"; }, 10.0f));
     EXPECT_FALSE(stack.IsOpen("ContinuePopup"));
 
-    // Replay: the same song again without loading, a life taken again.
+    // The run scored nothing, so the result screen gave its life back.
     auto* result = stack.FindAs<ResultSceneController>("ResultUI");
     ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->Score(), 0);
+    EXPECT_EQ(Lives(), lives);
+
+    // Replay: the same song again without loading, a life taken again.
     result->ReplayButton().Click();
     ASSERT_TRUE(StepUntil([&] { return RunPrepared(); }, 3.0f));
-    EXPECT_EQ(Lives(), lives - 2);
+    EXPECT_EQ(Lives(), lives - 1);
+}
+
+// The packaged catalogue carries a version, which the song list needs before it lists it.
+TEST_F(WholeGameTest, TheResultScreensSongsButtonListsThePackagedSongs) {
+    game.LoadFirstScene();
+    ASSERT_TRUE(StepUntil([&] { return game.HasEntered(); }, 10.0f));
+    auto* home = stack.FindAs<HomeSceneController>("HomeUI");
+    ASSERT_TRUE(StepUntil([&] { return home != nullptr && !home->SongItems().empty(); }, 1.0f));
+    home->SongItems().front()->Root().Click();
+    ASSERT_TRUE(StepUntil([&] { return RunPrepared(); }, 3.0f));
+    TapStartTile();
+    ASSERT_TRUE(StepUntil([&] { return stack.CurrentScreen() == "ResultUI"; }, 30.0f));
+
+    stack.FindAs<ResultSceneController>("ResultUI")->MenuButton().Click();
+    ASSERT_TRUE(StepUntil([&] { return stack.CurrentScreen() == "SongList"; }, 3.0f));
+    const auto& store = host.Context().Get<GameManager>().StoreData();
+    ASSERT_TRUE(store.has_value());
+    EXPECT_NE(store->version, 0);
+    auto* list = stack.FindAs<SongListSceneController>("SongList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->ViewSongList().Songs().size(), store->listAllSongs.size());
+    EXPECT_FALSE(list->ViewSongList().Songs().empty());
+}
+
+// The game's rewarded video is the one the menu and the result screen offer.
+TEST_F(WholeGameTest, TheMenuAndTheResultScreenShowTheGamesVideo) {
+    game.LoadFirstScene();
+    ASSERT_TRUE(StepUntil([&] { return game.HasEntered(); }, 10.0f));
+    ProfileHelper& profile = host.Context().Get<ProfileHelper>();
+    const int reward = host.Context().Get<GameManager>().Configuration().videoAdsReward;
+    ASSERT_GT(reward, 0);
+    const int diamonds = profile.CurrentDiamond();
+    auto* menu = stack.FindAs<MainMenuController>("MainMenu");
+    ASSERT_NE(menu, nullptr);
+    menu->VideoButton().Click();
+    EXPECT_EQ(video.shown, 1);
+    EXPECT_EQ(profile.CurrentDiamond(), diamonds + reward);
+
+    auto* home = stack.FindAs<HomeSceneController>("HomeUI");
+    ASSERT_TRUE(StepUntil([&] { return home != nullptr && !home->SongItems().empty(); }, 1.0f));
+    home->SongItems().front()->Root().Click();
+    ASSERT_TRUE(StepUntil([&] { return RunPrepared(); }, 3.0f));
+    TapStartTile();
+    ASSERT_TRUE(StepUntil([&] { return stack.CurrentScreen() == "ResultUI"; }, 30.0f));
+    auto* result = stack.FindAs<ResultSceneController>("ResultUI");
+    result->VideoRewardButton().Click();
+    host.StepFrames(2);
+    EXPECT_EQ(video.shown, 2);
+    EXPECT_EQ(profile.CurrentDiamond(), diamonds + 2 * reward);
+    EXPECT_EQ(result->TotalRewardLabel().GetText(), std::to_string(reward));
 }
 
 }  // namespace

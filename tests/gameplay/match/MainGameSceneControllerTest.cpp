@@ -283,6 +283,8 @@ TEST_F(MainGameTest, AGameOverOffersTheContinuePopupWithTheBoardInputClosed) {
     EXPECT_FALSE(Board().canTouch);
     EXPECT_TRUE(Board().gameStarted) << "the run waits for the popup";
     EXPECT_EQ(Game()->Gameplay().CurrentGameStage(), GameState::GameOver);
+    EXPECT_TRUE(Game()->Gameplay().Screen().board.root->ActiveSelf())
+        << "the board shows under the popup";
     EXPECT_FALSE(host.Context().Get<MidiPlayer>().ShouldPlay())
         << "no background chords during a run";
     EXPECT_TRUE(Take().empty());

@@ -285,5 +285,32 @@ TEST_F(HomeSceneTest, WithoutACatalogueTheListIsEmpty) {
     EXPECT_TRUE(Open().SongItems().empty());
 }
 
+TEST_F(HomeSceneTest, AnotherLanguageRewritesTheScreensTexts) {
+    engine::Localization& texts = host.Context().Get<engine::Localization>();
+    texts.Load({{"Key", "English", "Japanese"},
+                {"home_title", "Songs", "\u66f2"},
+                {"home_tab_songs", "All", "\u5168\u66f2"},
+                {"home_tab_favorites", "Favourites", "\u304a\u6c17\u306b\u5165\u308a"},
+                {"home_last_played", "Last played", "\u6700\u8fd1"},
+                {"home_song_opened", "Play", "\u30d7\u30ec\u30a4"}});
+    HomeSceneController& home = Open();
+    ASSERT_TRUE(Shows(TextsUnder(home.Root()), "Favourites"));
+
+    // Chosen while the screen waits under the settings.
+    scenes.OpenScene(Scenes::DailyMissionsUI, {}, false);
+    host.StepFrames(2);
+    texts.SetLanguage("Japanese");
+    const std::vector<std::string> shown = TextsUnder(home.Root());
+    for (const char* english : {"Songs", "All", "Favourites", "Last played"}) {
+        EXPECT_FALSE(Shows(shown, english)) << english;
+    }
+    for (const char* japanese :
+         {"\u66f2", "\u5168\u66f2", "\u304a\u6c17\u306b\u5165\u308a", "\u6700\u8fd1"}) {
+        EXPECT_TRUE(Shows(shown, japanese)) << japanese;
+    }
+    Open();
+    EXPECT_TRUE(Shows(TextsUnder(home.Root()), "\u30d7\u30ec\u30a4")) << "the rows' buttons";
+}
+
 }  // namespace
 }  // namespace vandor::keyfall

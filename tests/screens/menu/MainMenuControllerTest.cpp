@@ -588,5 +588,21 @@ TEST_F(MainMenuTest, ThePackagedTextsLabelTheMenuInEachLanguage) {
     EXPECT_EQ(menu.Widgets().lbVideoReward->GetText(), "+5 free");
 }
 
+TEST_F(MainMenuTest, AnotherLanguageRewritesTheTabsAndTheVideoButton) {
+    engine::Localization& texts = host.Context().Get<engine::Localization>();
+    texts.Load({{"Key", "English", "Japanese"},
+                {"menu_tab_home", "Home", "\u30db\u30fc\u30e0"},
+                {"menu_tab_settings", "Settings", "\u8a2d\u5b9a"},
+                {"menu_video_reward", "+{0} free", "+{0} \u7121\u6599"}});
+    MainMenuController& menu = LoadMenu();
+    ASSERT_TRUE(Shows(TextsUnder(menu.Root()), "Home"));
+    texts.SetLanguage("Japanese");
+    const std::vector<std::string> shown = TextsUnder(menu.Root());
+    EXPECT_FALSE(Shows(shown, "Home"));
+    EXPECT_TRUE(Shows(shown, "\u30db\u30fc\u30e0"));
+    EXPECT_TRUE(Shows(shown, "\u8a2d\u5b9a"));
+    EXPECT_TRUE(Shows(shown, "+5 \u7121\u6599"));
+}
+
 }  // namespace
 }  // namespace vandor::keyfall

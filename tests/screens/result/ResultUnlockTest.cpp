@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "gameplay/run/Counter.h"
-#include "records/LevelDataModel.h"
-#include "screens/ScreensFixture.h"
-#include "screens/home/HomeSceneController.h"
-#include "screens/result/ResultSceneController.h"
+#include "screens/result/ResultFixture.h"
 #include "screens/unlocked/UnlockSongPopupController.h"
 
 namespace vandor::keyfall {
@@ -16,27 +12,13 @@ namespace {
 
 // The result screen records the run and, on a new best score, looks for the songs the
 // run's stars opened.
-struct ResultUnlockTest : ScreensFixture {
-    ResultUnlockTest() {
-        stack.Register<ResultSceneController>("ResultUI");
-        stack.Register<HomeSceneController>("HomeUI");
+struct ResultUnlockTest : ResultFixture {
+    ResultUnlockTest()
+        : ResultFixture(
+              "1,Played,Someone,,1,played,0,0,120,480,1.0,,0\n"
+              "2,At three,Someone,,1,three,10,3,120,480,1.0,,0\n"
+              "3,At four,Someone,,1,four,10,4,120,480,1.0,,0\n") {
         stack.Register<UnlockSongPopupController>("SongUnlockedPopup");
-        SetCatalogue(std::string(kCatalogueHeader) +
-                     "1,Played,Someone,,1,played,0,0,120,480,1.0,,0\n"
-                     "2,At three,Someone,,1,three,10,3,120,480,1.0,,0\n"
-                     "3,At four,Someone,,1,four,10,4,120,480,1.0,,0\n");
-        StartPlayer();
-        auto level = std::make_shared<LevelDataModel>();
-        level->songData = Song("played");
-        host.Context().Get<GameManager>().SessionData().currentLevel = level;
-    }
-    ResultSceneController& Finish(int score, int stars) {
-        Counter& counter = host.Context().Get<Counter>();
-        counter.Clear();
-        counter.Count(Counter::KeyScore, score);
-        counter.Count(Counter::KeyStar, stars);
-        scenes.OpenScene(Scenes::ResultUI, {}, false);
-        return *stack.FindAs<ResultSceneController>("ResultUI");
     }
     std::vector<std::string> PopupSongs() {
         std::vector<std::string> songs;
@@ -47,6 +29,9 @@ struct ResultUnlockTest : ScreensFixture {
             }
         }
         return songs;
+    }
+    int BestScore() {
+        return host.Context().Get<HighScoreManager>().GetHighScore("played", ScoreType::Score);
     }
 };
 
@@ -64,8 +49,7 @@ TEST_F(ResultUnlockTest, NoNewBestScoreLooksForNothing) {
     Finish(500, 3);
     Seconds(ResultSceneController::kUnlockDelay + 0.5f);
     scenes.CloseScene();
-    scenes.OpenScene(Scenes::HomeUI, {}, false);
-    host.StepFrames(1);
+    Leave();
     Finish(400, 4);  // one more star, a lower score
     Seconds(ResultSceneController::kUnlockDelay + 0.5f);
     EXPECT_EQ(TotalStars(), 4);
@@ -73,12 +57,39 @@ TEST_F(ResultUnlockTest, NoNewBestScoreLooksForNothing) {
 }
 
 TEST_F(ResultUnlockTest, LeavingDuringTheFirstFrameSuppressesThePopup) {
-    ResultSceneController& result = Finish(500, 4);
-    result.Home();
+    using LeaveBy = std::function<void(ResultSceneController&)>;
+    const std::vector<std::pair<const char*, LeaveBy>> ways = {
+        {"replay", [](ResultSceneController& r) { r.ReplayButton().Click(); }},
+        {"menu", [](ResultSceneController& r) { r.MenuButton().Click(); }},
+        {"home", [](ResultSceneController& r) { r.HomeButton().Click(); }},
+        {"next song", [](ResultSceneController& r) { r.NextSongItem().Root().Click(); }},
+    };
+    for (const auto& [name, leave] : ways) {
+        SCOPED_TRACE(name);
+        // A fresh record each time, so every run is a new best that opens a song.
+        Profile().ListHighScore()->clear();
+        host.Context().Get<HighScoreManager>().RefreshMetric();
+        Profile().ListBoughtSongs()->clear();
+        Profile().SetCurrentDiamond(0);
+        ResultSceneController& result = Finish(500, 4);
+        leave(result);
+        Seconds(ResultSceneController::kUnlockDelay + 0.5f);
+        EXPECT_FALSE(result.HasNewSongsUnlocked());
+        EXPECT_FALSE(stack.IsOpen("SongUnlockedPopup"));
+        scenes.OpenScene(Scenes::HomeUI, {}, false);
+        host.StepFrames(1);
+    }
+}
+
+TEST_F(ResultUnlockTest, TheTestSwitchShowsEveryOpenedSongAndKeepsTheBestScore) {
+    Finish(500, 1);
+    Leave();
+    host.Context().Get<ResultSettings>().fakeUnclockSong = true;
+    ResultSceneController& result = Finish(900, 1);
+    EXPECT_EQ(BestScore(), 500);
     Seconds(ResultSceneController::kUnlockDelay + 0.5f);
-    EXPECT_FALSE(result.HasNewSongsUnlocked());
-    EXPECT_TRUE(PopupSongs().empty());
-    EXPECT_EQ(stack.TopScene(), "HomeUI");
+    EXPECT_TRUE(result.HasNewSongsUnlocked());
+    EXPECT_EQ(PopupSongs(), std::vector<std::string>{"played"});
 }
 
 }  // namespace

@@ -8,13 +8,55 @@
 
 #include <SDL.h>
 
+#if !SDL_VERSION_ATLEAST(2, 0, 14)
+#include <spawn.h>
+#include <sys/wait.h>
+extern char** environ;
+#endif
+
 #include "backends/desktop/device/NetworkReachability.h"
+#include "backends/desktop/device/SdlClipboard.h"
+#include "backends/desktop/device/WebAddress.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 
 namespace vandor::backends::desktop {
 
 using engine::Log;
+
+namespace {
+
+#if !SDL_VERSION_ATLEAST(2, 0, 14)
+// Older SDL cannot open addresses: the desktop's opener, started without a shell so the
+// address stays one argument.
+void SpawnOpener(const std::string& url) {
+    std::string program = "xdg-open";
+    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        Log::Warning("Cannot open {}: xdg-open did not start", url);
+        return;
+    }
+    // The opener hands the address over and ends at once.
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        Log::Warning("Cannot open {}: xdg-open failed", url);
+    }
+}
+#endif
+
+void OpenInBrowser(const std::string& url) {
+#if SDL_VERSION_ATLEAST(2, 0, 14)
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        Log::Warning("Cannot open {}: {}", url, SDL_GetError());
+    }
+#else
+    SpawnOpener(url);
+#endif
+}
+
+}  // namespace
 
 DesktopDevice::DesktopDevice(const platform::Clock& clock, std::string identifier,
                              std::string language)
@@ -36,17 +78,17 @@ void DesktopDevice::ShowToast(const std::string& text) {
 }
 
 void DesktopDevice::ShareText(const std::string& text) {
-    if (SDL_SetClipboardText(text.c_str()) != 0) {
-        Log::Warning("Cannot put the shared text on the clipboard: {}", SDL_GetError());
-    }
+    SdlClipboard().SetText(text);
     overlays_.push_back(
         {OverlayMessage::Kind::Share, text, clock_.RealtimeSinceStartup(), kShareSeconds});
 }
 
 void DesktopDevice::OpenUrl(const std::string& url) {
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        Log::Warning("Cannot open {}: {}", url, SDL_GetError());
+    if (!IsWebAddress(url)) {
+        Log::Warning("Not opening {}: only http and https addresses go to the browser", url);
+        return;
     }
+    OpenInBrowser(url);
 }
 
 void DesktopDevice::ExpireOverlays() {

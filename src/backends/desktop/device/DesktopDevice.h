@@ -20,7 +20,8 @@ struct OverlayMessage {
 };
 
 // The desktop as a phone: identifier kept in the data folder, language from the
-// locale, a cheap network check, toasts and shares as on-screen overlays.
+// locale, a cheap network check, toasts and shares as on-screen overlays, and web
+// addresses (http and https only) opened in the user's browser.
 class DesktopDevice : public platform::Device {
   public:
     static constexpr float kToastSeconds = 2.5f;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/desktop/render/ShapeRasterizer.h"
+#include "backends/common/ShapeRasterizer.h"
 
 namespace vandor::backends::desktop {
 

@@ -6,7 +6,7 @@
 
 #include <SDL.h>
 
-#include "backends/desktop/render/TextWrap.h"
+#include "backends/common/TextWrap.h"
 #include "engine/scene/ParticleEmitter.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widget.h"
@@ -276,8 +276,13 @@ void Renderer::DrawText(const engine::Node& node, const engine::TextVisual& text
         x = text.align == engine::TextAlign::Left    ? box.x
             : text.align == engine::TextAlign::Right ? box.x + box.w
                                                      : box.x + box.w * 0.5f;
+        const float width = text_.Width(text.text, pixelSize, text.bold);
+        if (text.shrinkToFit && width > box.w + 0.5f) {
+            DrawTextAt(text.text, pixelSize * box.w / width, text.bold, color, x, y, text.align);
+            return;
+        }
         // Text wider than its rectangle wraps onto lines centred on the rectangle.
-        if (text_.Width(text.text, pixelSize, text.bold) > box.w + 0.5f) {
+        if (width > box.w + 0.5f) {
             const auto lines = WrapLines(text.text, box.w, [&](const std::string& part) {
                 return text_.Width(part, pixelSize, text.bold);
             });

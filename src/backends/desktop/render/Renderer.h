@@ -7,9 +7,9 @@
 
 #include <SDL_rect.h>
 
+#include "backends/common/LetterboxScreen.h"
+#include "backends/common/ParticleField.h"
 #include "backends/desktop/device/DesktopDevice.h"
-#include "backends/desktop/render/LetterboxScreen.h"
-#include "backends/desktop/render/ParticleField.h"
 #include "backends/desktop/render/SkinLibrary.h"
 #include "backends/desktop/render/TextCache.h"
 #include "engine/scene/Stage.h"

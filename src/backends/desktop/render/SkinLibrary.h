@@ -5,8 +5,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "backends/desktop/render/ShapeRasterizer.h"
-#include "backends/desktop/render/SkinDescription.h"
+#include "backends/common/ShapeRasterizer.h"
+#include "backends/common/SkinDescription.h"
 #include "platform/Resources.h"
 
 struct SDL_Renderer;

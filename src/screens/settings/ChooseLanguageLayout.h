@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string_view>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/Widget.h"
+#include "screens/settings/ChooseLanguageItemView.h"
+
+namespace vandor::keyfall {
+
+// The widgets of the language chooser: a panel with a title, one item per language the
+// game ships, and a close button.
+struct ChooseLanguageLayout {
+    static constexpr std::array<std::string_view, 3> kLanguages = {"English", "Japanese",
+                                                                   "Vietnamese"};
+
+    std::unique_ptr<engine::Image> backdrop;
+    std::unique_ptr<engine::Image> panel;
+    std::unique_ptr<engine::Label> lbTitle;
+    std::array<std::unique_ptr<ChooseLanguageItemView>, kLanguages.size()> listLanguage;
+    std::unique_ptr<engine::Button> btnClose;
+    std::unique_ptr<engine::Label> lbClose;
+};
+
+// Builds the chooser's widgets under the root; texts are set by the chooser.
+ChooseLanguageLayout BuildChooseLanguageLayout(engine::UiSystem& ui, engine::Widget& root);
+
+}  // namespace vandor::keyfall
