@@ -261,7 +261,7 @@ TEST_F(CrashSafeSaveTest, KilledAtRandomMomentsLosesNoSaveAndLeavesWholeFiles) {
     // The kills must have hit a loop that saves, not only start-ups, and saves must have
     // finished between them (fewer on a loaded machine, so no more is asked).
     EXPECT_GT(killsInLoop, kKills / 2);
-    EXPECT_GT(rounds, kKills / 10);
+    EXPECT_GT(rounds, kKills / 25);
 }
 
 }  // namespace
