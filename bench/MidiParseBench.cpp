@@ -1,7 +1,11 @@
-// Song conversion throughput on a generated file of one million notes in two tracks.
+// Song conversion throughput on generated files of one million notes in two tracks: a
+// plain one (every event with its status, Note-Offs as such), and one written as songs
+// are: running status, Note-Ons of velocity 0 for Note-Off, sustain pedal and other
+// controllers between the notes, tempo changes along the way.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -40,13 +44,96 @@ std::vector<std::uint8_t> MillionNoteSong() {
     return vandor::keyfall::WriteMidiFile(tracks, 480);
 }
 
+// One track as an editor writes it; `tempos` adds a tempo change every so many notes.
+std::vector<std::uint8_t> RealisticTrack(std::mt19937& random, bool tempos) {
+    struct Event {
+        std::uint32_t tick;
+        int order;  // at one tick: controllers, then Note-Offs, then Note-Ons
+        std::uint8_t status;
+        std::uint8_t data1;
+        std::uint8_t data2;
+        bool tempo;
+    };
+    std::vector<Event> events;
+    events.reserve(2 * kNotesPerTrack + kNotesPerTrack / 4);
+    std::uint32_t tick = 0;
+    for (int i = 0; i < kNotesPerTrack; ++i) {
+        tick += random() % 4 == 0 ? 0 : 60 * (random() % 4);
+        const std::uint32_t length = 30 + random() % 450;
+        const auto note = static_cast<std::uint8_t>(36 + random() % 60);
+        const auto velocity = static_cast<std::uint8_t>(40 + random() % 80);
+        events.push_back({tick, 2, 0x90, note, velocity, false});
+        events.push_back({tick + length, 1, 0x90, note, 0, false});
+        if (i % 8 == 0) {  // the pedal, down then up
+            events.push_back({tick, 0, 0xB0, 64, 127, false});
+            events.push_back({tick + 200, 0, 0xB0, 64, 0, false});
+        }
+        if (i % 32 == 0) {  // expression
+            events.push_back({tick, 0, 0xB0, 11, static_cast<std::uint8_t>(random() % 128), false});
+        }
+        if (tempos && i % 2000 == 0) {
+            events.push_back({tick, 0, 0xFF, 0, 0, true});
+        }
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+        return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
+    });
+    std::vector<std::uint8_t> body;
+    body.reserve(events.size() * 4);
+    if (tempos) {  // the conductor's opening: 4/4 and a tempo at tick 0
+        for (const std::uint8_t byte : {0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08, 0x00, 0xFF,
+                                        0x51, 0x03, 0x07, 0xA1, 0x20}) {
+            body.push_back(byte);
+        }
+    }
+    std::uint8_t running = 0;
+    std::uint32_t last = 0;
+    for (const Event& event : events) {
+        vandor::keyfall::AppendVarInt(body, event.tick - last);
+        last = event.tick;
+        if (event.tempo) {
+            const std::uint32_t mpqn = 400000 + random() % 200000;
+            body.insert(body.end(),
+                        {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(mpqn >> 16),
+                         static_cast<std::uint8_t>(mpqn >> 8), static_cast<std::uint8_t>(mpqn)});
+            running = 0;  // a meta event ends running status
+            continue;
+        }
+        if (event.status != running) {
+            body.push_back(event.status);
+            running = event.status;
+        }
+        body.push_back(event.data1);
+        body.push_back(event.data2);
+    }
+    for (const std::uint8_t byte : {0x00, 0xFF, 0x2F, 0x00}) {
+        body.push_back(byte);
+    }
+    return body;
+}
+
+std::vector<std::uint8_t> RealisticMillionNoteSong() {
+    std::mt19937 random(2025);
+    std::vector<std::uint8_t> file = vandor::keyfall::MidiHeaderChunk(1, 2, 480);
+    for (int track = 0; track < 2; ++track) {
+        const std::vector<std::uint8_t> body = RealisticTrack(random, track == 0);
+        vandor::keyfall::AppendChunk(file, "MTrk", body);
+    }
+    return file;
+}
+
+const std::vector<std::uint8_t>& RealisticSong() {
+    static const std::vector<std::uint8_t> song = RealisticMillionNoteSong();
+    return song;
+}
+
 const std::vector<std::uint8_t>& Song() {
     static const std::vector<std::uint8_t> song = MillionNoteSong();
     return song;
 }
 
 void BM_ParseNotesData(benchmark::State& state) {
-    const std::vector<std::uint8_t>& bytes = Song();
+    const std::vector<std::uint8_t>& bytes = state.range(0) == 0 ? Song() : RealisticSong();
     std::size_t notes = 0;
     for (auto _ : state) {
         MidiData data;
@@ -63,11 +150,12 @@ void BM_ParseNotesData(benchmark::State& state) {
                            benchmark::Counter::kIsRate);
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes.size()) * state.iterations());
 }
-BENCHMARK(BM_ParseNotesData)->Unit(benchmark::kMillisecond);
+// 0: the plain file; 1: the file as songs are written.
+BENCHMARK(BM_ParseNotesData)->ArgName("realistic")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The reader alone, to tell its share from the conversion's.
 void BM_WalkEvents(benchmark::State& state) {
-    const std::vector<std::uint8_t>& bytes = Song();
+    const std::vector<std::uint8_t>& bytes = state.range(0) == 0 ? Song() : RealisticSong();
     std::uint64_t events = 0;
     for (auto _ : state) {
         const MidiFile file(bytes);
@@ -85,6 +173,6 @@ void BM_WalkEvents(benchmark::State& state) {
                            benchmark::Counter::kIsRate);
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes.size()) * state.iterations());
 }
-BENCHMARK(BM_WalkEvents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkEvents)->ArgName("realistic")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,6 +9,7 @@ void AddTilesCommand(CLI::App& app);
 void AddSimulateCommand(CLI::App& app);
 void AddRenderCommand(CLI::App& app);
 void AddDataCommand(CLI::App& app);
+void AddLatencyCommand(CLI::App& app);
 void AddSongCommand(CLI::App& app);
 void AddImportCommand(CLI::App& app);
 void AddPreviewCommand(CLI::App& app);

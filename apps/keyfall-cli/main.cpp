@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     vandor::cli::AddSimulateCommand(app);
     vandor::cli::AddRenderCommand(app);
     vandor::cli::AddDataCommand(app);
+    vandor::cli::AddLatencyCommand(app);
     vandor::cli::AddSongCommand(app);
     vandor::cli::AddImportCommand(app);
 #ifndef KEYFALL_CLI_NO_PREVIEW

@@ -127,7 +127,14 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
         ->check(CLI::Range(1, 1 << 20));
     app.add_option("--skin", options.skin, "Board skin number (quick play)")
         ->check(CLI::Range(0, 99));
-    app.add_option("--fps", options.fps, "Cap the frame rate")->check(CLI::Range(1, 1000));
+    app.add_option("--fps", options.fps, "Cap the drawing rate (default: the display's)")
+        ->check(CLI::Range(1, 1000));
+    app.add_option("--logic-hz", options.logicHz,
+                   "Logic frames per second, apart from drawing (default 1000; 0: one per "
+                   "drawn frame, paced by the display)")
+        ->check(CLI::Range(0, 10000));
+    app.add_flag("--audio-info", options.audioInfo,
+                 "Print what SDL tells of the sound device (driver, rate, buffer) and exit");
     auto* screenshot = app.add_option("--screenshot", options.screenshot,
                                       "Write what the window shows to this PNG file and exit");
     auto* after = app.add_option("--after", options.screenshotAfter,
@@ -144,9 +151,11 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
     app.add_option("--renderer", options.rendererDriver,
                    "Render driver, one of those this build has (opengl, opengles2, software, ...)");
     app.add_option("--window", window, "Window size, e.g. 540x960");
-    app.add_option("--record", options.record,
-                   "Write the last run's replay to this file (keyfall-cli simulate --replay plays "
-                   "it); each frame is then 1/fps of game time (--fps, default 60)");
+    app.add_option(
+        "--record", options.record,
+        "Write the last run's replay to this file (keyfall-cli simulate --replay plays "
+        "it); each logic frame is then 1/logic-hz of game time (with --logic-hz 0, 1/fps, "
+        "default 60)");
     app.add_option("--press", presses,
                    "Press and release a key by itself at a time after start-up, e.g. "
                    "Escape@2.5 or D@3 (repeatable)");
@@ -175,6 +184,9 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
             "keyfall: " + std::move(message) + "\nRun with --help for more information.\n";
         return std::nullopt;
     };
+    if (options.logicHz > 0 && options.logicHz < 10) {
+        return refuse("--logic-hz wants 0 or 10 to 10000");
+    }
     if (!options.rendererDriver.empty()) {
         const std::vector<std::string> drivers = backends::desktop::RenderDriverNames();
         if (std::find(drivers.begin(), drivers.end(), options.rendererDriver) == drivers.end()) {

@@ -37,6 +37,11 @@ struct QuickPlayOptions {
     int tickPerTile = 0;
     int skin = 0;
     int fps = 0;  // 0: vsync only
+    // Logic frames (input, scheduler, tweens, the run) per second, apart from drawing;
+    // 0 runs one logic frame per drawn frame.
+    int logicHz = 1000;
+    // Print what SDL tells of the sound device and exit.
+    bool audioInfo = false;
     std::string screenshot;
     float screenshotAfter = -1.0f;
     int benchFrames = 0;
@@ -61,8 +66,8 @@ struct QuickPlayOptions {
     }
     // No song file, nothing to measure or record: the whole game, from its startup on.
     bool WholeGame() const { return SongFile().empty() && benchFrames == 0 && record.empty(); }
-    // A recorded run steps the same game time every frame, so it replays exactly.
-    int RecordingFps() const { return fps > 0 ? fps : 60; }
+    // A recorded run steps the same game time every logic frame, so it replays exactly.
+    int RecordingFps() const { return logicHz > 0 ? logicHz : (fps > 0 ? fps : 60); }
 };
 
 // Reads the command line. Nothing, with the message to print (help or an

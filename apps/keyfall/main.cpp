@@ -1,9 +1,12 @@
 // keyfall: the desktop game in a portrait window: the whole game, or quick play of one
 // song file (--song, --autoplay); see --help.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <SDL.h>
@@ -14,14 +17,18 @@
 #include "backends/desktop/DesktopHost.h"
 #include "backends/desktop/FramePacer.h"
 #include "backends/desktop/FrameStats.h"
+#include "backends/desktop/LoopSchedule.h"
+#include "backends/desktop/audio/AudioInfo.h"
 #include "engine/core/Log.h"
 
 namespace {
 
+using vandor::backends::RealClock;
 using vandor::backends::desktop::DesktopHost;
 using vandor::backends::desktop::DesktopOptions;
 using vandor::backends::desktop::FramePacer;
 using vandor::backends::desktop::FrameStats;
+using vandor::backends::desktop::LoopSchedule;
 using vandor::keyfall::desktop::QuickPlayGame;
 using vandor::keyfall::desktop::QuickPlayOptions;
 using vandor::keyfall::desktop::ScriptedClick;
@@ -100,8 +107,9 @@ DesktopOptions HostOptions(const QuickPlayOptions& options) {
     DesktopOptions host;
     host.windowWidth = options.windowWidth;
     host.windowHeight = options.windowHeight;
-    // Measurements and pictures need every frame drawn, not paced by a display.
-    host.vsync = options.vsync && options.benchFrames == 0;
+    // Measurements and pictures need every frame drawn, not paced by a display; logic
+    // frames of their own cannot wait in a present for the display either.
+    host.vsync = options.vsync && options.benchFrames == 0 && options.logicHz == 0;
     host.rendererDriver = options.rendererDriver;
     host.dataDirectory = options.dataDirectory;
     host.sound = options.sound;
@@ -134,10 +142,69 @@ std::optional<int> TakeScreenshotIfDue(const QuickPlayOptions& options, DesktopH
     return saved ? 0 : 1;
 }
 
+// Logic frames at their own rate, drawing at the display's, on this one thread: the
+// frames due run first (each with the input that came by its moment), then a draw
+// when one is due, then a sleep until the next of the two. Ends with the exit code.
+int RunDecoupled(const QuickPlayOptions& options, DesktopHost& host,
+                 const std::function<bool()>& quitRequested,
+                 const std::function<void()>& beforeLogicFrame = nullptr) {
+    using vandor::backends::SteadySeconds;
+    const double step = 1.0 / options.logicHz;
+    host.Clock().SetFixedStep(static_cast<float>(step));
+    const int drawRate = options.fps > 0 ? options.fps : host.RefreshRate();
+    LoopSchedule schedule(options.logicHz, drawRate, SteadySeconds());
+    std::vector<ScriptedKey> presses = options.presses;
+    std::vector<ScriptedClick> clicks = options.clicks;
+    for (;;) {
+        const double now = SteadySeconds();
+        if (schedule.LogicDue(now) && !schedule.DrawOverdue(now)) {
+            const double at = schedule.TakeLogicFrame(now);
+            // Too slow for the logic rate (a debug build on a busy machine): unless the run
+            // is recorded, the frame after a drop carries the dropped time, up to the
+            // clock's longest frame, so game time keeps up with real time.
+            const double dropped = options.record.empty() ? schedule.LastDroppedSeconds() : 0.0;
+            host.Clock().SetFixedStep(static_cast<float>(
+                std::min(step + dropped, static_cast<double>(RealClock::kMaxDeltaSeconds))));
+            PushDuePresses(presses, host.Clock().RealtimeSinceStartup());
+            PushDueClicks(clicks, host.Clock().RealtimeSinceStartup());
+            if (beforeLogicFrame) {
+                beforeLogicFrame();
+            }
+            if (!host.BeginLogicFrame(at) || quitRequested()) {
+                return 0;
+            }
+            host.Update();
+            continue;
+        }
+        if (schedule.DrawDue(now)) {
+            host.Draw();
+            if (const auto code = TakeScreenshotIfDue(options, host)) {
+                return *code;
+            }
+            host.Present();
+            schedule.DrawDone(SteadySeconds());
+            continue;
+        }
+        const double wait = schedule.NextWake() - SteadySeconds();
+        if (wait > 0.0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        }
+    }
+}
+
 // The whole game runs until the player closes the window or leaves through the
 // exit confirmation; the frame rate follows the display as in quick play.
 int RunWholeGame(const QuickPlayOptions& options, DesktopHost& host) {
+    if (options.logicHz > 0) {
+        host.Clock().SetFixedStep(1.0f / static_cast<float>(options.logicHz));
+    }
     WholeGame game(host);
+    if (options.logicHz > 0) {
+        std::vector<ScriptedPopup> popups = options.popups;
+        return RunDecoupled(
+            options, host, [] { return false; },
+            [&] { OpenDuePopups(popups, host.Clock().RealtimeSinceStartup(), game); });
+    }
     int rate = options.fps;
     if (rate == 0 && !host.VsyncActive()) {
         rate = host.RefreshRate();
@@ -164,8 +231,16 @@ int RunWholeGame(const QuickPlayOptions& options, DesktopHost& host) {
 }
 
 int Run(const QuickPlayOptions& options, DesktopHost& host) {
-    QuickPlayGame game(host, options);
     const bool benchmark = options.benchFrames > 0;
+    if (!benchmark && options.logicHz > 0) {
+        host.Clock().SetFixedStep(1.0f / static_cast<float>(options.logicHz));
+    }
+    QuickPlayGame game(host, options);
+    // A measurement of drawing keeps one logic frame of 1/60 s per drawn frame, so every
+    // machine draws the same frames.
+    if (!benchmark && options.logicHz > 0) {
+        return RunDecoupled(options, host, [&game] { return game.QuitRequested(); });
+    }
     if (benchmark) {
         host.Clock().SetFixedStep(kBenchStep);
     }
@@ -233,14 +308,21 @@ int Run(const QuickPlayOptions& options, DesktopHost& host) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const double startedAt = vandor::backends::SteadySeconds();
     vandor::keyfall::desktop::CommandLineExit exit;
     const auto options = vandor::keyfall::desktop::ParseQuickPlayOptions(argc, argv, exit);
     if (!options) {
         std::fputs(exit.message.c_str(), exit.code == 0 ? stdout : stderr);
         return exit.code;
     }
+    if (options->audioInfo) {
+        std::fputs(vandor::backends::desktop::DescribeAudioDevices().c_str(), stdout);
+        return 0;
+    }
     std::string whyNot;
-    auto host = DesktopHost::Open(HostOptions(*options), &whyNot);
+    DesktopOptions hostOptions = HostOptions(*options);
+    hostOptions.startedAt = startedAt;
+    auto host = DesktopHost::Open(hostOptions, &whyNot);
     if (!host) {
         std::printf(
             "keyfall: no display to open a window on (%s); to play without one, run: "

@@ -1,5 +1,6 @@
 #include "audio/MidiPlayer.h"
 
+#include <algorithm>
 #include <map>
 
 #include "audio/AudioManager.h"
@@ -62,6 +63,8 @@ engine::Routine MidiPlayer::IELoadPianoSound(std::string folder,
         audio.Initialize();
     }
     float lastRelease = clock.RealtimeSinceStartup();
+    float resumedAt = lastRelease;
+    float away = 0.0f;
     for (int note = kFirstKey; note <= kLastKey; ++note) {
         const std::string name = std::to_string(note);
         const int id = audio.BestPerformance()
@@ -69,9 +72,22 @@ engine::Routine MidiPlayer::IELoadPianoSound(std::string folder,
                            : audio.LoadSoundForAndroid(folder + "/" + name + ".ogg");
         pianoSoundIndexByName_[name] = id;
         pianoSoundIndexByID_[note] = id;
-        if (clock.RealtimeSinceStartup() - lastRelease >= kLoadSliceSeconds) {
-            lastRelease = clock.RealtimeSinceStartup();
+        const float now = clock.RealtimeSinceStartup();
+        const float frame = clock.DeltaTime();
+        bool handBack = now - lastRelease >= kLoadSliceSeconds;
+        if (frame > 0.0f && frame < kShortFrameSeconds) {
+            // Short logic frames: twice as long as the rest of the loop had since the last
+            // slice (drawing, other frames), at least half a frame; so loading takes about
+            // two thirds of the time, and the frames it holds up still catch up.
+            const float slice = std::clamp(
+                2.0f * away, std::max(frame * 0.5f, kMinLoadSliceSeconds), kLoadSliceSeconds);
+            handBack = now - resumedAt >= slice;
+        }
+        if (handBack) {
+            lastRelease = now;
             co_await engine::NextFrame{};
+            resumedAt = clock.RealtimeSinceStartup();
+            away = resumedAt - lastRelease;
         }
     }
     if (onCompleted) {

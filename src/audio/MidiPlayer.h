@@ -22,8 +22,13 @@ class MidiPlayer : public engine::Singleton<MidiPlayer> {
   public:
     static constexpr int kFirstKey = 21;  // A0
     static constexpr int kLastKey = 108;  // C8
-    // Sample loading hands a frame back once this much real time went by.
+    // Sample loading hands a frame back once this much real time went by. Logic frames
+    // shorter than kShortFrameSeconds (run apart from drawing) get slices of twice the
+    // time the loop spent elsewhere since the last one, at least half a frame: loading
+    // then takes about two thirds of the time and waits in game time keep their length.
     static constexpr float kLoadSliceSeconds = 0.02f;
+    static constexpr float kShortFrameSeconds = 0.005f;
+    static constexpr float kMinLoadSliceSeconds = 0.0005f;
     static constexpr const char* kPianoFolder = "Piano";
     // The packaged background song behind the button-click chords.
     static constexpr const char* kBackgroundSongResource = "midi/background";

@@ -31,6 +31,14 @@ bool IsContinuationByte(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
+// The text of one tile with its notes, about: enough that the buffer rarely grows.
+constexpr std::size_t kReservePerTile = 640;
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // A packaged bundle whose tempo would make a run that cannot be played or never ends reads
 // as nothing, its field named in `reason`. The device's own cache is read for its tiles alone
 // and keeps no tempo; a value of the wrong type in it means it is no cache the game wrote.
@@ -84,8 +92,16 @@ bool SaveBinarySongDataSystem::SaveTileData(platform::FileSystem& files, const S
         return false;
     }
     const std::string path = GetSavePath(files, name);
-    const std::string text = ToAscii(WriteRecord(data));
-    if (!files.WriteAll(path, std::vector<std::uint8_t>(text.begin(), text.end()))) {
+    // One buffer of about the right size: growing a megabyte by doubling, and copying it
+    // for the ASCII pass, cost more than writing the text itself.
+    std::string text;
+    text.reserve(kReservePerTile * (data.titledata.size() + 1));
+    RecordTextWriter(text).WriteObject(data);
+    if (!IsAscii(text)) {
+        text = ToAscii(text);
+    }
+    const auto* begin = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (!files.WriteAll(path, std::vector<std::uint8_t>(begin, begin + text.size()))) {
         engine::Log::Error("Tile cache {} could not be written", path);
         return false;
     }
@@ -107,7 +123,11 @@ std::optional<SongTileData> SaveBinarySongDataSystem::LoadTileData(
         return std::nullopt;
     }
     std::string reason;
-    auto bundle = ParseBundle(FromAscii(WithoutByteOrderMark(*bytes)), false, reason);
+    // An ASCII file (every file this game wrote) is read where it lies.
+    const auto body = WithoutByteOrderMark(*bytes);
+    const std::string_view asRead(reinterpret_cast<const char*>(body.data()), body.size());
+    auto bundle = IsAscii(asRead) ? ParseBundle(asRead, false, reason)
+                                  : ParseBundle(FromAscii(body), false, reason);
     if (!bundle) {
         engine::Log::Warning(
             "Tile cache {} is not a tile bundle ({}); the tiles will be made again", path, reason);

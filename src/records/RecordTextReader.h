@@ -58,6 +58,9 @@ class RecordTextReader {
         // The fields read so far, one bit per place in the list; past 64 every key counts
         // as repeated, which reads the same, only slower.
         std::uint64_t seen = 0;
+        // Keys mostly come in the list's order (this game writes them so): the field after
+        // the last one read is tried first, the whole list only when that misses.
+        int expected = 0;
         for (;;) {
             if (scan_.Peek() != '"' || !scan_.ReadString(key)) {
                 return scan_.Fail("expected a key");
@@ -70,9 +73,11 @@ class RecordTextReader {
             bool known = false;
             bool ok = true;
             int place = 0;
+            int only = expected;
             auto visit = [&](const char* name, auto& field) {
-                if (!known && key == name) {
+                if (!known && (only < 0 || place == only) && key == name) {
                     known = true;
+                    expected = place + 1;
                     // A repeated key: only its last value counts, as in the object form, even
                     // when that value is of the wrong type and reads as nothing.
                     const std::uint64_t bit = place < 64 ? std::uint64_t{1} << place : 0;
@@ -85,6 +90,11 @@ class RecordTextReader {
                 ++place;
             };
             RecordFields<Record>::List(record, visit);
+            if (!known) {
+                place = 0;
+                only = -1;
+                RecordFields<Record>::List(record, visit);
+            }
             if (!ok || (!known && !scan_.SkipValue())) {
                 return false;
             }

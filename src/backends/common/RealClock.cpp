@@ -26,7 +26,9 @@ void RealClock::BeginFrame() {
     delta_ = std::clamp(measured, 0.0f, kMaxDeltaSeconds);
     // The first frame has no history to smooth against.
     smoothDelta_ = frame_ == 0 ? delta_ : smoothDelta_ + (delta_ - smoothDelta_) * kSmoothing;
-    time_ += delta_;
+    // Summed in double: a float sum of thousands of 1 ms steps drifts from the frame count.
+    totalTime_ += delta_;
+    time_ = static_cast<float>(totalTime_);
     ++frame_;
 }
 
@@ -44,6 +46,14 @@ std::chrono::local_seconds RealClock::ToLocal(std::chrono::sys_seconds utc) cons
     const local_days day{year{fields.tm_year + 1900} / (fields.tm_mon + 1) / fields.tm_mday};
     return day + hours{fields.tm_hour} + minutes{fields.tm_min} +
            std::chrono::seconds{fields.tm_sec};
+}
+
+void RealClock::SetFixedStep(float seconds) {
+    fixedStep_ = seconds;
+    if (frame_ == 0 && seconds > 0.0f) {
+        delta_ = seconds;
+        smoothDelta_ = seconds;
+    }
 }
 
 float RealClock::RealtimeSinceStartup() const {

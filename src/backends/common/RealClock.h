@@ -24,11 +24,13 @@ class RealClock : public platform::Clock {
 
     // Starts the next frame.
     void BeginFrame();
-    // 0 measures real frame time (the default).
-    void SetFixedStep(float seconds) { fixedStep_ = seconds; }
+    // 0 measures real frame time (the default). Set before the first frame, the step is
+    // also the frame time reported until then: work sized by the frame (the piano's
+    // loading slices) sees the frames it will run in.
+    void SetFixedStep(float seconds);
 
     float RealtimeSinceStartup() const override;
-    float Time() const override { return static_cast<float>(time_); }
+    float Time() const override { return time_; }
     float DeltaTime() const override { return delta_; }
     float SmoothDeltaTime() const override { return smoothDelta_; }
     int FrameCount() const override { return frame_; }
@@ -41,9 +43,8 @@ class RealClock : public platform::Clock {
     double start_;
     double lastFrame_;
     float fixedStep_ = 0.0f;
-    // Summed in double: a float sum stops growing once a frame is below half its step (after
-    // 36 hours at 144 frames a second), and every timer of the game would stop with it.
-    double time_ = 0.0;
+    double totalTime_ = 0.0;
+    float time_ = 0.0f;
     float delta_ = 0.0f;
     float smoothDelta_ = 0.0f;
     int frame_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -147,12 +148,17 @@ DesktopHost::DesktopHost(Opened, const DesktopOptions& options, SDL_Window* wind
     if (options.sound) {
         audioDevice_ = std::make_unique<SdlAudioDevice>(mixer_);
     }
+    // Nothing will be heard: decode nothing.
+    if (!audioDevice_ || !audioDevice_->IsOpen()) {
+        sound_->SetSilent(true);
+    }
     const std::string language = SystemLanguageFromEnvironment();
     device_ = std::make_unique<DesktopDevice>(
         clock_, LoadOrCreateDeviceIdentifier(files_->PersistentDataPath()), language);
     renderer_ = std::make_unique<Renderer>(*sdlRenderer_, resources_, language);
     web_ = std::make_unique<CurlWebRequests>(options.web);
     UpdateScreenSize();
+    ticksOrigin_ = SteadySeconds() - static_cast<double>(SDL_GetTicks64()) / 1000.0;
     context_ = std::make_unique<engine::GameContext>(
         engine::PlatformServices{clock_, *files_, resources_, *preferences_, *sound_, input_,
                                  screen_, *device_, *web_, clipboard_});
@@ -235,14 +241,39 @@ void DesktopHost::SetScreens(engine::ScreenStack* stack) {
 }
 
 bool DesktopHost::BeginFrame() {
+    return BeginLogicFrame(std::numeric_limits<double>::infinity());
+}
+
+bool DesktopHost::BeginLogicFrame(double at) {
     clock_.BeginFrame();
     input_.BeginFrame();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-        HandleEvent(event);
+        pendingEvents_.push_back(event);
     }
+    // SDL stamps whole milliseconds, on a clock matched to ours only to the millisecond:
+    // an event up to one early still counts, so none waits a frame for rounding alone.
+    constexpr double kStampSlack = 0.001;
+    std::size_t handled = 0;
+    while (handled < pendingEvents_.size() &&
+           EventSeconds(pendingEvents_[handled]) - kStampSlack <= at) {
+        HandleEvent(pendingEvents_[handled]);
+        ++handled;
+    }
+    pendingEvents_.erase(pendingEvents_.begin(),
+                         pendingEvents_.begin() + static_cast<std::ptrdiff_t>(handled));
     device_->ExpireOverlays();
     return !quit_ && !device_->QuitRequested();
+}
+
+double DesktopHost::EventSeconds(const SDL_Event& event) const {
+    // The stamp is the low 32 bits of SDL_GetTicks64; widen it against the current tick.
+    const Uint64 now = SDL_GetTicks64();
+    Uint64 stamp = (now & ~Uint64{0xFFFFFFFF}) | event.common.timestamp;
+    if (stamp > now && stamp >= (Uint64{1} << 32)) {
+        stamp -= Uint64{1} << 32;
+    }
+    return ticksOrigin_ + static_cast<double>(stamp) / 1000.0;
 }
 
 void DesktopHost::HandleEvent(const SDL_Event& event) {
@@ -402,8 +433,20 @@ void DesktopHost::Update() {
 
 void DesktopHost::Draw() {
     const auto& stage = context_->Get<engine::Stage>();
-    renderer_->DrawFrame(stage, screen_.Area(), device_->Overlays(), clock_.RealtimeSinceStartup(),
-                         clock_.DeltaTime());
+    // Effects drawn move by the time between draws, not between logic frames.
+    const float now = clock_.RealtimeSinceStartup();
+    const float dt = lastDraw_ < 0.0 ? clock_.DeltaTime()
+                                     : std::clamp(static_cast<float>(now - lastDraw_), 0.0f,
+                                                  RealClock::kMaxDeltaSeconds);
+    lastDraw_ = now;
+    renderer_->DrawFrame(stage, screen_.Area(), device_->Overlays(), now, dt);
+    if (!drawn_) {
+        drawn_ = true;
+        if (options_.startedAt > 0.0) {
+            Log::Info("First frame drawn {:.1f} ms after start",
+                      (SteadySeconds() - options_.startedAt) * 1000.0);
+        }
+    }
 }
 
 void DesktopHost::Present() {

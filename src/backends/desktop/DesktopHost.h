@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backends/common/DiskFileSystem.h"
 #include "backends/common/DiskResources.h"
@@ -21,9 +22,10 @@
 #include "engine/audio/MixerSoundOutput.h"
 #include "engine/core/GameContext.h"
 
+#include <SDL_events.h>
+
 struct SDL_Window;
 struct SDL_Renderer;
-union SDL_Event;
 
 namespace vandor::engine {
 class ScreenStack;
@@ -44,6 +46,9 @@ struct DesktopOptions {
     // Automated runs (screenshots, benchmarks) keep playing without focus.
     bool pauseWhenInBackground = true;
     std::string title = "Keyfall";
+    // SteadySeconds when the process began (0: not known); the first frame drawn logs
+    // how long after it came.
+    double startedAt = 0.0;
     WebOptions web;
 };
 
@@ -78,6 +83,10 @@ class DesktopHost {
     // Starts a frame: the clock, the touches, the window's events. False once
     // the player closed the window or the game asked to quit.
     bool BeginFrame();
+    // Starts a logic frame standing for the moment `at` (seconds of SteadySeconds): only
+    // the events that came by then are handled; later ones wait for a later frame, so
+    // frames run back to back after a draw still see each touch in its own frame.
+    bool BeginLogicFrame(double at);
     // Runs the game's frame.
     void Update();
     // Draws the stage into the back buffer; Present shows it.
@@ -108,6 +117,8 @@ class DesktopHost {
 
   private:
     void HandleEvent(const SDL_Event& event);
+    // An event's moment in SteadySeconds, from SDL's millisecond stamp.
+    double EventSeconds(const SDL_Event& event) const;
     void HandleWindowEvent(const SDL_Event& event);
     void HandleKey(const SDL_Event& event, bool down);
     void SetBackground(bool background);
@@ -144,6 +155,12 @@ class DesktopHost {
     bool focused_ = false;
     bool inBackground_ = false;
     bool quit_ = false;
+    // Events read from SDL but not yet due, oldest first.
+    std::vector<SDL_Event> pendingEvents_;
+    // SteadySeconds at SDL's tick 0.
+    double ticksOrigin_ = 0.0;
+    double lastDraw_ = -1.0;
+    bool drawn_ = false;
 };
 
 // Whether a window can be opened at all: a display is named in the

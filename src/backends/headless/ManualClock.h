@@ -56,8 +56,8 @@ class ManualClock : public platform::Clock {
 
   private:
     float frameSeconds_;
-    // Summed in double: a float sum stops growing once a frame is below half its step (after
-    // 2^19 s at 60 frames a second), and every timer of the game would stop with it.
+    // Summed in double, as the desktop clock does: a float sum of many short frames
+    // drifts, and a replay must see the same times on both.
     double realtime_ = 0.0;
     double time_ = 0.0;
     float delta_ = 0.0f;

@@ -66,6 +66,7 @@ void Mixer::Apply(const MixerCommand& command) {
             }
             Voice* voice = FreeVoice();
             if (voice == nullptr) {
+                refusedPlays_.fetch_add(1, std::memory_order_relaxed);
                 return;
             }
             *voice = Voice{command.sample,

@@ -57,6 +57,9 @@ class Mixer {
     double SecondsRendered() const { return static_cast<double>(FramesRendered()) / kSampleRate; }
     // Voices sounding after the last Render (for tests and meters).
     int ActiveVoices() const { return activeVoices_.load(std::memory_order_relaxed); }
+    // Plays that found every voice busy and none fading, so they never started; the
+    // audio thread only counts them (it may not log), the game thread reports them.
+    std::uint64_t RefusedPlays() const { return refusedPlays_.load(std::memory_order_relaxed); }
 
   private:
     struct Voice {
@@ -82,6 +85,7 @@ class Mixer {
     SoftLimiter limiter_;
     std::atomic<std::uint64_t> framesRendered_{0};
     std::atomic<int> activeVoices_{0};
+    std::atomic<std::uint64_t> refusedPlays_{0};
 };
 
 }  // namespace vandor::engine::audio

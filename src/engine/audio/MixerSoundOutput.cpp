@@ -16,6 +16,13 @@ void MixerSoundOutput::Send(bool accepted) {
     if (!accepted && dropped_++ == 0) {
         Log::Warning("Sound: the mixer's command queue is full; sounds are dropped");
     }
+    // Refusals happen on the audio thread; the first one seen is told here, once.
+    if (!refusalLogged_ && mixer_.RefusedPlays() > 0) {
+        refusalLogged_ = true;
+        Log::Warning(
+            "Sound: a sound did not start, every mixer voice was busy (counted from now on, "
+            "not logged again)");
+    }
 }
 
 void MixerSoundOutput::MakePool(int maxStreams) {

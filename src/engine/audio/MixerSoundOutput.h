@@ -47,9 +47,13 @@ class MixerSoundOutput : public platform::SoundOutput {
     void SetVoiceVolume(int voice, float volume) override;
 
     Mixer& GetMixer() { return mixer_; }
+    // No sound card: every load finds its resource but decodes nothing, plays are silent.
+    void SetSilent(bool silent) { bank_.SetDecoding(!silent); }
     const SampleBank& Bank() const { return bank_; }
     // Commands the mixer could not take (its queue was full).
     int DroppedCommands() const { return dropped_; }
+    // Plays the mixer could not start for want of a free voice.
+    std::uint64_t RefusedPlays() const { return mixer_.RefusedPlays(); }
 
   private:
     static constexpr int kVoiceTagBase = kMaxSlots;
@@ -68,6 +72,7 @@ class MixerSoundOutput : public platform::SoundOutput {
     std::vector<int> clips_;  // clip handle -> bank handle
     StreamTable voices_;
     int dropped_ = 0;
+    bool refusalLogged_ = false;
 };
 
 }  // namespace vandor::engine::audio

@@ -9,6 +9,16 @@ int SampleBank::Load(const platform::Resources& resources, const std::string& na
     if (auto found = byName_.find(name); found != byName_.end()) {
         return found->second;
     }
+    if (!decoding_) {
+        if (!resources.Exists(name)) {
+            Log::Warning("Sound: sample \"{}\" not found", name);
+            return -1;
+        }
+        samples_.push_back(std::make_unique<Sample>());
+        const int handle = Count() - 1;
+        byName_.emplace(name, handle);
+        return handle;
+    }
     auto bytes = resources.LoadBytes(name);
     if (!bytes) {
         Log::Warning("Sound: sample \"{}\" not found", name);

@@ -6,8 +6,13 @@ namespace vandor::keyfall {
 
 void BoardScroll::Step(engine::Camera& camera, float speed) {
     const engine::Vec3 before = camera.LocalPosition();
-    camera.SetLocalPosition(
-        {before.x, before.y + speed * context_.Clock().SmoothDeltaTime(), before.z});
+    // The climb is summed in double: at a thousand steps a second, float sums of the
+    // small steps would round the same way each time and drift from the song.
+    if (static_cast<float>(climb_) != before.y) {
+        climb_ = before.y;  // moved by something else (a tween, a new run)
+    }
+    climb_ += static_cast<double>(speed * context_.Clock().SmoothDeltaTime());
+    camera.SetLocalPosition({before.x, static_cast<float>(climb_), before.z});
     delta_ = camera.LocalPosition() - before;
 }
 

@@ -23,6 +23,7 @@ class BoardScroll {
   private:
     engine::GameContext& context_;
     engine::Vec3 delta_;
+    double climb_ = 0.0;
 };
 
 }  // namespace vandor::keyfall

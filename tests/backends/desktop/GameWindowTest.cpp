@@ -278,7 +278,7 @@ TEST_F(GameWindowTest, ItsLastRunIsAReplayTheSimulatorPlaysAgain) {
     EXPECT_EQ(replay->song.source, keyfall::ReplaySong::Source::SongFile);
     EXPECT_EQ(fs::path(replay->song.path), fs::absolute(song));
     EXPECT_TRUE(replay->settings.listen);
-    EXPECT_EQ(replay->settings.fps, 60.0f);
+    EXPECT_EQ(replay->settings.fps, 1000.0f) << "one frame of the replay is one logic frame";
     EXPECT_EQ(replay->settings.screenWidth, 540);
     EXPECT_EQ(replay->settings.screenHeight, 960);
     ASSERT_TRUE(replay->runSeed.has_value());
@@ -335,7 +335,7 @@ TEST_F(GameWindowTest, ThePlayersFilesAreKeptInTheDataFolder) {
 TEST_F(GameWindowTest, TheDiamondIconHasTheCountBesideIt) {
     const fs::path shot = folder_ / "start.png";
     const Outcome run = RunCommand(UnderXvfb(
-        kSampleSong + " --no-sound --screenshot " + shot.string() + " --after 2.5", folder_));
+        kSampleSong + " --no-sound --screenshot " + shot.string() + " --after 4.5", folder_));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::string error;
     const auto image = ReadPngFile(shot.string(), &error);

@@ -63,12 +63,30 @@ TEST_F(RealClockTest, SmoothedFrameTimeFollowsWithoutJumping) {
     EXPECT_NEAR(clock_.SmoothDeltaTime(), 0.032f, 1e-4);
 }
 
+TEST_F(RealClockTest, AFixedStepSetBeforeTheFirstFrameIsTheFrameTimeUntilThen) {
+    clock_.SetFixedStep(0.001f);
+    EXPECT_EQ(clock_.DeltaTime(), 0.001f);
+    EXPECT_EQ(clock_.Time(), 0.0f);
+    Frame(0.004);
+    EXPECT_EQ(clock_.DeltaTime(), 0.001f);
+}
+
 TEST_F(RealClockTest, FixedStepIgnoresTheWallClock) {
     clock_.SetFixedStep(1.0f / 60.0f);
     Frame(0.001);
     Frame(0.090);
     EXPECT_NEAR(clock_.DeltaTime(), 1.0f / 60.0f, 1e-7);
     EXPECT_NEAR(clock_.Time(), 2.0f / 60.0f, 1e-6);
+}
+
+// A hundred seconds of 1 ms logic frames add up to a hundred seconds; summed in float
+// they would come out some 40 ms short.
+TEST_F(RealClockTest, ManyShortFixedStepsAddUpWithoutDrift) {
+    clock_.SetFixedStep(0.001f);
+    for (int i = 0; i < 100000; ++i) {
+        Frame(0.001);
+    }
+    EXPECT_NEAR(clock_.Time(), 100.0f, 1e-3);
 }
 
 TEST(FrameStatsTest, PercentilesByNearestRank) {

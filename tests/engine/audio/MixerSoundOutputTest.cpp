@@ -183,5 +183,44 @@ TEST_F(MixerOutputFixture, ReleasedClipsAndUnloadedSamplesNoLongerPlay) {
     EXPECT_EQ(output.Play(id, 1.0f, -1.0f, 1, 0, 1.0f), 0);
 }
 
+// Without a sound card the game still loads and plays its sounds, but nothing is read or
+// decoded and the mixer stays silent; a missing sample is still refused.
+TEST_F(MixerOutputFixture, ASilentOutputDecodesNothingYetHandsOutIds) {
+    output.SetSilent(true);
+    output.MakePool(5);
+    const int sound = output.Load("tone/480", 1);
+    EXPECT_GE(sound, 1);
+    EXPECT_EQ(output.Load("nothing/here", 1), -1);
+    const int clip = output.LoadClip("tone/960");
+    EXPECT_GE(clip, 0);
+    EXPECT_EQ(resources.loads, 0);
+    output.Play(sound, 1.0f, 1.0f, 1, 0, 1.0f);
+    output.CreateVoices(1);
+    output.PlayOnVoice(0, clip, 1.0f);
+    Advance(480);
+    for (float v : buffer) {
+        ASSERT_EQ(v, 0.0f);
+    }
+}
+
+// The mixer refuses on its own thread; the output tells the game's log, once.
+TEST_F(MixerOutputFixture, APlayRefusedForWantOfAVoiceIsLoggedOnce) {
+    LogCapture log;
+    std::vector<std::int16_t> frames(2 * 48000, 100);
+    Sample busy{frames};
+    for (int tag = 100; tag < 100 + Mixer::kVoiceCount; ++tag) {
+        mixer.Play(tag, busy, 1.0f, 1.0f);
+    }
+    output.MakePool(2);
+    const int sound = output.Load("tone/4800", 1);
+    for (int i = 0; i < 3; ++i) {
+        output.Play(sound, 1.0f, 1.0f, 1, 0, 1.0f);
+        Advance(64);
+    }
+    output.Play(sound, 1.0f, 1.0f, 1, 0, 1.0f);
+    EXPECT_GE(output.RefusedPlays(), 2u);
+    EXPECT_EQ(log.Count("every mixer voice was busy"), 1u);
+}
+
 }  // namespace
 }  // namespace vandor::engine::audio

@@ -302,5 +302,24 @@ TEST(MixerTest, RenderingOnAnotherThreadWhileTheGameSubmits) {
     EXPECT_EQ(mixer.ActiveVoices(), 0);
 }
 
+// A play that finds every voice sounding and none fading out cannot start: it is counted,
+// and the voices already sounding go on. A cut voice's fade is taken before refusing.
+TEST(MixerTest, APlayWithNoFreeVoiceIsCountedAndTheOthersGoOn) {
+    const Sample a = Constant(0.01f, 48000);
+    Mixer mixer;
+    for (int tag = 0; tag < Mixer::kVoiceCount; ++tag) {
+        mixer.Play(tag, a, 1.0f, 1.0f);
+    }
+    Render(mixer, 64);
+    EXPECT_EQ(mixer.RefusedPlays(), 0u);
+    mixer.Play(Mixer::kVoiceCount, a, 1.0f, 1.0f);
+    Render(mixer, 64);
+    EXPECT_EQ(mixer.RefusedPlays(), 1u);
+    EXPECT_EQ(mixer.ActiveVoices(), Mixer::kVoiceCount);
+    mixer.Play(0, a, 1.0f, 1.0f);  // replaces tag 0: its old voice fades and is reused
+    Render(mixer, 64);
+    EXPECT_EQ(mixer.RefusedPlays(), 1u);
+}
+
 }  // namespace
 }  // namespace vandor::engine::audio

@@ -7,12 +7,13 @@
 
 namespace vandor::backends::desktop {
 
-// The sound card: SDL audio at 48 kHz, stereo float, at most 256 frames a
-// buffer, fed by the mixer from SDL's audio thread. When no device opens the
-// game goes on silently after one warning.
+// The sound card: SDL audio at 48 kHz, stereo float, fed by the mixer from SDL's
+// audio thread, in buffers of 128 frames where the device grants them and 256
+// otherwise. When no device opens the game goes on silently after one warning.
 class SdlAudioDevice {
   public:
-    static constexpr int kBufferFrames = 256;
+    static constexpr int kPreferredBufferFrames = 128;
+    static constexpr int kFallbackBufferFrames = 256;
 
     explicit SdlAudioDevice(engine::audio::Mixer& mixer);
     ~SdlAudioDevice();
@@ -25,6 +26,8 @@ class SdlAudioDevice {
     double BufferSeconds() const;
 
   private:
+    // The device id, or 0; `allowedChanges` as SDL_OpenAudioDevice takes them.
+    std::uint32_t Open(int frames, int allowedChanges, int& grantedFrames);
     static void Callback(void* user, std::uint8_t* stream, int length);
 
     engine::audio::Mixer& mixer_;
