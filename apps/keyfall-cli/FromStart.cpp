@@ -34,6 +34,7 @@ struct GameLine {
     int diamonds = 0;
     int lives = 0;
     int totalStars = 0;
+    std::vector<std::string> analytics;
 };
 
 }  // namespace
@@ -58,6 +59,7 @@ struct vandor::keyfall::RecordFields<vandor::cli::GameLine> {
         visit("diamonds", game.diamonds);
         visit("lives", game.lives);
         visit("totalStars", game.totalStars);
+        visit("analytics", game.analytics);
     }
 };
 
@@ -76,7 +78,8 @@ std::string Joined(const std::vector<std::string>& names) {
 
 void PrintJson(const sim::WholeGameReport& report) {
     GameLine line{report.screens,  {},           report.unlocked,
-                  report.diamonds, report.lives, report.totalStars};
+                  report.diamonds, report.lives, report.totalStars,
+                  report.analytics};
     for (const sim::WholeGameRun& run : report.runs) {
         line.runs.push_back({run.song, run.score, run.stars, run.result});
     }
@@ -104,6 +107,7 @@ void PrintText(const FromStartOptions& options, const sim::WholeGameReport& repo
     std::cout << fmt::format("  diamonds:    {}\n", report.diamonds);
     std::cout << fmt::format("  lives:       {}\n", report.lives);
     std::cout << fmt::format("  total stars: {}\n", report.totalStars);
+    std::cout << fmt::format("  analytics:   {}\n", Joined(report.analytics));
 }
 
 // The player's folder must be a folder the game can write into; a new one is made.

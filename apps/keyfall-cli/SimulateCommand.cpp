@@ -334,8 +334,9 @@ void AddFromStartOptions(CLI::App& command, SimulateOptions& options) {
         "--from-start", options.fromStart,
         "play the whole game headless on the packaged data: the startup, the home screen, the "
         "song's row, the run with the bot, the continue popup and the result screen; prints "
-        "the screens that opened, each run, the songs unlocked and the player's diamonds, "
-        "lives and total stars (--json: screens, runs, unlocked, diamonds, lives, totalStars)");
+        "the screens that opened, each run, the songs unlocked, the player's diamonds, "
+        "lives and total stars, and the analytics events sent (--json: screens, runs, "
+        "unlocked, diamonds, lives, totalStars, analytics)");
     const auto onlyFromStart = [fromStart](CLI::Option* option) { option->needs(fromStart); };
     onlyFromStart(command.add_option(
         "--song", game.song,

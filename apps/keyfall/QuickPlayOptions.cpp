@@ -167,6 +167,8 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
                    "scene name, e.g. LivesPopup@6 (repeatable)");
     app.add_flag("!--no-sound", options.sound, "Play without opening the sound card");
     app.add_flag("!--no-vsync", options.vsync, "Do not wait for the display's refresh");
+    app.add_flag("--ads", options.ads,
+                 "Show our own advertisements where the game places them (off by default)");
     app.get_option("--song")->excludes("--autoplay");
 
     try {

@@ -53,6 +53,8 @@ struct QuickPlayOptions {
     int windowHeight = 960;
     bool sound = true;
     bool vsync = true;
+    // The house advertisements of the whole game (the desktop shows none by default).
+    bool ads = false;
     std::vector<ScriptedKey> presses;
     std::vector<ScriptedClick> clicks;
     std::vector<ScriptedPopup> popups;

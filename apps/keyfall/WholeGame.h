@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "backends/desktop/DesktopHost.h"
@@ -23,18 +25,24 @@ namespace vandor::keyfall::desktop {
 // the window going away pauses that run.
 class WholeGame {
   public:
-    explicit WholeGame(backends::desktop::DesktopHost& host);
+    // showAds turns the deployment's advertising on, whatever its settings say.
+    WholeGame(backends::desktop::DesktopHost& host, bool showAds);
     ~WholeGame();
     WholeGame(const WholeGame&) = delete;
     WholeGame& operator=(const WholeGame&) = delete;
 
-    // Opens the scene of this name as a popup, as the game's own screens would.
+    // Opens the scene of this name as a popup, as the game's own screens would; the
+    // promotion popup gets the next of the configuration's promotions.
     void OpenPopup(const std::string& scene);
+    // The promotion popup with the next promotion; its fail-safe opening when there is none.
+    void OpenPromotion();
 
   private:
     // The game screen when it is the top scene with its board set up: the keys play it.
     MainGameSceneController* RunOnTop();
     void OnBackground(bool background);
+    // The next of the configuration's promotions, in turn; none when it has none.
+    std::optional<backends::desktop::HousePromotion> NextPromotion();
 
     backends::desktop::DesktopHost& host_;
     engine::GameContext& context_;
@@ -44,6 +52,7 @@ class WholeGame {
     engine::EventToken focusToken_ = engine::EventToken::None;
     // The window's pause stopped a moving run; its return resumes it.
     bool pausedRun_ = false;
+    std::size_t nextPromotion_ = 0;
 };
 
 }  // namespace vandor::keyfall::desktop

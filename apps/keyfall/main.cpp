@@ -198,7 +198,7 @@ int RunWholeGame(const QuickPlayOptions& options, DesktopHost& host) {
     if (options.logicHz > 0) {
         host.Clock().SetFixedStep(1.0f / static_cast<float>(options.logicHz));
     }
-    WholeGame game(host);
+    WholeGame game(host, options.ads);
     if (options.logicHz > 0) {
         std::vector<ScriptedPopup> popups = options.popups;
         return RunDecoupled(

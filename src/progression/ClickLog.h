@@ -1,15 +1,15 @@
 #pragma once
 
-#include <string>
+#include "gameplay/ports/AnalyticsEvents.h"
 
 namespace vandor::keyfall {
 
-// Where the buttons the player pressed are counted by name ("Play song in HOME"). The
-// analytics helper implements it.
+// Where the buttons the player pressed are counted. The analytics helper implements it
+// and alone knows the names they are counted under.
 class ClickLog {
   public:
     virtual ~ClickLog() = default;
-    virtual void LogClickItem(const std::string& eventName) = 0;
+    virtual void LogClickItem(ClickItem item) = 0;
 };
 
 }  // namespace vandor::keyfall

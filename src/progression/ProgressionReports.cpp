@@ -16,56 +16,57 @@ void ProgressionReports::ResetAchievementsWithTag(const std::string& tag) {
 
 void ProgressionReports::LogClaimDailyReward(const std::string& dayAndIndex) {
     if (analytics_ != nullptr) {
-        analytics_->LogCustomEvent("Daily reward", {{"Day", dayAndIndex}});
+        analytics_->LogClaimDailyReward(dayAndIndex);
     }
 }
 
-void ProgressionReports::LogClickItem(const std::string& eventName) {
+void ProgressionReports::LogClickItem(ClickItem item) {
     if (clicks_ != nullptr) {
-        clicks_->LogClickItem(eventName);
+        clicks_->LogClickItem(item);
     }
 }
 
 void ProgressionReports::LogBuyInGameItem(const std::string& itemType, int quantity, int price) {
     if (analytics_ != nullptr) {
-        analytics_->LogCustomEvent("Buy Ingame Item", {{"Item Type", itemType},
-                                                       {"Quantity", std::to_string(quantity)},
-                                                       {"Price", std::to_string(price)}});
+        analytics_->LogBuyInGameItem(itemType, quantity, price);
     }
 }
 
 void ProgressionReports::LogBuyPremiumSong(const std::string& songName) {
     if (analytics_ != nullptr) {
-        analytics_->LogCustomEvent("Premium song purchase", {{"song_name", songName}});
+        analytics_->LogBuyPremiumSong(songName);
     }
 }
 
-void ProgressionReports::LogLevelFinished(const std::string& /*levelName*/, int /*score*/,
-                                          int numStar, int /*crown*/) {
-    LogCustomEvent("Level Finished", {{"stars", std::to_string(numStar)}});
-}
-
-void ProgressionReports::LogCustomEvent(const std::string& name,
-                                        const AnalyticsParameters& parameters) {
+void ProgressionReports::LogLevelFinished(const std::string& levelName, int score, int numStar,
+                                          int crown) {
     if (analytics_ != nullptr) {
-        analytics_->LogCustomEvent(name, parameters);
+        analytics_->LogLevelFinished(levelName, score, numStar, crown);
     }
 }
 
 void ProgressionReports::LogClaimAchievement(const std::string& achievementID) {
-    LogCustomEvent("Claimed", {{"achievement", achievementID}});
+    if (analytics_ != nullptr) {
+        analytics_->LogClaimAchievement(achievementID);
+    }
 }
 
 void ProgressionReports::LogClaimedAchievement(const std::string& achievementName) {
-    LogCustomEvent("Achievement claimed", {{"Name of the achievement", achievementName}});
+    if (analytics_ != nullptr) {
+        analytics_->LogClaimedAchievement(achievementName);
+    }
 }
 
 void ProgressionReports::LogUnlockAchievement(const std::string& achievementID) {
-    LogCustomEvent("Unlocked", {{"achievement", achievementID}});
+    if (analytics_ != nullptr) {
+        analytics_->LogUnlockAchievement(achievementID);
+    }
 }
 
 void ProgressionReports::LogClamiableAchievement(const std::string& achievementName) {
-    LogCustomEvent("Achievement claimable", {{"Name of the achievement", achievementName}});
+    if (analytics_ != nullptr) {
+        analytics_->LogClamiableAchievement(achievementName);
+    }
 }
 
 }  // namespace vandor::keyfall

@@ -23,25 +23,25 @@ class ProgressionReports : public engine::Singleton<ProgressionReports> {
 
     void LogAchievement(const std::string& property, int value);
     void ResetAchievementsWithTag(const std::string& tag);
-    // "Daily reward" with the claimed row's date-and-index text.
+    // The claimed row's date-and-index text.
     void LogClaimDailyReward(const std::string& dayAndIndex);
-    void LogClickItem(const std::string& eventName);
-    // "Buy Ingame Item": what was bought, how many, for how many diamonds.
+    void LogClickItem(ClickItem item);
+    // What was bought, how many, for how many diamonds.
     void LogBuyInGameItem(const std::string& itemType, int quantity, int price);
-    // "Premium song purchase" for a song anyone could have played.
+    // A song bought that no star count opens.
     void LogBuyPremiumSong(const std::string& songName);
-    // "Level Finished" when the result screen shows a run; only the stars are sent.
+    // When the result screen shows a run; only the stars are sent.
     void LogLevelFinished(const std::string& levelName, int score, int numStar, int crown);
-    // Achievements: "Claimed" from the list by ID, "Achievement claimed" once paid by title,
-    // "Unlocked" by ID followed by "Achievement claimable" by title.
+    // Achievements: claimed from the list by ID, paid out by title, unlocked by ID and then
+    // claimable by title.
     void LogClaimAchievement(const std::string& achievementID);
     void LogClaimedAchievement(const std::string& achievementName);
     void LogUnlockAchievement(const std::string& achievementID);
     void LogClamiableAchievement(const std::string& achievementName);
+    // The analytics events of the screens above progression; null until attached.
+    AnalyticsEvents* Analytics() const { return analytics_; }
 
   private:
-    void LogCustomEvent(const std::string& name, const AnalyticsParameters& parameters);
-
     AchievementLog* achievements_ = nullptr;
     AnalyticsEvents* analytics_ = nullptr;
     ClickLog* clicks_ = nullptr;

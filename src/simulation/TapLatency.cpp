@@ -17,6 +17,8 @@
 #include "backends/headless/ScriptedWebRequests.h"
 #include "engine/audio/MixerSoundOutput.h"
 #include "engine/core/GameContext.h"
+#include "platform/AdNetwork.h"
+#include "platform/AnalyticsSink.h"
 
 namespace vandor::keyfall {
 
@@ -42,7 +44,8 @@ class TapRig {
           resources_(backends::DefaultAssetsDirectory()),
           sound_(resources_, mixer_),
           context_(engine::PlatformServices{clock_, files_, resources_, preferences_, sound_,
-                                            input_, screen_, device_, web_, clipboard_}),
+                                            input_, screen_, device_, web_, clipboard_, ads_, ads_,
+                                            analytics_}),
           scope_(context_),
           buffer_(static_cast<std::size_t>(options.bufferFrames * audio::kChannels)) {
         MidiPlayer::Instance().Initialize();
@@ -156,6 +159,8 @@ class TapRig {
     backends::headless::HeadlessDevice device_;
     backends::headless::ScriptedWebRequests web_{clock_};
     backends::headless::RecordingClipboard clipboard_;
+    platform::NoAdNetwork ads_;
+    platform::NoAnalyticsSink analytics_;
     engine::GameContext context_;
     engine::GameContext::Scope scope_;
     std::vector<float> buffer_;

@@ -20,7 +20,7 @@
 #include "screens/home/HomeSceneController.h"
 #include "screens/result/ResultSceneController.h"
 #include "screens/unlocked/UnlockSongPopupController.h"
-#include "simulation/EarnedVideo.h"
+#include "services/AdSettings.h"
 #include "simulation/ScreenTrail.h"
 
 namespace vandor::keyfall::simulation {
@@ -99,8 +99,8 @@ std::string_view ContinueAnswerName(ContinueAnswer answer) {
     return "never";
 }
 
-// The game on its headless device; the simulated player's video is always watched to its
-// end.
+// The game on its headless device with its own services, on the packaged advertising
+// settings: without advertising the simulated player's video is granted at once.
 struct WholeGameDriver::Session {
     explicit Session(const WholeGameOptions& options)
         : host(HostOptions(options)),
@@ -111,12 +111,11 @@ struct WholeGameDriver::Session {
     KeyfallGame::Options GameOptions(std::uint32_t seed) {
         KeyfallGame::Options options;
         options.seed = seed;
-        options.video = &video;
+        options.adSettings = PackagedAdSettings(host.Resources());
         return options;
     }
 
     backends::headless::HeadlessHost host;
-    EarnedVideo video;
     std::unique_ptr<KeyfallGame> game;
     engine::ScreenStack& stack;
     // Listens to the stack, so it goes before the game.
@@ -450,6 +449,7 @@ WholeGameReport WholeGameDriver::Run() {
         report.error = error.what();
     }
     report.screens = session_->trail->Names();
+    report.analytics = session_->host.Analytics().sent;
     if (report.failure == Failure::None) {
         const std::set<std::string> openedAfter = flow.OpenedSongs();
         for (const SongRef& song : SongHelper::AllSongs(session_->host.Context())) {

@@ -76,6 +76,8 @@ struct WholeGameReport {
     int diamonds = 0;
     int lives = 0;
     int totalStars = 0;
+    // The names of the analytics events the game sent, custom events and clicks alike.
+    std::vector<std::string> analytics;
     Failure failure = Failure::None;
     // Why the flow stopped; empty when it did not.
     std::string error;

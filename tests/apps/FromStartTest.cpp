@@ -30,6 +30,7 @@ struct GameLine {
     int diamonds = 0;
     int lives = 0;
     int totalStars = 0;
+    std::vector<std::string> analytics;
 };
 
 }  // namespace
@@ -54,11 +55,20 @@ struct vandor::keyfall::RecordFields<vandor::cli::GameLine> {
         visit("diamonds", game.diamonds);
         visit("lives", game.lives);
         visit("totalStars", game.totalStars);
+        visit("analytics", game.analytics);
     }
 };
 
 namespace vandor::cli {
 namespace {
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string joined;
+    for (const std::string& name : names) {
+        joined += (joined.empty() ? "" : ", ") + name;
+    }
+    return joined;
+}
 
 struct FromStart : CliFixture {
     GameLine Json(const std::string& arguments) {
@@ -80,8 +90,7 @@ TEST_F(FromStart, JsonIsOneObjectWithTheScreensTheRunsAndThePlayer) {
     // and the replay's result opens nothing new.
     EXPECT_EQ(game.screens,
               (std::vector<std::string>{"SplashScreen", "HomeUI", "DailyRewardPopUp", "MainGame",
-                                        "ResultUI", "SongUnlockedPopup", "MainGame",
-                                        "ResultUI"}));
+                                        "ResultUI", "SongUnlockedPopup", "MainGame", "ResultUI"}));
     ASSERT_EQ(game.runs.size(), 2u);
     for (const RunLine& run : game.runs) {
         EXPECT_EQ(run.song, "sample_ode");
@@ -108,7 +117,11 @@ TEST_F(FromStart, TheTextSaysTheSameAsTheJson) {
             std::to_string(only.stars) + " star",
         "diamonds:    " + std::to_string(game.diamonds) + "\n",
         "lives:       " + std::to_string(game.lives) + "\n",
-        "total stars: " + std::to_string(game.totalStars) + "\n"};
+        "total stars: " + std::to_string(game.totalStars) + "\n",
+        "analytics:   " + Joined(game.analytics) + "\n"};
+    EXPECT_NE(Joined(game.analytics).find("Continue Game, Reward ad Continue Game"),
+              std::string::npos)
+        << "a video continue reports its pair";
     for (const std::string& line : lines) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nnot in:\n" << run.out;
     }

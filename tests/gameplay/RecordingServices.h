@@ -11,6 +11,7 @@
 #include "gameplay/ports/AchievementLog.h"
 #include "gameplay/ports/AnalyticsEvents.h"
 #include "gameplay/ports/HighScoreSource.h"
+#include "services/AnalyticsHelper.h"
 
 namespace vandor::keyfall {
 
@@ -31,17 +32,24 @@ class RecordingAchievementLog : public AchievementLog {
     std::vector<std::pair<std::string, int>> calls;
 };
 
-// Keeps every event in order.
-class RecordingAnalyticsEvents : public AnalyticsEvents {
+using AnalyticsParameters = std::vector<std::pair<std::string, std::string>>;
+
+// Keeps the run's events in order, under the names the analytics helper sends them by.
+class RecordingAnalyticsEvents : public NullAnalyticsEvents {
   public:
     struct Event {
         std::string name;
         AnalyticsParameters parameters;
     };
-    void LogCustomEvent(const std::string& name, const AnalyticsParameters& parameters) override {
-        events.push_back({name, parameters});
+    void LogLevelStarted(const std::string& levelName) override {
+        events.push_back({"Start Level", {{"Song name", levelName}}});
     }
-    void LogClickItem(const std::string& eventName) override { clicks.push_back(eventName); }
+    void LogSongstart(const std::string& songName) override {
+        events.push_back({"Song start", {{"Song_name", songName}}});
+    }
+    void LogClickItem(ClickItem item) override {
+        clicks.emplace_back(AnalyticsHelper::ClickItemName(item));
+    }
 
     std::vector<Event> events;
     std::vector<std::string> clicks;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "backends/headless/HeadlessHost.h"
@@ -23,6 +24,7 @@
 #include "engine/text/Localization.h"
 #include "engine/ui/Widget.h"
 #include "progression/ProgressionReports.h"
+#include "services/AnalyticsHelper.h"
 
 namespace vandor::keyfall {
 
@@ -42,25 +44,34 @@ class RecordingScene : public engine::SceneController {
     std::vector<std::string>& journal_;
 };
 
-// Notes every achievement, analytics event and click as "kind:name[:details]".
-class RecordingReports : public AchievementLog, public AnalyticsEvents, public ClickLog {
+// Notes every achievement, analytics event and click as "kind:name[:key=value...]". The
+// events and clicks go through the real analytics helper, so they carry the names it sends.
+class RecordingReports : public AchievementLog, public platform::AnalyticsSink {
   public:
+    explicit RecordingReports(engine::GameContext& context) : analytics(context, *this) {}
+
     void LogAchievement(const std::string& property, int value) override {
         entries.push_back("achievement:" + property + ":" + std::to_string(value));
     }
     // Apart from the entries: the home screen resets at every set-up.
     void ResetAchievementsWithTag(const std::string& tag) override { resetTags.push_back(tag); }
-    void LogCustomEvent(const std::string& name, const AnalyticsParameters& parameters) override {
+    void LogCustomEvent(const std::string& name,
+                        const platform::AnalyticsParameters& parameters) override {
         std::string entry = "event:" + name;
         for (const auto& [key, value] : parameters) {
-            entry += ":" + key + "=" + value;
+            entry += ":" + key + "=";
+            entry += std::holds_alternative<int>(value) ? std::to_string(std::get<int>(value))
+                                                        : std::get<std::string>(value);
         }
         entries.push_back(entry);
     }
-    void LogClickItem(const std::string& eventName) override {
-        entries.push_back("click:" + eventName);
-    }
+    void LogNamedEvent(const std::string& name) override { entries.push_back("click:" + name); }
+    std::string CheckDependencies() override { return "Available"; }
+    bool IsSocialInitialized() const override { return true; }
+    void InitializeSocial(std::function<void()> /*onInitialized*/) override {}
+    void ReportAppActive() override {}
 
+    AnalyticsHelper analytics;
     std::vector<std::string> entries;
     std::vector<std::string> resetTags;
 };
@@ -87,8 +98,8 @@ struct ScreensFixture : ::testing::Test {
         });
         ProgressionReports& progression = host.Context().Get<ProgressionReports>();
         progression.SetAchievements(&reports);
-        progression.SetAnalytics(&reports);
-        progression.SetClicks(&reports);
+        progression.SetAnalytics(&reports.analytics);
+        progression.SetClicks(&reports.analytics);
     }
     ~ScreensFixture() override {
         ProgressionReports& progression = host.Context().Get<ProgressionReports>();
@@ -156,8 +167,8 @@ struct ScreensFixture : ::testing::Test {
     }
 
     std::vector<std::string> journal;
-    RecordingReports reports;
     backends::headless::HeadlessHost host;
+    RecordingReports reports{host.Context()};
     engine::ScreenStack& stack = host.Context().Get<engine::ScreenStack>();
     SceneManager& scenes = host.Context().Get<SceneManager>();
 };

@@ -207,6 +207,15 @@ TEST_P(ContinueAnswers, ALostRunOffersTheContinuePopupAndTheAnswerIsTaken) {
                   (std::vector<std::string>{"SplashScreen", "HomeUI", "DailyRewardPopUp",
                                             "MainGame", "ContinuePopup", "ResultUI"}));
     }
+    // The game's own analytics helper reported the run; a video continue sends its pair.
+    EXPECT_TRUE(InOrder(report.analytics, {"Start Level", "Song start", "Level Finished"}))
+        << ::testing::PrintToString(report.analytics);
+    EXPECT_EQ(Count(report.analytics, "Continue Game"), run.continuesUsed);
+    const bool video = c.answer == ContinueAnswer::Video;
+    EXPECT_EQ(Count(report.analytics, "Reward ad Continue Game"), video ? run.continuesUsed : 0);
+    if (video) {
+        EXPECT_TRUE(InOrder(report.analytics, {"Continue Game", "Reward ad Continue Game"}));
+    }
     const int paid = c.pays ? run.continuesUsed * config.startingPriceToContinue : 0;
     EXPECT_EQ(run.diamondsPaid, paid);
     // The packaged song never runs fast enough for diamond tiles, so the payments and the

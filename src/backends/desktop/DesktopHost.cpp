@@ -22,6 +22,8 @@ using engine::Log;
 namespace {
 
 constexpr const char* kPreferencesFile = "preferences.json";
+// The house advertising card lies over everything the game draws.
+constexpr int kAdCardLayerOrder = 1000;
 
 bool HasEnvironment(const char* name) {
     const char* value = std::getenv(name);
@@ -157,12 +159,21 @@ DesktopHost::DesktopHost(Opened, const DesktopOptions& options, SDL_Window* wind
         clock_, LoadOrCreateDeviceIdentifier(files_->PersistentDataPath()), language);
     renderer_ = std::make_unique<Renderer>(*sdlRenderer_, resources_, language);
     web_ = std::make_unique<CurlWebRequests>(options.web);
+    adCard_ = std::make_unique<HouseAdCard>(clock_, *device_);
+    adBanner_ = std::make_unique<HouseAdBanner>();
+    primaryAds_ = std::make_unique<HouseAdNetwork>(*adCard_, *adBanner_);
+    secondaryAds_ = std::make_unique<HouseAdNetwork>(*adCard_, *adBanner_);
+    analytics_ = std::make_unique<JsonLinesAnalyticsSink>(files_->PersistentDataPath() +
+                                                          files_->DirectorySeparator() +
+                                                          JsonLinesAnalyticsSink::kFileName);
     UpdateScreenSize();
     ticksOrigin_ = SteadySeconds() - static_cast<double>(SDL_GetTicks64()) / 1000.0;
-    context_ = std::make_unique<engine::GameContext>(
-        engine::PlatformServices{clock_, *files_, resources_, *preferences_, *sound_, input_,
-                                 screen_, *device_, *web_, clipboard_});
+    context_ = std::make_unique<engine::GameContext>(engine::PlatformServices{
+        clock_, *files_, resources_, *preferences_, *sound_, input_, screen_, *device_, *web_,
+        clipboard_, *primaryAds_, *secondaryAds_, *analytics_});
     scope_ = std::make_unique<engine::GameContext::Scope>(*context_);
+    context_->Get<engine::Stage>().AddLayer(adBanner_->Root(), nullptr, kAdCardLayerOrder - 1);
+    context_->Get<engine::Stage>().AddLayer(adCard_->Root(), nullptr, kAdCardLayerOrder);
 }
 
 DesktopHost::~DesktopHost() {
@@ -266,6 +277,47 @@ bool DesktopHost::BeginLogicFrame(double at) {
     return !quit_ && !device_->QuitRequested();
 }
 
+bool DesktopHost::HandleAdCardEvent(const SDL_Event& event) {
+    if (!adCard_->IsShowing()) {
+        return false;
+    }
+    switch (event.type) {
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                if (const auto point = WindowToCanvas(static_cast<float>(event.button.x),
+                                                      static_cast<float>(event.button.y))) {
+                    adCard_->Tap(*point);
+                }
+            }
+            return true;
+        case SDL_FINGERUP: {
+            int windowWidth = 0;
+            int windowHeight = 0;
+            SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+            if (const auto point =
+                    WindowToCanvas(event.tfinger.x * static_cast<float>(windowWidth),
+                                   event.tfinger.y * static_cast<float>(windowHeight))) {
+                adCard_->Tap(*point);
+            }
+            return true;
+        }
+        case SDL_KEYDOWN:
+            if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE && event.key.repeat == 0) {
+                adCard_->Close();
+            }
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_TEXTINPUT:
+            return true;
+        default:
+            return false;
+    }
+}
+
 double DesktopHost::EventSeconds(const SDL_Event& event) const {
     // The stamp is the low 32 bits of SDL_GetTicks64; widen it against the current tick.
     const Uint64 now = SDL_GetTicks64();
@@ -277,6 +329,9 @@ double DesktopHost::EventSeconds(const SDL_Event& event) const {
 }
 
 void DesktopHost::HandleEvent(const SDL_Event& event) {
+    if (HandleAdCardEvent(event)) {
+        return;
+    }
     if (screenInput_ && screenInput_->Handle(event)) {
         return;
     }
@@ -428,6 +483,9 @@ void DesktopHost::SetFocus(bool focused) {
 
 void DesktopHost::Update() {
     web_->Pump();
+    adCard_->Update();
+    primaryAds_->Pump();
+    secondaryAds_->Pump();
     context_->Tick();
 }
 

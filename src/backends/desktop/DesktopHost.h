@@ -12,7 +12,11 @@
 #include "backends/common/LetterboxScreen.h"
 #include "backends/common/RealClock.h"
 #include "backends/common/TouchTracker.h"
+#include "backends/desktop/ads/HouseAdBanner.h"
+#include "backends/desktop/ads/HouseAdCard.h"
+#include "backends/desktop/ads/HouseAdNetwork.h"
 #include "backends/desktop/device/DesktopDevice.h"
+#include "backends/desktop/device/JsonLinesAnalyticsSink.h"
 #include "backends/desktop/device/SdlClipboard.h"
 #include "backends/desktop/input/InputBindings.h"
 #include "backends/desktop/input/ScreenInput.h"
@@ -113,6 +117,10 @@ class DesktopHost {
     DiskFileSystem& Files() { return *files_; }
     Renderer& GetRenderer() { return *renderer_; }
     CurlWebRequests& Web() { return *web_; }
+    // The card both house advertising networks show; it takes every tap while up.
+    HouseAdCard& AdCard() { return *adCard_; }
+    HouseAdBanner& AdBanner() { return *adBanner_; }
+    JsonLinesAnalyticsSink& Analytics() { return *analytics_; }
     engine::audio::MixerSoundOutput& Sound() { return *sound_; }
 
   private:
@@ -121,6 +129,8 @@ class DesktopHost {
     double EventSeconds(const SDL_Event& event) const;
     void HandleWindowEvent(const SDL_Event& event);
     void HandleKey(const SDL_Event& event, bool down);
+    // While the house card shows, pointers and keys are its own.
+    bool HandleAdCardEvent(const SDL_Event& event);
     void SetBackground(bool background);
     void SetFocus(bool focused);
     void UpdateScreenSize();
@@ -146,6 +156,11 @@ class DesktopHost {
     SdlClipboard clipboard_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<CurlWebRequests> web_;
+    std::unique_ptr<HouseAdCard> adCard_;
+    std::unique_ptr<HouseAdBanner> adBanner_;
+    std::unique_ptr<HouseAdNetwork> primaryAds_;
+    std::unique_ptr<HouseAdNetwork> secondaryAds_;
+    std::unique_ptr<JsonLinesAnalyticsSink> analytics_;
     std::unique_ptr<engine::GameContext> context_;
     std::unique_ptr<engine::GameContext::Scope> scope_;
     std::unique_ptr<ScreenInput> screenInput_;

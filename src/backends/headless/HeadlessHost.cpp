@@ -42,10 +42,12 @@ HeadlessHost::HeadlessHost(Options options)
       sound_(clock_, resources_),
       screen_(options.screenWidth, options.screenHeight),
       scriptedWeb_(clock_),
-      web_(options.web != nullptr ? *options.web : scriptedWeb_) {
-    context_ = std::make_unique<engine::GameContext>(
-        engine::PlatformServices{clock_, *files_, resources_, preferences_, sound_, input_, screen_,
-                                 device_, web_, clipboard_});
+      web_(options.web != nullptr ? *options.web : scriptedWeb_),
+      primaryAds_(clock_),
+      secondaryAds_(clock_) {
+    context_ = std::make_unique<engine::GameContext>(engine::PlatformServices{
+        clock_, *files_, resources_, preferences_, sound_, input_, screen_, device_, web_,
+        clipboard_, primaryAds_, secondaryAds_, analytics_});
     scope_ = std::make_unique<engine::GameContext::Scope>(*context_);
 }
 
@@ -61,6 +63,8 @@ HeadlessHost::~HeadlessHost() {
 void HeadlessHost::Step() {
     clock_.Advance();
     web_.Pump();
+    primaryAds_.Pump();
+    secondaryAds_.Pump();
     context_->Tick();
 }
 

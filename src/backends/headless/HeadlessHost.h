@@ -9,8 +9,10 @@
 #include "backends/headless/HeadlessDevice.h"
 #include "backends/headless/ManualClock.h"
 #include "backends/headless/MemoryPreferences.h"
+#include "backends/headless/RecordingAnalyticsSink.h"
 #include "backends/headless/RecordingClipboard.h"
 #include "backends/headless/RecordingSoundOutput.h"
+#include "backends/headless/ScriptedAdNetwork.h"
 #include "backends/headless/ScriptedInput.h"
 #include "backends/headless/ScriptedWebRequests.h"
 #include "engine/core/GameContext.h"
@@ -19,7 +21,8 @@ namespace vandor::backends::headless {
 
 // A whole device without a window: manual clock, scripted touches, in-memory
 // preferences, a temporary writable folder (removed at the end), the packaged
-// assets and scripted web responses. Owns a current game context; Step() runs one frame.
+// assets, scripted web responses and advertising networks, and a recording analytics sink. Owns a
+// current game context; Step() runs one frame.
 class HeadlessHost {
   public:
     struct Options {
@@ -60,6 +63,9 @@ class HeadlessHost {
     HeadlessDevice& Device() { return device_; }
     RecordingClipboard& Clipboard() { return clipboard_; }
     ScriptedWebRequests& ScriptedWeb() { return scriptedWeb_; }
+    ScriptedAdNetwork& PrimaryAds() { return primaryAds_; }
+    ScriptedAdNetwork& SecondaryAds() { return secondaryAds_; }
+    RecordingAnalyticsSink& Analytics() { return analytics_; }
 
   private:
     std::string ownedDataDirectory_;
@@ -74,6 +80,9 @@ class HeadlessHost {
     RecordingClipboard clipboard_;
     ScriptedWebRequests scriptedWeb_;
     platform::WebRequests& web_;
+    ScriptedAdNetwork primaryAds_;
+    ScriptedAdNetwork secondaryAds_;
+    RecordingAnalyticsSink analytics_;
     std::unique_ptr<engine::GameContext> context_;
     std::unique_ptr<engine::GameContext::Scope> scope_;
 };

@@ -154,7 +154,7 @@ WebHost::WebHost(const Options& options)
     UpdateScreenSize();
     context_ = std::make_unique<engine::GameContext>(
         engine::PlatformServices{clock_, *files_, resources_, *preferences_, *sound_, input_,
-                                 screen_, *device_, web_, clipboard_});
+                                 screen_, *device_, web_, clipboard_, ads_, ads_, analytics_});
     scope_ = std::make_unique<engine::GameContext::Scope>(*context_);
     ListenToPage();
 }

@@ -21,6 +21,8 @@
 #include "engine/audio/Mixer.h"
 #include "engine/audio/MixerSoundOutput.h"
 #include "engine/core/GameContext.h"
+#include "platform/AdNetwork.h"
+#include "platform/AnalyticsSink.h"
 
 namespace vandor::engine {
 class ScreenStack;
@@ -112,6 +114,9 @@ class WebHost {
     WebClipboard clipboard_;
     std::unique_ptr<WebRenderer> renderer_;
     FetchWebRequests web_;
+    // The browser shows no advertising, and its analytics go nowhere.
+    platform::NoAdNetwork ads_;
+    platform::NoAnalyticsSink analytics_;
     std::unique_ptr<engine::GameContext> context_;
     std::unique_ptr<engine::GameContext::Scope> scope_;
     std::vector<PageEvent> pending_;

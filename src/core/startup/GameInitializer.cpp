@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/text/Localization.h"
 #include "progression/SongHelper.h"
+#include "services/AnalyticsHelper.h"
 
 namespace vandor::keyfall {
 
@@ -187,6 +188,7 @@ engine::Routine GameInitializer::C_GameConfigs() {
 void GameInitializer::OnGameConfigInitialized() {
     engine::Log::Info("Initializing ads");
     engine::Log::Info("Initializing analytics");
+    context_.Get<AnalyticsHelper>().Start();
     engine::Log::Info("Initializing notification");
     Mark(InitializeState::GameConfigs);
 }

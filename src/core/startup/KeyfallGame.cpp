@@ -42,6 +42,10 @@
 #include "screens/skins/SkinGameSceneController.h"
 #include "screens/songlist/SongListSceneController.h"
 #include "screens/unlocked/UnlockSongPopupController.h"
+#include "services/AdHelper.h"
+#include "services/AdsPopUpController.h"
+#include "services/AnalyticsHelper.h"
+#include "services/SecondaryAdNetwork.h"
 
 namespace vandor::keyfall {
 
@@ -59,7 +63,6 @@ struct Placeholder {
 constexpr Placeholder kPlaceholders[] = {
     {Scenes::SSEmpty, Kind::Screen},
     {Scenes::Loading, Kind::Screen},
-    {Scenes::AdsPopup, Kind::Popup},
 };
 // clang-format on
 
@@ -73,11 +76,14 @@ KeyfallGame::KeyfallGame(engine::GameContext& context) : KeyfallGame(context, Op
 
 KeyfallGame::KeyfallGame(engine::GameContext& context, Options options)
     : context_(context),
-      video_(options.video != nullptr ? *options.video : noVideo_),
+      helperReadiness_(context),
+      helperBanner_(context),
+      videoOverride_(options.video),
       highScores_(context),
       skins_(context),
-      ads_(options.ads != nullptr ? *options.ads : readyAds_) {
+      ads_(options.ads != nullptr ? *options.ads : helperReadiness_) {
     CreateServices();
+    context_.Get<AdHelper>().Configure(options.adSettings);
     RegisterScenes(options.registerMatchScenes, options.seed);
 }
 
@@ -115,8 +121,16 @@ void KeyfallGame::CreateServices() {
     context_.Get<LivesManager>();
     context_.Get<HighScoreManager>();
     context_.Get<Counter>();
+    AnalyticsHelper& analytics = context_.Get<AnalyticsHelper>();
+    ProgressionReports& reports = context_.Get<ProgressionReports>();
+    reports.SetAnalytics(&analytics);
+    reports.SetClicks(&analytics);
+    context_.Get<SecondaryAdNetwork>();
+    AdHelper& ads = context_.Get<AdHelper>();
     engine::ScreenStack& stack = context_.Get<engine::ScreenStack>();
-    context_.Get<SceneManager>();
+    SceneManager& scenes = context_.Get<SceneManager>();
+    scenes.SetAnalytics(&analytics);
+    scenes.SetAds(&ads);
     context_.Get<KeyfallSceneManager>();
     // The stack's own first-scene work opens the splash; the startup follows on it.
     stack.SetFirstSceneHook([this] { OnFirstSceneLoaded(); });
@@ -132,9 +146,7 @@ void KeyfallGame::RegisterScenes(const SceneRegistration& registerMatchScenes, s
     stack.Register<UnlockSongPopupController>(NameOf(Scenes::SongUnlockedPopup));
     stack.Register<AchievementListSceneController>(NameOf(Scenes::AchievementListUI));
     stack.Register<MessageBoxPopupController>(NameOf(Scenes::MessageBoxPopup));
-    stack.Register(NameOf(Scenes::SkinGameUI), [this](engine::GameContext& context) {
-        return std::make_unique<SkinGameSceneController>(context, video_);
-    });
+    stack.Register<AdsPopUpController>(NameOf(Scenes::AdsPopup));
     stack.Register<SettingSceneController>(NameOf(Scenes::SettingUI));
     stack.Register<ChooseLanguagePopUp>(NameOf(Scenes::ChooseLanguagePopUp));
     stack.Register<RatingPopUpController>(NameOf(Scenes::RatePopUp));
@@ -155,17 +167,24 @@ void KeyfallGame::RegisterScenes(const SceneRegistration& registerMatchScenes, s
     }
 }
 
+RewardedVideo& KeyfallGame::Video() {
+    return videoOverride_ != nullptr ? *videoOverride_ : context_.Get<AdHelper>();
+}
+
 void KeyfallGame::RegisterVideoScenes(engine::ScreenStack& stack) {
-    RewardedVideo* video = &video_;
-    stack.Register(NameOf(Scenes::ResultUI), [video](engine::GameContext& context) {
+    stack.Register(NameOf(Scenes::ResultUI), [this](engine::GameContext& context) {
         auto result = std::make_unique<ResultSceneController>(context);
-        result->SetRewardedVideo(video);
+        result->SetRewardedVideo(&Video());
+        result->SetBannerAds(&helperBanner_);
         return result;
     });
-    stack.Register(NameOf(Scenes::MainMenu), [video](engine::GameContext& context) {
+    stack.Register(NameOf(Scenes::MainMenu), [this](engine::GameContext& context) {
         auto menu = std::make_unique<MainMenuController>(context);
-        menu->SetRewardedVideo(video);
+        menu->SetRewardedVideo(&Video());
         return menu;
+    });
+    stack.Register(NameOf(Scenes::SkinGameUI), [this](engine::GameContext& context) {
+        return std::make_unique<SkinGameSceneController>(context, Video());
     });
 }
 
@@ -174,11 +193,11 @@ void KeyfallGame::RegisterMatchFlow(engine::ScreenStack& stack, std::uint32_t se
     // configuration: before it, the manager lends its defaults.
     auto services = [this, seed] {
         const GameConfigModel& config = context_.Get<GameManager>().Configuration();
-        return MatchServices{
-            {context_.Get<AchievementHelper>(), analytics_, highScores_, skins_, config},
-            video_,
-            seed,
-            {}};
+        return MatchServices{{context_.Get<AchievementHelper>(), context_.Get<AnalyticsHelper>(),
+                              highScores_, skins_, config},
+                             Video(),
+                             seed,
+                             {}};
     };
     stack.Register(NameOf(Scenes::MainGame), [services](engine::GameContext& context) {
         return std::make_unique<MainGameSceneController>(context, services());
@@ -199,6 +218,8 @@ void KeyfallGame::OnFirstSceneLoaded() {
         engine::Log::Error("The splash screen did not open; the game cannot start");
         return;
     }
+    // The networks load while the startup runs; its pauses wait for the splash interstitial.
+    context_.Get<AdHelper>().Start();
     initializer_ = std::make_unique<GameInitializer>(context_, *splash, ads_);
     GameInitializer& initializer = *initializer_;
     splash->onRetry = [&initializer] { initializer.RetryLastInitialization(); };
@@ -209,6 +230,19 @@ void KeyfallGame::OnFirstSceneLoaded() {
 SplashScreenController* KeyfallGame::Splash() {
     return context_.Get<engine::ScreenStack>().FindAs<SplashScreenController>(
         GetName(Scenes::SplashScreen));
+}
+
+void KeyfallGame::HelperBanner::ShowBanner() {
+    context_.Get<AdHelper>().ShowBanner();
+}
+
+void KeyfallGame::HelperBanner::HideBanner() {
+    context_.Get<AdHelper>().HideBanner();
+}
+
+bool KeyfallGame::HelperReadiness::IsInitedAndIsLoaded() const {
+    const auto* ads = context_.Find<AdHelper>();
+    return ads == nullptr || ads->IsInitedAndIsLoaded();
 }
 
 bool KeyfallGame::HasEntered() const {

@@ -8,8 +8,9 @@
 #include "core/startup/PlayerHighScores.h"
 #include "core/startup/PlayerSkins.h"
 #include "engine/core/GameContext.h"
-#include "gameplay/ports/AnalyticsEvents.h"
 #include "gameplay/ports/RewardedVideo.h"
+#include "screens/result/BannerAds.h"
+#include "services/AdSettings.h"
 
 namespace vandor::engine {
 class ScreenStack;
@@ -28,12 +29,14 @@ class KeyfallGame {
     using SceneRegistration = std::function<void(engine::ScreenStack&)>;
 
     struct Options {
-        // Null: no advertising service, so the startup never waits for one.
+        // Null: the startup waits for the advertising helper's splash interstitial.
         const AdsReadiness* ads = nullptr;
+        // The deployment's advertising; the defaults have none.
+        AdSettings adSettings;
         // The game board and the continue popup; empty: the match flow's own.
         SceneRegistration registerMatchScenes;
-        // The rewarded video the continue popup, the result screen and the menu offer;
-        // null: no advertising service, so a video is never earned. Outlives the game.
+        // The rewarded video the continue popup, the result screen, the menu and the skins
+        // offer; null: the advertising helper's. Outlives the game.
         RewardedVideo* video = nullptr;
         // The board's random seed.
         std::uint32_t seed = 1;
@@ -58,16 +61,36 @@ class KeyfallGame {
     void CreateServices();
     void RegisterScenes(const SceneRegistration& registerMatchScenes, std::uint32_t seed);
     void RegisterVideoScenes(engine::ScreenStack& stack);
+    RewardedVideo& Video();
     void RegisterMatchFlow(engine::ScreenStack& stack, std::uint32_t seed);
     void OnFirstSceneLoaded();
 
+    // The advertising helper as the startup waits for it.
+    class HelperReadiness : public AdsReadiness {
+      public:
+        explicit HelperReadiness(engine::GameContext& context) : context_(context) {}
+        bool IsInitedAndIsLoaded() const override;
+
+      private:
+        engine::GameContext& context_;
+    };
+
+    // The result screen's banner through the advertising helper.
+    class HelperBanner : public BannerAds {
+      public:
+        explicit HelperBanner(engine::GameContext& context) : context_(context) {}
+        void ShowBanner() override;
+        void HideBanner() override;
+
+      private:
+        engine::GameContext& context_;
+    };
+
     engine::GameContext& context_;
-    ReadyAds readyAds_;
-    // What the run calls outside itself; analytics and advertising are inert until their
-    // services exist.
-    NullAnalyticsEvents analytics_;
-    NoRewardedVideo noVideo_;
-    RewardedVideo& video_;
+    HelperReadiness helperReadiness_;
+    HelperBanner helperBanner_;
+    // The tests' own rewarded video; null: the advertising helper's.
+    RewardedVideo* videoOverride_;
     PlayerHighScores highScores_;
     PlayerSkins skins_;
     const AdsReadiness& ads_;

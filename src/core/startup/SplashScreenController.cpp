@@ -11,6 +11,7 @@
 #include "engine/scene/Stage.h"
 #include "engine/text/Localization.h"
 #include "engine/ui/UiSystem.h"
+#include "services/AdHelper.h"
 
 namespace vandor::keyfall {
 
@@ -183,7 +184,7 @@ void SplashScreenController::HideRetryButton() {
 }
 
 void SplashScreenController::EnterGame() {
-    // The splash advertisement shows here once there is an advertising service.
+    Context().Get<AdHelper>().ShowSplashAd();
     SceneManager& scenes = Context().Get<SceneManager>();
     scenes.LoadMenu();
     scenes.OpenScene(Scenes::HomeUI, {}, false);

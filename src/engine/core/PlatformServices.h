@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AdNetwork.h"
+#include "platform/AnalyticsSink.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/Device.h"
@@ -26,6 +28,10 @@ struct PlatformServices {
     platform::Device& device;
     platform::WebRequests& web;
     platform::Clipboard& clipboard;
+    // The primary and the secondary advertising network, and the analytics services.
+    platform::AdNetwork& primaryAds;
+    platform::AdNetwork& secondaryAds;
+    platform::AnalyticsSink& analytics;
 };
 
 }  // namespace vandor::engine

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/math/Vec.h"
 
@@ -8,11 +11,13 @@ namespace vandor::engine {
 
 // How a node looks. Only data: the desktop renderer draws it, tests read it.
 
-// A picture (a packaged image by resource name) or, without one, a filled
+// A picture (a packaged image by resource name, or PNG bytes received while the game
+// runs, which `image` then only names) or, without one, a filled
 // (optionally rounded) rectangle. Size is in the node's local units, measured
 // from the node's position by the pivot (0,0 = lower-left corner).
 struct SpriteVisual {
     std::string image;
+    std::shared_ptr<const std::vector<std::uint8_t>> received;
     Vec2 size;
     Vec2 pivot;
     Color color;

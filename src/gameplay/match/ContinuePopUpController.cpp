@@ -88,7 +88,7 @@ void ContinuePopUpController::OnBack() {
 }
 
 void ContinuePopUpController::FinishGame() {
-    services_.gameplay.analytics.LogClickItem("Finish Game");
+    services_.gameplay.analytics.LogClickItem(ClickItem::FinishGame);
     layout_.countdown->StopCountdown();
     Context().Get<SceneManager>().CloseScene();
     if (maingame_ != nullptr) {
@@ -104,7 +104,7 @@ void ContinuePopUpController::ContinueGameByDiamond() {
         return;
     }
     ChangeDiamonds(profile, -priceToContinue_, "continue");
-    services_.gameplay.analytics.LogClickItem("Continue Game");
+    services_.gameplay.analytics.LogClickItem(ClickItem::ContinueGame);
     ResumeRun();
 }
 
@@ -118,8 +118,8 @@ void ContinuePopUpController::ContinueGameByWatchAds() {
             engine::Log::Warning("A rewarded video ended after its continue popup closed");
             return;
         }
-        services_.gameplay.analytics.LogClickItem("Continue Game");
-        services_.gameplay.analytics.LogClickItem("Reward ad Continue Game");
+        services_.gameplay.analytics.LogClickItem(ClickItem::ContinueGame);
+        services_.gameplay.analytics.LogClickItem(ClickItem::RewardAdContinueGame);
         Context().Get<GameManager>().SessionData().songFromClickRewardVideoAd = true;
         ResumeRun();
     });

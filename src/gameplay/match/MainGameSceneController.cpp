@@ -234,8 +234,8 @@ void MainGameSceneController::StartNewGame() {
     const bool counted = std::exchange(visitCounted_, true);
     if (!counted) {
         Context().Get<LivesManager>().ReduceLife();
-        services_.gameplay.analytics.LogCustomEvent(
-            "Start Level", {{"Song name", levelData_.songData ? levelData_.songData->name : ""}});
+        services_.gameplay.analytics.LogLevelStarted(levelData_.songData ? levelData_.songData->name
+                                                                         : std::string{});
     }
     currentState_ = UIState::TransitioningToGamePlay;
     gamelogic_->PrepareNewGame();
@@ -327,7 +327,7 @@ void MainGameSceneController::OnWinGame() {
         Context().Get<SceneManager>().OpenScene(Scenes::HomeUI, std::string("from_skin"));
         return;
     }
-    services_.gameplay.analytics.LogClickItem("Finish Game");
+    services_.gameplay.analytics.LogClickItem(ClickItem::FinishGame);
     EndGame();
 }
 

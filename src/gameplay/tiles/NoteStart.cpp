@@ -50,8 +50,8 @@ void NoteStart::Press(const TouchCover* touch) {
     isClickable = false;
     SetActive(false);
     const auto& level = gameplay.CachedLevelData();
-    gameplay.Services().analytics.LogCustomEvent(
-        "Song start", {{"Song_name", level.songData ? level.songData->name : std::string{}}});
+    gameplay.Services().analytics.LogSongstart(level.songData ? level.songData->name
+                                                              : std::string{});
 }
 
 void NoteStart::ResetForNewGame() {

@@ -21,7 +21,7 @@ constexpr float kListTop = 1460.0f;
 constexpr float kListBottom = 200.0f;
 
 // The favourites keep the run's origin as it was.
-const SongStart kFavoriteStart{"Play song in Favorite", false};
+const SongStart kFavoriteStart{ClickItem::PlaySongInFavorite, false};
 
 }  // namespace
 

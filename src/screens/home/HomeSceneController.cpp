@@ -34,7 +34,7 @@ constexpr engine::Color kTabColor{0.72f, 0.74f, 0.8f, 1.0f};
 constexpr engine::Color kTabSelected{0.98f, 0.75f, 0.2f, 1.0f};
 constexpr engine::Color kTabLabelOn{1.0f, 1.0f, 1.0f, 1.0f};
 
-const SongStart kHomeStart{"Play song in HOME"};
+const SongStart kHomeStart{ClickItem::PlaySongInHome};
 
 }  // namespace
 
@@ -302,7 +302,7 @@ void HomeSceneController::ReplayLastSong() {
     SessionDataModel& session = Context().Get<GameManager>().SessionData();
     if (session.lastLevel) {
         session.currentLevel = session.lastLevel;
-        Context().Get<ProgressionReports>().LogClickItem("Replay last song");
+        Context().Get<ProgressionReports>().LogClickItem(ClickItem::ReplayLastSong);
     } else if (itemLastPlay_.Model()) {
         auto level = std::make_shared<LevelDataModel>();
         level->songData = itemLastPlay_.Model();

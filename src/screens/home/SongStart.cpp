@@ -17,7 +17,7 @@ void SongStart::Start(engine::GameContext& context,
         session.songFromDailyMission = false;
     }
     session.currentLevel = std::move(level);
-    context.Get<ProgressionReports>().LogClickItem(clickName);
+    context.Get<ProgressionReports>().LogClickItem(click);
     context.Get<SceneManager>().OpenScene(Scenes::MainGame);
 }
 

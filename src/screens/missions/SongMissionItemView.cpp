@@ -127,7 +127,7 @@ void SongMissionItemView::OnSongItemClicked() {
     session.currentLevel = std::move(level);
     session.songFromClickRewardVideoAd = false;
     session.songFromDailyMission = true;
-    context_.Get<ProgressionReports>().LogClickItem("Play song in DailyChallenge");
+    context_.Get<ProgressionReports>().LogClickItem(ClickItem::PlaySongInDailyChallenge);
     context_.Get<SceneManager>().OpenScene(Scenes::MainGame);
 }
 

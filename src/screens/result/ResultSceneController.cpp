@@ -24,7 +24,7 @@ namespace vandor::keyfall {
 
 namespace {
 
-const SongStart kNextSongStart{"Play song in List"};
+const SongStart kNextSongStart{ClickItem::PlaySongInList};
 
 // The template with every "{0}" replaced by the value; a text already formatted stays.
 std::string FormatFirst(std::string_view pattern, std::string_view value) {
@@ -258,7 +258,7 @@ void ResultSceneController::OnTryToBuySong(SongItemView& row) {
 
 void ResultSceneController::Replay() {
     isNavigatingAway_ = true;
-    Context().Get<ProgressionReports>().LogClickItem("Try replay song in RESULT");
+    Context().Get<ProgressionReports>().LogClickItem(ClickItem::TryReplaySongInResult);
     Context().Get<SceneManager>().OpenScene(Scenes::MainGame, std::string("replay"));
 }
 
@@ -286,7 +286,7 @@ void ResultSceneController::ShowVideoReward() {
             engine::Log::Info("Result video reward: the video was not watched to the end");
             return;
         }
-        context.Get<ProgressionReports>().LogClickItem("Reward ad End Game");
+        context.Get<ProgressionReports>().LogClickItem(ClickItem::RewardAdEndGame);
         const int reward = context.Get<GameManager>().Configuration().videoAdsReward;
         ProfileHelper& profile = context.Get<ProfileHelper>();
         profile.SetCurrentDiamond(profile.CurrentDiamond() + reward);

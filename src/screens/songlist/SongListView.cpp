@@ -12,7 +12,7 @@ namespace vandor::keyfall {
 
 namespace {
 
-const SongStart kListStart{"Play song in List"};
+const SongStart kListStart{ClickItem::PlaySongInList};
 
 }  // namespace
 

@@ -15,7 +15,7 @@ namespace vandor::keyfall {
 namespace {
 
 // The popup's song starts like the home screen's: a plain run.
-const SongStart kUnlockedStart{"Play song in UNLOCKED POPUP"};
+const SongStart kUnlockedStart{ClickItem::PlaySongInUnlockedPopup};
 
 constexpr float kContainerY = 860.0f;
 // The card reaches from below the close button to above the title.

@@ -1,12 +1,16 @@
 #include "backends/desktop/render/Renderer.h"
 
+#include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <SDL.h>
 
 #include <gtest/gtest.h>
 
 #include "backends/common/DiskResources.h"
+#include "backends/desktop/render/PngFile.h"
 #include "backends/headless/HeadlessHost.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Stage.h"
@@ -367,6 +371,38 @@ TEST_F(RendererTest, SkinPicturesDrawFromTheirDescriptionAndMissingOnesFallBack)
     EXPECT_TRUE(near(centre, *swatch)) << std::hex << centre;
     EXPECT_EQ(BoardPixel(800.0f, 200.0f), 0x123456u);
     EXPECT_EQ(log.Count("InGame/NoSuchPicture"), 1u);  // logged once, not every frame
+    Stage().RemoveLayer(board);
+}
+
+// A promotion's downloaded picture: drawn from its bytes, replaced when new bytes come
+// under the same name, and bytes that are no PNG fall back to the plain colour, logged once.
+TEST_F(RendererTest, ReceivedPicturesDrawFromTheirBytesAndBadBytesFallBack) {
+    const auto png = [](std::uint32_t argb) {
+        PixelImage image{4, 4, std::vector<std::uint32_t>(16, argb)};
+        return std::make_shared<const std::vector<std::uint8_t>>(*EncodePng(image));
+    };
+    Node board("board");
+    Node received("received");
+    Square(received, &board, {0.0f, 0.0f, 0.0f}, 400.0f, Color{});
+    received.Sprite()->image = "https://promo.test/a.png";
+    received.Sprite()->received = png(0xFF10C020u);
+    Node bad("bad");
+    Square(bad, &board, {600.0f, 0.0f, 0.0f}, 400.0f, Color::Rgb(0x123456));
+    bad.Sprite()->image = "https://promo.test/b.png";
+    const std::string text = "<html>not found</html>";
+    bad.Sprite()->received =
+        std::make_shared<const std::vector<std::uint8_t>>(text.begin(), text.end());
+    Stage().AddLayer(board, &camera_, 0);
+    engine::LogCapture log;
+    Draw();
+    Draw();
+    EXPECT_EQ(BoardPixel(200.0f, 200.0f), 0x10C020u);
+    EXPECT_EQ(BoardPixel(800.0f, 200.0f), 0x123456u);
+    EXPECT_EQ(log.Count("https://promo.test/b.png"), 1u);
+
+    received.Sprite()->received = png(0xFF2040E0u);
+    Draw();
+    EXPECT_EQ(BoardPixel(200.0f, 200.0f), 0x2040E0u) << "the new picture, not the cached one";
     Stage().RemoveLayer(board);
 }
 

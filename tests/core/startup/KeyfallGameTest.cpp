@@ -349,6 +349,39 @@ TEST_F(KeyfallGameSlowAdsTest, AdsThatNeverLoadHoldEveryStepForItsFullPauseAndSh
     EXPECT_EQ(stack.CurrentScreen(), "HomeUI");
 }
 
+// The game's own advertising and analytics helpers, with advertising switched on: the
+// startup waits for the splash interstitial, entering shows it once, and the app has
+// reported itself active and its screens by name.
+TEST(KeyfallGameAds, WithAdvertisingOnEnteringShowsTheSplashInterstitialOnce) {
+    HeadlessHost host{HostOptions()};
+    host.PrimaryAds().ScriptUnit("splash-unit", {3.0f, true});
+    KeyfallGame::Options options;
+    options.adSettings.enabled = true;
+    options.adSettings.splashAndroid = "splash-unit";
+    options.adSettings.interestialAndroid = "inter-unit";
+    options.adSettings.rewardVideoAndroid = "video-unit";
+    KeyfallGame game(host.Context(), options);
+    game.LoadFirstScene();
+    const float end = host.Clock().Time() + 20.0f;
+    while (!game.HasEntered() && host.Clock().Time() < end) {
+        host.Step();
+    }
+    ASSERT_TRUE(game.HasEntered());
+    host.RunFor(0.5f);
+    EXPECT_EQ(host.PrimaryAds().ShowsOf("splash-unit"), 1);
+    EXPECT_EQ(host.PrimaryAds().ShowsOf("inter-unit"), 0) << "the splash had its own ad";
+    EXPECT_GE(host.Analytics().activations, 1);
+    const auto& sent = host.Analytics().customEvents;
+    const auto opened = [&sent](const std::string& scene) {
+        return std::any_of(sent.begin(), sent.end(), [&scene](const auto& event) {
+            return event.name == "Open Scene" &&
+                   event.parameters == platform::AnalyticsParameters{{"Scene name", scene}};
+        });
+    };
+    EXPECT_TRUE(opened("SplashScreen"));
+    EXPECT_TRUE(opened("HomeUI"));
+}
+
 using SplashTest = KeyfallGameTest;
 constexpr int kFramesPerSecond = 64;
 

@@ -234,7 +234,12 @@ void Renderer::DrawSprite(const engine::SpriteVisual& sprite, const Placement& p
     if (tint.a <= 0.0f) {
         return;
     }
-    if (!sprite.image.empty()) {
+    if (sprite.received != nullptr) {
+        if (const SpriteTexture* picture = skins_.GetReceived(sprite.image, sprite.received)) {
+            DrawTexture(*picture, rect, tint);
+            return;
+        }
+    } else if (!sprite.image.empty()) {
         const int width = std::max(1, static_cast<int>(std::lround(rect.w)));
         const int height = std::max(1, static_cast<int>(std::lround(rect.h)));
         if (const SpriteTexture* picture = skins_.Get(sprite.image, width, height, sprite.size)) {

@@ -39,6 +39,11 @@ SkinLibrary::~SkinLibrary() {
     for (auto& [key, source] : sources_) {
         SDL_DestroyTexture(source->imageTexture.texture);
     }
+    for (auto& [name, entry] : received_) {
+        if (entry.source != nullptr) {
+            SDL_DestroyTexture(entry.source->imageTexture.texture);
+        }
+    }
 }
 
 SkinLibrary::Source& SkinLibrary::Load(std::string_view resource) {
@@ -66,6 +71,40 @@ SkinLibrary::Source& SkinLibrary::Load(std::string_view resource) {
         }
     }
     return *sources_.emplace(std::move(key), std::move(source)).first->second;
+}
+
+const SpriteTexture* SkinLibrary::GetReceived(
+    const std::string& name, const std::shared_ptr<const std::vector<std::uint8_t>>& bytes) {
+    if (bytes == nullptr) {
+        return nullptr;
+    }
+    Received& entry = received_[name];
+    if (entry.bytes != bytes) {
+        // A new picture under the name: the old texture goes.
+        if (entry.source != nullptr && entry.source->imageTexture.texture != nullptr) {
+            SDL_DestroyTexture(entry.source->imageTexture.texture);
+        }
+        entry.bytes = bytes;
+        entry.source = std::make_unique<Source>();
+        std::string error;
+        if (LooksLikePng(*bytes)) {
+            entry.source->image = DecodePng(*bytes, &error);
+        } else {
+            error = "not a PNG";
+        }
+        if (!entry.source->image) {
+            Log::Warning("The received picture {} is unreadable ({}); drawing a plain shape", name,
+                         error);
+        }
+    }
+    Source& source = *entry.source;
+    if (!source.image) {
+        return nullptr;
+    }
+    if (source.imageTexture.texture == nullptr) {
+        source.imageTexture = Upload(*source.image);
+    }
+    return source.imageTexture.texture != nullptr ? &source.imageTexture : nullptr;
 }
 
 const SkinDescription* SkinLibrary::Description(std::string_view resource) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "backends/common/ShapeRasterizer.h"
 #include "backends/common/SkinDescription.h"
@@ -43,6 +45,10 @@ class SkinLibrary {
     // The picture for `image` shown at width x height pixels, for a sprite of
     // `unitSize` units; nothing when the name resolves to no picture.
     const SpriteTexture* Get(std::string_view image, int width, int height, engine::Vec2 unitSize);
+    // A PNG received while the game runs, decoded once per byte buffer; nothing when the
+    // bytes are no readable PNG (logged once).
+    const SpriteTexture* GetReceived(const std::string& name,
+                                     const std::shared_ptr<const std::vector<std::uint8_t>>& bytes);
     // A shape made in code, cached under `key` like a description's picture.
     const SpriteTexture* GetShape(const std::string& key, const ShapeDescription& shape, int width,
                                   int height);
@@ -64,6 +70,12 @@ class SkinLibrary {
     const platform::Resources& resources_;
     std::unordered_map<std::string, std::unique_ptr<Source>> sources_;
     std::unordered_map<std::string, Entry> textures_;
+    // Received pictures by name, with the buffer each was decoded from.
+    struct Received {
+        std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+        std::unique_ptr<Source> source;
+    };
+    std::unordered_map<std::string, Received> received_;
     int frame_ = 0;
 };
 
