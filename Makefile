@@ -6,6 +6,8 @@ FUZZ_BUILD ?= build-fuzz
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
 FUZZ_SECONDS ?= 10
+# Fuzz targets run at once; 0 runs them all together.
+FUZZ_PARALLEL ?= 0
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
@@ -52,14 +54,15 @@ tsan: deps $(TSAN_BUILD)/build.ninja
 	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The fuzz targets as fuzz/CMakeLists.txt builds them (clang, every library
-# instrumented, no desktop game), each run for FUZZ_SECONDS.
+# instrumented, no desktop game), all run at once for FUZZ_SECONDS each from their
+# seed corpora.
 $(FUZZ_BUILD)/build.ninja: | fuzz-deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DKEYFALL_FUZZ=ON -DKEYFALL_WERROR=ON \
 	      -DKEYFALL_DESKTOP=OFF -DKEYFALL_TESTS=OFF -DKEYFALL_BENCH=OFF $(CMAKE_FLAGS)
 
 fuzz: fuzz-deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	./scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	./scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
 
 # The browser build (emscripten) takes its packaged resources from the dev build, which
 # renders the piano samples; emscripten's optimizer needs the system's node modules.

@@ -13,9 +13,16 @@ if(KEYFALL_FUZZ)
   # Coverage and sanitizers in every library, so the fuzzer sees inside the code under test.
   # Without the function check: clang 14 cannot emit its data for coroutine frames
   # ("Cannot represent a difference across sections").
-  target_compile_options(keyfall_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
-                                                   -fno-sanitize=function -fno-omit-frame-pointer)
-  target_link_options(keyfall_options INTERFACE -fsanitize=address,undefined -fno-sanitize=function)
+  # Undefined behaviour stops the run, as in the dev build: a report that only prints would
+  # let the fuzzer go on and the run pass.
+  target_compile_options(keyfall_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow
+                                                   -fno-sanitize-recover=undefined,float-cast-overflow
+                                                   -fno-sanitize=function -fno-omit-frame-pointer
+                                                   # Optimised whatever the build type: an
+                                                   # unoptimised target runs a few times slower.
+                                                   -O1 -gline-tables-only)
+  target_link_options(keyfall_options INTERFACE -fsanitize=address,undefined,float-cast-overflow
+                                                -fno-sanitize=function)
 elseif(KEYFALL_TSAN)
   if(KEYFALL_SANITIZE)
     message(FATAL_ERROR "KEYFALL_TSAN and KEYFALL_SANITIZE exclude each other: use two build folders")

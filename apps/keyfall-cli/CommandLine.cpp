@@ -9,6 +9,7 @@
 #include "data/DataJson.h"
 #include "data/PackagedConfig.h"
 #include "engine/core/WholeFile.h"
+#include "loading/SongFile.h"
 
 namespace vandor::cli {
 
@@ -21,6 +22,17 @@ void Fail(std::string_view command, const std::string& message, int code) {
 
 std::vector<std::uint8_t> ReadInput(std::string_view command, const std::string& path) {
     engine::WholeFile file = engine::ReadWholeFile(path);
+    if (!file.Ok()) {
+        Fail(command, file.error);
+    }
+    return std::move(file.bytes);
+}
+
+std::vector<std::uint8_t> ReadSongInput(std::string_view command, const std::string& path) {
+    engine::WholeFile file = keyfall::ReadSongFileFromDisk(path);
+    if (!file.refused.empty()) {
+        Fail(command, path + " is not a playable song: " + file.refused);
+    }
     if (!file.Ok()) {
         Fail(command, file.error);
     }

@@ -25,6 +25,8 @@ inline constexpr int kExitUsage = 2;        // the command line itself is wrong
 
 // The whole of an input file, or the command fails with the reader's reason.
 std::vector<std::uint8_t> ReadInput(std::string_view command, const std::string& path);
+// The same for a song file, whose header and size are checked before it is read in full.
+std::vector<std::uint8_t> ReadSongInput(std::string_view command, const std::string& path);
 
 // The configuration document at `path`, or the packaged one when `path` is empty. A named
 // document that is missing or damaged fails the command; the packaged one falls back.

@@ -73,7 +73,7 @@ void RunRender(const RenderOptions& options) {
     if (options.songPath.empty()) {
         Fail(kCommand, "no song file given", kExitUsage);
     }
-    const auto bytes = ReadInput(kCommand, options.songPath);
+    const auto bytes = ReadSongInput(kCommand, options.songPath);
     keyfall::SongTileData bundle;
     try {
         keyfall::SongFileSettings song;

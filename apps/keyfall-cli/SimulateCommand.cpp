@@ -22,6 +22,7 @@
 #include "gameplay/rules/RunSpeed.h"
 #include "gameplay/run/ReplayFile.h"
 #include "loading/SaveBinarySongDataSystem.h"
+#include "loading/SongLimits.h"
 #include "records/RecordJson.h"
 #include "simulation/BundleFromMidi.h"
 #include "simulation/Simulation.h"
@@ -104,9 +105,12 @@ keyfall::SongTileData LoadSong(const SimulateOptions& options) {
         if (!bundle) {
             Fail(options.bundlePath + " is not a tile bundle: " + error);
         }
+        if (const std::string why = keyfall::CheckBundleLimits(*bundle); !why.empty()) {
+            Fail(options.bundlePath + " is not a playable song: " + why);
+        }
         return std::move(*bundle);
     }
-    const auto bytes = ReadFile(options.songPath);
+    const auto bytes = ReadSongInput(kCommand, options.songPath);
     keyfall::authoring::PlayableSongFile playable;
     try {
         playable = keyfall::authoring::MakePlayable(

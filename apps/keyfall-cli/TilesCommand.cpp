@@ -167,7 +167,7 @@ void RunTiles(TilesOptions options) {
     if (options.tickPerTile < 1) {
         Fail(kCommand, "give --tick-per-tile or --catalogue", kExitUsage);
     }
-    const auto bytes = ReadInput(kCommand, options.songPath);
+    const auto bytes = ReadSongInput(kCommand, options.songPath);
     keyfall::SongFileSettings settings;
     settings.storeID = options.storeID.empty()
                            ? std::filesystem::path(options.songPath).stem().string()

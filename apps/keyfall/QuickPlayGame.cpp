@@ -163,7 +163,7 @@ std::unique_ptr<MatchVisit> QuickPlayGame::LoadSong() {
         song.tickPerTile = kSampleTickPerTile;
         song.name = kSampleSongName;
     } else {
-        engine::WholeFile read = engine::ReadWholeFile(file);
+        engine::WholeFile read = ReadSongFileFromDisk(file);
         if (!read.Ok()) {
             Fail(read.error);
             return nullptr;

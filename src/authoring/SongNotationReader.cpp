@@ -357,7 +357,10 @@ class Reader {
         if (!octave) {
             Fail(fmt::format("\"{}\": \"{}\" needs its octave (C4 is middle C)", word, pitch));
         }
-        const long long number = 12 * (*octave + 1) + key;
+        // An octave of many digits is off the piano; the arithmetic below would overflow.
+        constexpr long long kFarOctave = 1'000'000'000;
+        const long long number =
+            *octave > kFarOctave || *octave < -kFarOctave ? 0 : 12 * (*octave + 1) + key;
         if (number < 21 || number > 108) {
             Fail(fmt::format("\"{}\": {} is outside the piano (A0 to C8)", word, pitch));
         }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "loading/MidiParser.h"
+#include "loading/SongLimits.h"
 
 namespace vandor::keyfall {
 
@@ -39,6 +40,9 @@ std::optional<LevelDataModel> BuildLevel(std::span<const std::uint8_t> bytes,
     level.BPM = midi.beatsPerMinute;
     level.tickPerQuarterNote = static_cast<int>(midi.deltaTickPerQuarterNote);
     level.denominator = midi.denominator;
+    if (std::string why = CheckLevelLimits(level); !why.empty()) {
+        return Fail(why, error);
+    }
     return level;
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "loading/SongLimits.h"
+
 namespace vandor::keyfall {
 
 namespace {
@@ -82,6 +84,25 @@ Payload ReadPayload(const std::uint8_t* p, const std::uint8_t* end, const std::u
 
 // ---- MidiFile ----
 
+std::string MidiFile::CheckHeader(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
+    if (head.size() < kHeaderBytes || !HasType(head, 0, "MThd")) {
+        return "not a song file: it does not start with a MIDI header";
+    }
+    if (fileSize > SongLimits::kMaxSongFileBytes) {
+        return "the file is " + std::to_string(fileSize) + " bytes, more than the " +
+               std::to_string(SongLimits::kMaxSongFileBytes) + " a song file may have";
+    }
+    if (ReadBigEndian(head.data() + 4, 4) < kMinHeaderLength) {
+        return "the MIDI header is shorter than 6 bytes";
+    }
+    const std::uint32_t tracks = ReadBigEndian(head.data() + 10, 2);
+    if (tracks > SongLimits::kMaxTracks) {
+        return "the MIDI header declares " + std::to_string(tracks) + " tracks, more than " +
+               std::to_string(SongLimits::kMaxTracks);
+    }
+    return {};
+}
+
 MidiFile::MidiFile(std::span<const std::uint8_t> bytes) {
     ReadHeader(bytes);
 }
@@ -105,6 +126,11 @@ void MidiFile::ReadHeader(std::span<const std::uint8_t> bytes) {
     const std::uint8_t* body = bytes.data() + kChunkHeaderSize;
     format_ = static_cast<int>(ReadBigEndian(body, 2));
     const std::size_t declaredTracks = ReadBigEndian(body + 2, 2);
+    if (declaredTracks > SongLimits::kMaxTracks) {
+        throw MidiFormatError("Header declares " + std::to_string(declaredTracks) +
+                              " tracks, more than the " + std::to_string(SongLimits::kMaxTracks) +
+                              " a song may have");
+    }
     division_ = static_cast<std::uint16_t>(ReadBigEndian(body + 4, 2));
     // A longer header is allowed; its extra bytes are skipped.
     LocateTracks(bytes, kChunkHeaderSize + length, declaredTracks);

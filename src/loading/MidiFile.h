@@ -69,8 +69,16 @@ class MidiFile {
     static constexpr unsigned kDefaultBpm = 120;
     static constexpr std::uint32_t kDefaultMpqn = 500000;
     static constexpr int kDefaultDenominator = 2;
+    // The header chunk as the first bytes of every file: type, length, format, tracks, division.
+    static constexpr std::size_t kHeaderBytes = 14;
 
-    // Reads the header and locates every track chunk; throws MidiFormatError. The bytes
+    // Why a file of `fileSize` bytes that starts with `head` (its first kHeaderBytes) is no
+    // song file worth reading: no MIDI header, too long, or too many tracks. Empty when it may
+    // be one; checked before the file is read, so a huge file of anything else is not.
+    static std::string CheckHeader(std::span<const std::uint8_t> head, std::uint64_t fileSize);
+
+    // Reads the header and locates every track chunk; throws MidiFormatError, also for a
+    // header that declares more tracks than SongLimits allows. The bytes
     // must outlive the file object.
     explicit MidiFile(std::span<const std::uint8_t> bytes);
     // The events point into the bytes: a temporary buffer would leave them dangling.

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "loading/SongLimits.h"
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -276,6 +278,11 @@ bool Wanted(const std::vector<int>* tracksToParse, std::size_t track) {
 
 int MidiParser::ParseNotesData(std::span<const std::uint8_t> bytes, MidiData& data,
                                const std::vector<int>* tracksToParse) {
+    if (bytes.size() > SongLimits::kMaxSongFileBytes) {
+        throw MidiFormatError(
+            "The file is " + std::to_string(bytes.size()) + " bytes, more than the " +
+            std::to_string(SongLimits::kMaxSongFileBytes) + " a song file may have");
+    }
     MidiFile file(bytes);
     ApplyTempoAndTimeSignature(file);
     // Frames a second are not ticks a quarter note: read as such, the song would last a
@@ -294,6 +301,7 @@ int MidiParser::ParseNotesData(std::span<const std::uint8_t> bytes, MidiData& da
 
     // Built aside so a file that fails half-way leaves the caller's record untouched.
     std::map<int, std::vector<NoteData>> notesData;
+    std::size_t noteCount = 0;
     PendingNotes pending;
     for (std::size_t track = 0; track < file.TrackCount(); ++track) {
         if (!Wanted(tracksToParse, track)) {
@@ -305,10 +313,17 @@ int MidiParser::ParseNotesData(std::span<const std::uint8_t> bytes, MidiData& da
         }
         std::vector<NoteData>& notes = notesData[static_cast<int>(track)];
         // Room for the most notes the track can hold, so the list never moves while it fills.
-        notes.reserve(
-            std::max(kInitialNoteCapacity, file.TrackBytes(track).size() / kMinBytesPerNote));
+        notes.reserve(std::min(
+            SongLimits::kMaxNotes,
+            std::max(kInitialNoteCapacity, file.TrackBytes(track).size() / kMinBytesPerNote)));
         AdviseHugePages(notes.data(), notes.capacity() * sizeof(NoteData));
         ConvertTrack(file, track, secondsPerTick, pending, notes);
+        noteCount += notes.size();
+        if (noteCount > SongLimits::kMaxNotes) {
+            throw MidiFormatError("The file has more than " +
+                                  std::to_string(SongLimits::kMaxNotes) +
+                                  " notes, more than a song may have");
+        }
     }
 
     data.beatsPerMinute = static_cast<float>(file.Bpm());

@@ -17,7 +17,8 @@ class MidiParser {
   public:
     // Fills `data` (tempo, division, denominator, one note list per parsed track, in the
     // order the notes ended) and returns 0. `tracksToParse` limits the tracks converted;
-    // null means all. Throws MidiFormatError for a file that cannot be converted.
+    // null means all. Throws MidiFormatError for a file that cannot be converted, or one
+    // past the size, track or note limits of SongLimits.
     static int ParseNotesData(std::span<const std::uint8_t> bytes, MidiData& data,
                               const std::vector<int>* tracksToParse = nullptr);
 

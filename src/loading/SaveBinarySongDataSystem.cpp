@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "loading/SongLimits.h"
 #include "records/RecordJson.h"
 
 namespace vandor::keyfall {
@@ -38,8 +39,27 @@ bool IsAscii(std::string_view text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-std::optional<SongTileData> ParseBundle(std::string_view text, std::string& reason) {
-    return ReadRecord<SongTileData>(text, &reason);
+// A packaged bundle whose tempo would make a run that cannot be played or never ends reads
+// as nothing, its field named in `reason`. The device's own cache is read for its tiles alone
+// and keeps no tempo; a value of the wrong type in it means it is no cache the game wrote.
+std::optional<SongTileData> ParseBundle(std::string_view text, bool packaged, std::string& reason) {
+    auto bundle = packaged ? ReadRecord<SongTileData>(text, &reason)
+                           : ReadWholeRecord<SongTileData>(text, &reason);
+    if (bundle && packaged) {
+        reason = CheckBundleLimits(*bundle);
+        if (!reason.empty()) {
+            return std::nullopt;
+        }
+    }
+    return bundle;
+}
+
+// Editors save JSON with a UTF-8 byte order mark; the ASCII step would make it "???".
+std::span<const std::uint8_t> WithoutByteOrderMark(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+        return bytes.subspan(3);
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -104,9 +124,10 @@ std::optional<SongTileData> SaveBinarySongDataSystem::LoadTileData(
     }
     std::string reason;
     // An ASCII file (every file this game wrote) is read where it lies.
-    const std::string_view asRead(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    auto bundle =
-        IsAscii(asRead) ? ParseBundle(asRead, reason) : ParseBundle(FromAscii(*bytes), reason);
+    const auto body = WithoutByteOrderMark(*bytes);
+    const std::string_view asRead(reinterpret_cast<const char*>(body.data()), body.size());
+    auto bundle = IsAscii(asRead) ? ParseBundle(asRead, false, reason)
+                                  : ParseBundle(FromAscii(body), false, reason);
     if (!bundle) {
         engine::Log::Warning(
             "Tile cache {} is not a tile bundle ({}); the tiles will be made again", path, reason);
@@ -124,7 +145,7 @@ std::optional<SongTileData> SaveBinarySongDataSystem::LoadTileDataFromResource(
         return std::nullopt;
     }
     std::string reason;
-    auto bundle = ParseBundle(*text, reason);
+    auto bundle = ParseBundle(*text, true, reason);
     if (!bundle) {
         engine::Log::Warning("Packaged tile bundle {}{} is not a tile bundle ({})", kResourceFolder,
                              storeID, reason);

@@ -25,10 +25,12 @@ class SaveBinarySongDataSystem {
     static bool SaveTileData(platform::FileSystem& files, const SongTileData& data,
                              const std::string& name);
     // Nothing when there is no file; an unreadable or unparsable file also reads as nothing,
-    // with a warning, so the caller makes the tiles again.
+    // with a warning, so the caller makes the tiles again. A UTF-8 byte order mark before the
+    // document is skipped. Only the tiles are used: the game writes the tempo as 0.
     static std::optional<SongTileData> LoadTileData(const platform::FileSystem& files,
                                                     const std::string& name);
-    // The packaged bundle "songs/<storeID>"; nothing (and "NULLLL: <storeID>") when absent.
+    // The packaged bundle "songs/<storeID>"; nothing (and "NULLLL: <storeID>") when absent,
+    // nothing with a warning when it does not read or its tempo is past SongLimits.
     static std::optional<SongTileData> LoadTileDataFromResource(
         const platform::Resources& resources, const std::string& storeID);
     static bool IsTileDataExist(const platform::FileSystem& files, const std::string& name);

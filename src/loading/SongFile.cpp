@@ -5,6 +5,7 @@
 #include <spdlog/fmt/fmt.h>
 
 #include "loading/LevelBuilder.h"
+#include "loading/MidiFile.h"
 #include "loading/StartOrder.h"
 
 namespace vandor::keyfall {
@@ -21,6 +22,10 @@ std::uint64_t ContentHash(std::span<const std::uint8_t> bytes) {
 
 std::string SongFileIdentity(std::span<const std::uint8_t> bytes, int tickPerTile) {
     return fmt::format("file-{:016x}-{}", ContentHash(bytes), tickPerTile);
+}
+
+engine::WholeFile ReadSongFileFromDisk(const std::string& path) {
+    return engine::ReadWholeFile(path, {MidiFile::kHeaderBytes, &MidiFile::CheckHeader});
 }
 
 std::optional<LevelDataModel> LoadSongFile(std::span<const std::uint8_t> bytes,

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "engine/core/WholeFile.h"
 #include "records/LevelDataModel.h"
 
 namespace vandor::keyfall {
@@ -34,6 +35,10 @@ std::uint64_t ContentHash(std::span<const std::uint8_t> bytes);
 
 // "file-<16 hex digits of the content hash>-<tickPerTile>": names a song made from a file.
 std::string SongFileIdentity(std::span<const std::uint8_t> bytes, int tickPerTile);
+
+// A song file from the disk. Its header and size are checked first (MidiFile::CheckHeader),
+// so a huge file that is no song is refused after a few bytes, not read in full.
+engine::WholeFile ReadSongFileFromDisk(const std::string& path);
 
 // The level of a song file. A file that does not parse, lacks a track, or a tick-per-tile
 // below 1 gives nothing and the reason in `error`.

@@ -1,5 +1,6 @@
 #include "progression/SongPurchase.h"
 
+#include "data/game/DiamondLedger.h"
 #include "data/player/ProfileHelper.h"
 #include "engine/core/Log.h"
 #include "progression/ProgressionReports.h"
@@ -23,7 +24,7 @@ bool SongPurchase::TryToBuySong(engine::GameContext& context, const SongDataMode
         return false;
     }
     bought->push_back(song.storeID);
-    profile.SetCurrentDiamond(diamonds - song.pricePrimary);
+    ChangeDiamonds(profile, -song.pricePrimary, "song " + song.storeID);
 
     ProgressionReports& reports = context.Get<ProgressionReports>();
     reports.LogBuyInGameItem("Song" + song.storeID, 1, song.pricePrimary);

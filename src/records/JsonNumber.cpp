@@ -38,27 +38,32 @@ float NearestFloat(double value) {
 
 }  // namespace
 
-void StoreNumber(const JsonNumber& number, std::int64_t& out) {
+bool StoreNumber(const JsonNumber& number, std::int64_t& out) {
     if (number.kind == JsonNumber::Kind::Signed) {
         out = number.whole;
-    } else if (number.kind == JsonNumber::Kind::Unsigned &&
-               number.positive <= static_cast<std::uint64_t>(INT64_MAX)) {
-        out = static_cast<std::int64_t>(number.positive);
+        return true;
     }
+    if (number.kind == JsonNumber::Kind::Unsigned &&
+        number.positive <= static_cast<std::uint64_t>(INT64_MAX)) {
+        out = static_cast<std::int64_t>(number.positive);
+        return true;
+    }
+    return false;
 }
 
-void StoreNumber(const JsonNumber& number, int& out) {
+bool StoreNumber(const JsonNumber& number, int& out) {
     if (number.kind == JsonNumber::Kind::Real) {
-        return;
+        return false;
     }
     std::int64_t wide = INT64_MIN;
-    StoreNumber(number, wide);
-    if (wide >= INT_MIN && wide <= INT_MAX) {
+    if (StoreNumber(number, wide) && wide >= INT_MIN && wide <= INT_MAX) {
         out = static_cast<int>(wide);
+        return true;
     }
+    return false;
 }
 
-void StoreNumber(const JsonNumber& number, double& out) {
+bool StoreNumber(const JsonNumber& number, double& out) {
     switch (number.kind) {
         case JsonNumber::Kind::Signed:
             out = static_cast<double>(number.whole);
@@ -70,16 +75,17 @@ void StoreNumber(const JsonNumber& number, double& out) {
             out = number.real;
             break;
     }
+    return true;
 }
 
-void StoreNumber(const JsonNumber& number, float& out) {
+bool StoreNumber(const JsonNumber& number, float& out) {
     if (number.kind == JsonNumber::Kind::Signed) {
         out = static_cast<float>(number.whole);
-        return;
+        return true;
     }
     if (number.kind == JsonNumber::Kind::Unsigned) {
         out = static_cast<float>(number.positive);
-        return;
+        return true;
     }
     // Halfway between the largest float and the next power of two: from here on a number
     // rounds to infinity, which is not a value of the field.
@@ -89,7 +95,10 @@ void StoreNumber(const JsonNumber& number, float& out) {
         out = NearestFloat(number.real);
     } else if (magnitude < beyondFloat) {
         out = number.real < 0.0 ? -FLT_MAX : FLT_MAX;
+    } else {
+        return false;
     }
+    return true;
 }
 
 }  // namespace vandor::keyfall

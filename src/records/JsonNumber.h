@@ -19,10 +19,10 @@ struct JsonNumber {
 // Each sets `out` when the number is one of the field's values and leaves it alone otherwise:
 // an integer field takes integers in its range; a float field takes any number within float
 // range, rounded from the double so that every float reads back from the text the record
-// writer gives it; a double field takes any number.
-void StoreNumber(const JsonNumber& number, int& out);
-void StoreNumber(const JsonNumber& number, std::int64_t& out);
-void StoreNumber(const JsonNumber& number, float& out);
-void StoreNumber(const JsonNumber& number, double& out);
+// writer gives it; a double field takes any number. True when `out` was set.
+bool StoreNumber(const JsonNumber& number, int& out);
+bool StoreNumber(const JsonNumber& number, std::int64_t& out);
+bool StoreNumber(const JsonNumber& number, float& out);
+bool StoreNumber(const JsonNumber& number, double& out);
 
 }  // namespace vandor::keyfall

@@ -39,6 +39,23 @@ std::optional<Record> ReadRecord(std::string_view text, std::string* error = nul
     return record;
 }
 
+// ReadRecord for a file that must be read whole or not at all (the player's record): a known
+// key holding a value of another type, or a number out of its field's range, refuses the
+// document, where ReadRecord would leave the field as created and so lose what it held.
+template <ListedRecord Record>
+std::optional<Record> ReadWholeRecord(std::string_view text, std::string* error = nullptr) {
+    Record record{};
+    RecordTextReader reader(text);
+    const bool read = reader.ReadDocument(record);
+    if (!read || reader.Mismatches() != 0) {
+        if (error != nullptr) {
+            *error = read ? "a value is of the wrong type or out of range" : reader.Error();
+        }
+        return std::nullopt;
+    }
+    return record;
+}
+
 // ReadRecord for generic code that finds it beside the record's type (the file store).
 template <ListedRecord Record>
 std::optional<Record> ReadRecord(std::string_view text, std::type_identity<Record> /*record*/,

@@ -20,6 +20,9 @@ namespace vandor::keyfall {
 
 class RecordTextReader {
   public:
+    // The most items of one list: more than any song's tiles or notes (SongLimits).
+    static constexpr std::size_t kMaxListItems = std::size_t{1} << 21;
+
     explicit RecordTextReader(std::string_view text) : scan_(text) {}
 
     // Reads a whole document, which must be one object, into `record`.
@@ -38,6 +41,9 @@ class RecordTextReader {
     }
 
     const std::string& Error() const { return scan_.Error(); }
+    // Values of a known key that were of another type than the field, or a number out of its
+    // range, and so left the field as it was.
+    std::size_t Mismatches() const { return mismatches_; }
 
   private:
     template <ListedRecord Record>
@@ -125,13 +131,15 @@ class RecordTextReader {
     requires(std::is_arithmetic_v<Number> &&
              !std::is_same_v<Number, bool>) bool ReadValue(Number& out) {
         if (!scan_.StartsNumber()) {
-            return scan_.SkipValue();
+            return Mismatch();
         }
         JsonNumber number;
         if (!scan_.ReadNumber(number)) {
             return false;
         }
-        StoreNumber(number, out);
+        if (!StoreNumber(number, out)) {
+            ++mismatches_;
+        }
         return true;
     }
 
@@ -144,11 +152,11 @@ class RecordTextReader {
             out = false;
             return scan_.ReadLiteral("false");
         }
-        return scan_.SkipValue();
+        return Mismatch();
     }
 
     bool ReadValue(std::string& out) {
-        return scan_.Peek() == '"' ? scan_.ReadString(out) : scan_.SkipValue();
+        return scan_.Peek() == '"' ? scan_.ReadString(out) : Mismatch();
     }
 
     template <typename Enum>
@@ -161,10 +169,12 @@ class RecordTextReader {
     }
 
     // A list is replaced by the document's; an item of the wrong type reads as a new item.
+    // A list longer than kMaxListItems fails the document: a few bytes an item would
+    // otherwise take a hundred times their size in memory (a tile bundle of empty tiles).
     template <typename Item>
     bool ReadValue(std::vector<Item>& out) {
         if (scan_.Peek() != '[') {
-            return scan_.SkipValue();
+            return Mismatch();
         }
         scan_.Advance();
         out.clear();
@@ -176,6 +186,9 @@ class RecordTextReader {
             Item item{};
             if (!ReadValue(item)) {
                 return false;
+            }
+            if (out.size() == kMaxListItems) {
+                return scan_.Fail("a list has more items than a record may hold");
             }
             out.push_back(std::move(item));
             scan_.SkipSpace();
@@ -204,7 +217,7 @@ class RecordTextReader {
                 out = std::make_shared<Record>();
                 return ReadObject(*out);
             }
-            return scan_.SkipValue();
+            return Mismatch();
         }
     }
 
@@ -213,14 +226,21 @@ class RecordTextReader {
         if (scan_.Peek() == '{') {
             return ReadObject(out);
         }
-        if (!scan_.SkipValue()) {
+        if (!Mismatch()) {
             return false;
         }
         record_fields::FinishRead(out);
         return true;
     }
 
+    // A value of another type than its field's, skipped.
+    bool Mismatch() {
+        ++mismatches_;
+        return scan_.SkipValue();
+    }
+
     JsonScanner scan_;
+    std::size_t mismatches_ = 0;
 };
 
 }  // namespace vandor::keyfall

@@ -436,6 +436,8 @@ WholeGameReport WholeGameDriver::Run() {
             run.score = result.Score();
             run.stars = result.Star();
             report.runs.push_back(std::move(run));
+            // Nothing here mixes the sound: its record would grow with every run.
+            session_->host.Sound().ForgetHistory();
             if (index + 1 < options_.runs) {
                 const auto [button, how] = NextRun(result, report.runs.back());
                 start = how;

@@ -32,11 +32,19 @@ std::vector<std::uint8_t> TinySong() {
     return keyfall::WriteMidiFile({accompaniment, melody}, 480);
 }
 
+// The same song with a tempo of one microsecond a quarter note: no run could be played.
+std::vector<std::uint8_t> TooFastSong() {
+    keyfall::MidiTrackSpec accompaniment{{{0, 460, 48, 80}}, 1, std::make_pair(4, 2)};
+    keyfall::MidiTrackSpec melody{{{0, 460, 60, 100}}, std::nullopt, std::nullopt};
+    return keyfall::WriteMidiFile({accompaniment, melody}, 480);
+}
+
 // The scratch folder every case runs in: a song, a text file, a named pipe.
 struct Scratch : CliFixture {
     void SetUp() override {
         CliFixture::SetUp();
         Write("song.mid", TinySong());
+        Write("fast.mid", TooFastSong());
         const std::string text = "just some words\n";
         Write("notes.txt", {text.begin(), text.end()});
         ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
@@ -75,6 +83,8 @@ std::vector<Mistake> Mistakes() {
          "cannot read .*pipe: not a regular file"},
         {"not a MIDI file", "{}notes.txt --tick-per-tile 480", kFileProblem,
          "notes\\.txt is not a playable song: "},
+        {"a tempo past any song's", "{}fast.mid --tick-per-tile 480", kFileProblem,
+         "fast\\.mid is not a playable song: BPM 60000000 is outside 10 to 1000$"},
         {"tick per tile 0", "{}song.mid --tick-per-tile 0", kUsage,
          "--tick-per-tile: 0 is not a whole number from 1 to 2147483647 \\(see --help\\)$"},
         {"tick per tile -5", "{}song.mid --tick-per-tile -5", kUsage,

@@ -125,6 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "bad.song:5: \"H4\": \"H4\" is not a pitch (C4, F#3, Bb2, r for a rest)"},
         BadCase{"OffThePiano", WithHeader("bass: G0\ntune: C4\n"),
                 "bad.song:5: \"G0\": G0 is outside the piano (A0 to C8)"},
+        BadCase{"AnOctaveOfManyDigits", WithHeader("tune: G1555555555555555555\n"),
+                "bad.song:5: \"G1555555555555555555\": G1555555555555555555 is outside the "
+                "piano (A0 to C8)"},
         BadCase{"OddTicks", WithHeader("bass: C3/7\ntune: r/7\n"),
                 "bad.song:5: \"C3/7\" is not a whole number of ticks (tile 240 ticks)"},
         BadCase{"UnknownVoice", WithHeader("tune: C4\nsoprano: C5\n"),

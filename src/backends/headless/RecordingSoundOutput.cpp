@@ -42,6 +42,15 @@ void RecordingSoundOutput::ReleasePool() {
     names_.clear();
 }
 
+void RecordingSoundOutput::ForgetHistory() {
+    plays_.clear();
+    plays_.shrink_to_fit();
+    stopped_.clear();
+    stopped_.shrink_to_fit();
+    operations_.clear();
+    operations_.shrink_to_fit();
+}
+
 int RecordingSoundOutput::Load(const std::string& resourceName, int priority) {
     if (onLoad) {
         onLoad(resourceName);

@@ -61,6 +61,10 @@ class RecordingSoundOutput : public platform::SoundOutput {
     const std::vector<int>& Stopped() const { return stopped_; }
     int MaxStreams() const { return maxStreams_; }
     void ClearPlays() { plays_.clear(); }
+    // Drops the plays, stops and operations recorded so far, keeping what is loaded: a long
+    // session that never mixes would otherwise grow with every note it plays. A later
+    // MixOffline then lacks what came before.
+    void ForgetHistory();
     // Names that fail to load (to test the -1 path).
     std::vector<std::string> missing;
     // Called on every pool or clip load, e.g. to let real time pass.

@@ -23,43 +23,40 @@ struct CipherFailure {
     std::string description;
 };
 
-// The key and the IV; the IV is the first bytes of the same derived stream again.
-class DerivedKey {
-  public:
-    DerivedKey(std::string_view password, std::string_view salt) {
-        const std::vector<std::uint8_t> saltBytes = TextEncoding::ToUtf16Le(salt);
-        if (saltBytes.size() < kMinimumSaltBytes) {
-            throw CipherFailure{"the salt is not at least eight bytes"};
-        }
-        const auto* passwordBytes = reinterpret_cast<const std::uint8_t*>(password.data());
-        Pbkdf2::HmacSha1Derive(std::span(passwordBytes, password.size()), saltBytes, kIterations,
-                               key_);
+void Derive(std::string_view password, std::string_view salt, CipherKey& key) {
+    const std::vector<std::uint8_t> saltBytes = TextEncoding::ToUtf16Le(salt);
+    if (saltBytes.size() < kMinimumSaltBytes) {
+        throw CipherFailure{"the salt is not at least eight bytes"};
     }
-    ~DerivedKey() { SecureWipe(std::span<std::uint8_t>(key_)); }
-    DerivedKey(const DerivedKey&) = delete;
-    DerivedKey& operator=(const DerivedKey&) = delete;
+    const auto* passwordBytes = reinterpret_cast<const std::uint8_t*>(password.data());
+    Pbkdf2::HmacSha1Derive(
+        std::span(passwordBytes, password.size()), saltBytes, kIterations,
+        std::span<std::uint8_t, CipherKey::kBytes>(key.Data(), CipherKey::kBytes));
+}
 
-    std::span<const std::uint8_t, Aes256::kKeyBytes> Key() const { return key_; }
-    Aes256::Block Iv() const {
-        Aes256::Block iv{};
-        std::copy_n(key_.begin(), iv.size(), iv.begin());
-        return iv;
-    }
+std::span<const std::uint8_t, Aes256::kKeyBytes> KeyOf(const CipherKey& key) {
+    return std::span<const std::uint8_t, Aes256::kKeyBytes>(key.Key(), Aes256::kKeyBytes);
+}
 
-  private:
-    std::array<std::uint8_t, Aes256::kKeyBytes> key_{};
-};
+// The IV is the first bytes of the same derived stream again.
+Aes256::Block IvOf(const CipherKey& key) {
+    Aes256::Block iv{};
+    std::copy_n(key.Iv(), iv.size(), iv.begin());
+    return iv;
+}
+
+static_assert(CipherKey::kBytes == Aes256::kKeyBytes);
 
 // Cipher-block chaining with PKCS#7 padding: every text gains 1 to 16 padding bytes.
 std::vector<std::uint8_t> EncryptChained(std::span<const std::uint8_t> plain,
-                                         const DerivedKey& derived) {
-    const Aes256 cipher(derived.Key());
+                                         const CipherKey& derived) {
+    const Aes256 cipher(KeyOf(derived));
     const std::size_t padding = kBlock - plain.size() % kBlock;
     std::vector<std::uint8_t> output(plain.size() + padding);
     std::copy(plain.begin(), plain.end(), output.begin());
     std::fill(output.begin() + static_cast<std::ptrdiff_t>(plain.size()), output.end(),
               static_cast<std::uint8_t>(padding));
-    Aes256::Block chain = derived.Iv();
+    Aes256::Block chain = IvOf(derived);
     for (std::size_t offset = 0; offset < output.size(); offset += kBlock) {
         for (std::size_t i = 0; i < kBlock; ++i) {
             chain[i] ^= output[offset + i];
@@ -71,13 +68,13 @@ std::vector<std::uint8_t> EncryptChained(std::span<const std::uint8_t> plain,
 }
 
 std::vector<std::uint8_t> DecryptChained(std::span<const std::uint8_t> input,
-                                         const DerivedKey& derived) {
+                                         const CipherKey& derived) {
     if (input.empty() || input.size() % kBlock != 0) {
         throw CipherFailure{"the data is not whole cipher blocks"};
     }
-    const Aes256 cipher(derived.Key());
+    const Aes256 cipher(KeyOf(derived));
     std::vector<std::uint8_t> output(input.size());
-    Aes256::Block previous = derived.Iv();
+    Aes256::Block previous = IvOf(derived);
     for (std::size_t offset = 0; offset < input.size(); offset += kBlock) {
         Aes256::Block block{};
         std::copy_n(input.begin() + static_cast<std::ptrdiff_t>(offset), kBlock, block.begin());
@@ -101,20 +98,51 @@ std::vector<std::uint8_t> DecryptChained(std::span<const std::uint8_t> input,
     return output;
 }
 
-std::vector<std::uint8_t> RunCipher(std::span<const std::uint8_t> input, std::string_view password,
-                                    std::string_view salt, bool encrypt) {
-    const DerivedKey derived(password, salt);
-    return encrypt ? EncryptChained(input, derived) : DecryptChained(input, derived);
+std::vector<std::uint8_t> RunCipher(std::span<const std::uint8_t> input, const CipherKey& key,
+                                    bool encrypt) {
+    return encrypt ? EncryptChained(input, key) : DecryptChained(input, key);
 }
 
 }  // namespace
 
+CipherKey::~CipherKey() {
+    SecureWipe(std::span<std::uint8_t>(bytes_));
+}
+
+CipherKey::CipherKey(CipherKey&& other) noexcept : bytes_(other.bytes_) {
+    SecureWipe(std::span<std::uint8_t>(other.bytes_));
+}
+
+std::optional<CipherKey> EncryptionHelper::DeriveKey(std::string_view password,
+                                                     std::string_view salt) {
+    CipherKey key;
+    try {
+        Derive(password, salt, key);
+    } catch (const CipherFailure& failure) {
+        engine::Log::Warning("Cannot derive the file key: {}", failure.description);
+        return std::nullopt;
+    }
+    return key;
+}
+
 std::optional<std::vector<std::uint8_t>> EncryptionHelper::Encrypt(std::string_view dataToEncrypt,
                                                                    std::string_view password,
                                                                    std::string_view salt) {
+    CipherKey key;
+    try {
+        Derive(password, salt, key);
+    } catch (const CipherFailure& failure) {
+        engine::Log::Warning("Cannot encrypt: {}", failure.description);
+        return std::nullopt;
+    }
+    return Encrypt(dataToEncrypt, key);
+}
+
+std::optional<std::vector<std::uint8_t>> EncryptionHelper::Encrypt(std::string_view dataToEncrypt,
+                                                                   const CipherKey& key) {
     std::vector<std::uint8_t> plain = TextEncoding::ToUtf16Le(dataToEncrypt);
     try {
-        auto cipher = RunCipher(plain, password, salt, true);
+        auto cipher = RunCipher(plain, key, true);
         SecureWipe(std::span<std::uint8_t>(plain));
         return cipher;
     } catch (const CipherFailure& failure) {
@@ -126,8 +154,20 @@ std::optional<std::vector<std::uint8_t>> EncryptionHelper::Encrypt(std::string_v
 
 std::string EncryptionHelper::Decrypt(std::span<const std::uint8_t> dataToDecrypt,
                                       std::string_view password, std::string_view salt) {
+    CipherKey key;
     try {
-        std::vector<std::uint8_t> plain = RunCipher(dataToDecrypt, password, salt, false);
+        Derive(password, salt, key);
+    } catch (const CipherFailure& failure) {
+        engine::Log::Warning("Cannot decrypt: {}", failure.description);
+        return {};
+    }
+    return Decrypt(dataToDecrypt, key);
+}
+
+std::string EncryptionHelper::Decrypt(std::span<const std::uint8_t> dataToDecrypt,
+                                      const CipherKey& key) {
+    try {
+        std::vector<std::uint8_t> plain = RunCipher(dataToDecrypt, key, false);
         std::string text = TextEncoding::FromUtf16Le(plain);
         SecureWipe(std::span<std::uint8_t>(plain));
         return text;

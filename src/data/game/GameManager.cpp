@@ -9,6 +9,7 @@
 #include "data/files/FileStoreSettings.h"
 #include "data/files/FileUtilities.h"
 #include "data/game/CallIfSet.h"
+#include "data/game/DiamondLedger.h"
 #include "data/game/GameManagerSettings.h"
 #include "data/game/PlayerCatalogue.h"
 #include "data/game/StoreTable.h"
@@ -436,7 +437,7 @@ void GameManager::OnVideoRewardEvent(const Message& message) {
     const int reward = configs_ ? configs_->videoAdsReward : 0;
     engine::Log::Info("============Video reward value: {}", reward);
     if (profile_ != nullptr) {
-        profile_->SetCurrentDiamond(profile_->CurrentDiamond() + reward);
+        ChangeDiamonds(*profile_, reward, "video reward");
     }
 }
 

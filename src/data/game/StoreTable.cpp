@@ -1,5 +1,6 @@
 #include "data/game/StoreTable.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "data/files/CSVReader.h"
 #include "engine/core/Log.h"
+#include "loading/SaveBinarySongDataSystem.h"
 #include "records/ReadDouble.h"
 
 namespace vandor::keyfall {
@@ -30,6 +32,14 @@ std::string_view Trimmed(std::string_view text) {
         return {};
     }
     return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
+// A field as a log line shows it: a control character cannot start a line of its own.
+std::string Printable(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, '?');
+    return text;
 }
 
 template <typename Number>
@@ -61,6 +71,7 @@ class TableReader {
         : lineIndex_(lineIndex), fields_(fields), columns_(columns) {}
 
     const std::string& Text(const char* column) const { return fields_[columns_.at(column)]; }
+    int LineIndex() const { return lineIndex_; }
 
     // False, with a warning, when the field is not a whole number.
     template <typename Number>
@@ -97,6 +108,14 @@ std::optional<SongDataModel> ReadSong(TableReader& table) {
     song.author = table.Text("author");
     song.songURL = table.Text("songURL");
     song.storeID = table.Text("storeID");
+    // The storeID names the song's files: from a downloaded table it must not reach out of
+    // the writable folder.
+    if (!SaveBinarySongDataSystem::IsUsableName(song.storeID)) {
+        engine::Log::Warning(
+            "Store data line {}: storeID \"{}\" cannot name the song's files, line skipped",
+            table.LineIndex(), Printable(song.storeID));
+        return std::nullopt;
+    }
     song.maxBPM = static_cast<float>(maxBPM);
     song.type = static_cast<SongItemType>(type);
     return song;

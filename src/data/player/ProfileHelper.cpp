@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/MessageBus.h"
+#include "data/game/DiamondLedger.h"
 #include "data/player/HighScoreManager.h"
 #include "data/player/UserDataJson.h"
 #include "engine/core/Log.h"
@@ -114,6 +115,7 @@ void ProfileHelper::SetRawUserData(std::optional<UserDataModel> record) {
         isUserDataInitialized_ = true;
         oldLife_ = rawUserData_->life;
         oldDiamond_ = rawUserData_->diamond;
+        LogDiamondBalance(rawUserData_->diamond);
     }
 }
 

@@ -51,9 +51,11 @@ struct RecordFields<UserDataModel> {
     }
 };
 
-// The player file's check of what it reads and keeps as a backup.
+// The player file's check of what it reads and keeps as a backup. A document with a value of
+// the wrong type or out of range is no record: read leniently, it would give zero diamonds and
+// no songs, and its next save would overwrite the backup that still has them.
 inline bool IsUserDataText(std::string_view text) {
-    return ReadRecord<UserDataModel>(text).has_value();
+    return ReadWholeRecord<UserDataModel>(text).has_value();
 }
 
 }  // namespace vandor::keyfall

@@ -1,5 +1,6 @@
 #include "engine/core/WholeFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -48,9 +49,38 @@ WholeFile Failure(const std::string& path, const std::string& why) {
     return file;
 }
 
+// Reads until `bytes` is full or the file ends; false, with the reason, on an error.
+bool ReadInto(int fd, std::vector<std::uint8_t>& bytes, std::size_t& filled, bool grow,
+              std::string& why) {
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (!grow) {
+                return true;
+            }
+            bytes.resize(bytes.size() * 2);
+        }
+        const ::ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            why = Why(errno);
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+}
+
 }  // namespace
 
 WholeFile ReadWholeFile(const std::string& path) {
+    return ReadWholeFile(path, WholeFileCheck{});
+}
+
+WholeFile ReadWholeFile(const std::string& path, const WholeFileCheck& check) {
     // Non-blocking, so opening a named pipe nobody writes to returns at once; it is refused
     // below like every other file that is not a regular one.
     const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -68,25 +98,26 @@ WholeFile ReadWholeFile(const std::string& path) {
         return Failure(path, "not a regular file (a device, pipe or socket)");
     }
     WholeFile file;
-    // The size is a hint: a file that grows or shrinks while read is read to its end.
-    file.bytes.resize(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0) + 1);
+    const auto size = static_cast<std::uint64_t>(info.st_size > 0 ? info.st_size : 0);
     std::size_t filled = 0;
-    for (;;) {
-        if (filled == file.bytes.size()) {
-            file.bytes.resize(file.bytes.size() * 2);
+    std::string why;
+    if (check.refuse) {
+        file.bytes.resize(check.headBytes);
+        if (!ReadInto(fd.Get(), file.bytes, filled, false, why)) {
+            return Failure(path, why);
         }
-        const ::ssize_t got =
-            ::read(fd.Get(), file.bytes.data() + filled, file.bytes.size() - filled);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return Failure(path, Why(errno));
+        const std::string refused =
+            check.refuse(std::span<const std::uint8_t>(file.bytes.data(), filled), size);
+        if (!refused.empty()) {
+            WholeFile failed = Failure(path, refused);
+            failed.refused = refused;
+            return failed;
         }
-        if (got == 0) {
-            break;
-        }
-        filled += static_cast<std::size_t>(got);
+    }
+    // The size is a hint: a file that grows or shrinks while read is read to its end.
+    file.bytes.resize(std::max<std::size_t>(filled, static_cast<std::size_t>(size)) + 1);
+    if (!ReadInto(fd.Get(), file.bytes, filled, true, why)) {
+        return Failure(path, why);
     }
     file.bytes.resize(filled);
     return file;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/navigation/SceneManager.h"
+#include "data/game/DiamondLedger.h"
 #include "data/game/GameManager.h"
 #include "data/player/ProfileHelper.h"
 #include "engine/core/Log.h"
@@ -102,7 +103,7 @@ void ContinuePopUpController::ContinueGameByDiamond() {
         layout_.countdown->StopCountdown();
         return;
     }
-    profile.SetCurrentDiamond(profile.CurrentDiamond() - priceToContinue_);
+    ChangeDiamonds(profile, -priceToContinue_, "continue");
     services_.gameplay.analytics.LogClickItem(ClickItem::ContinueGame);
     ResumeRun();
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "data/game/DiamondLedger.h"
 #include "data/player/ProfileHelper.h"
 #include "engine/core/Log.h"
 #include "progression/ProgressionReports.h"
@@ -135,7 +136,7 @@ void AchievementListView::OnAchievementClaimed(const AchievementHelper::Rewards&
             continue;
         }
         if (reward.type.find("diamond") != std::string::npos) {
-            profile.SetCurrentDiamond(profile.CurrentDiamond() + reward.value);
+            ChangeDiamonds(profile, reward.value, "achievement " + reward.type);
         } else if (reward.type.find("life") != std::string::npos) {
             profile.SetCurrentLife(profile.CurrentLife() + reward.value);
         }

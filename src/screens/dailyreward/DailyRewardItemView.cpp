@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/navigation/SceneManager.h"
+#include "data/game/DiamondLedger.h"
 #include "data/player/ProfileHelper.h"
 #include "engine/core/Log.h"
 #include "engine/text/Localization.h"
@@ -136,7 +137,7 @@ void DailyRewardItemView::Claim() {
         profile.SetCurrentLife(profile.CurrentLife() + liveReward);
     }
     if (diamondReward != 0) {
-        profile.SetCurrentDiamond(profile.CurrentDiamond() + diamondReward);
+        ChangeDiamonds(profile, diamondReward, "daily reward");
     } else if (liveReward != 0) {
         profile.PushUserData();
     }

@@ -6,6 +6,7 @@
 
 #include "core/MessageBus.h"
 #include "core/navigation/SceneManager.h"
+#include "data/game/DiamondLedger.h"
 #include "data/game/GameManager.h"
 #include "data/player/HighScoreManager.h"
 #include "data/player/ProfileHelper.h"
@@ -286,7 +287,7 @@ void MainMenuController::ShowVideoReward() {
         }
         ProfileHelper& profile = context.Get<ProfileHelper>();
         const int reward = context.Get<GameManager>().Configuration().videoAdsReward;
-        profile.SetCurrentDiamond(profile.CurrentDiamond() + reward);
+        ChangeDiamonds(profile, reward, "menu video reward");
         MessageBus::Annouce<MessageBusType::DiamondChanged>();
     });
 }

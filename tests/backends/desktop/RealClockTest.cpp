@@ -36,6 +36,21 @@ TEST_F(RealClockTest, AStallCountsAsOneLongFrameAtMost) {
     EXPECT_NEAR(clock_.RealtimeSinceStartup(), 3.016f, 1e-5);
 }
 
+// A day and a half of long frames, then a second at 144 frames a second: a float sum of
+// the frames would stand still there.
+TEST_F(RealClockTest, KeepsCountingAfterADayAndAHalf) {
+    constexpr int kLongFrames = 1'320'000;
+    for (int i = 0; i < kLongFrames; ++i) {
+        Frame(1.0);
+    }
+    const float before = clock_.Time();
+    EXPECT_GT(before, 131072.0f);
+    for (int i = 0; i < 144; ++i) {
+        Frame(1.0 / 144.0);
+    }
+    EXPECT_NEAR(clock_.Time() - before, 1.0f, 0.05f);
+}
+
 TEST_F(RealClockTest, SmoothedFrameTimeFollowsWithoutJumping) {
     Frame(0.016);
     EXPECT_NEAR(clock_.SmoothDeltaTime(), 0.016f, 1e-6);

@@ -36,6 +36,22 @@ TEST(EncryptionHelper, MatchesTheVectorMadeWithTheOpensslTool) {
     EXPECT_EQ(EncryptionHelper::Decrypt(*stored, "hunter2", "saltsalt"), kKnownPlain);
 }
 
+TEST(EncryptionHelper, AKeyDerivedOnceReadsAndWritesTheSameFilesAsThePassword) {
+    auto key = EncryptionHelper::DeriveKey("hunter2", "saltsalt");
+    ASSERT_TRUE(key.has_value());
+    const auto cipher = EncryptionHelper::Encrypt(kKnownPlain, *key);
+    ASSERT_TRUE(cipher.has_value());
+    EXPECT_EQ(Base64::Encode(*cipher), kKnownBase64);
+    EXPECT_EQ(EncryptionHelper::Decrypt(*Base64::Decode(kKnownBase64), *key), kKnownPlain);
+    // A moved key keeps its bytes.
+    const CipherKey moved = std::move(*key);
+    EXPECT_EQ(EncryptionHelper::Decrypt(*cipher, moved), kKnownPlain);
+
+    const LogCapture log;
+    EXPECT_FALSE(EncryptionHelper::DeriveKey("hunter2", "abc"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "salt"));
+}
+
 TEST(EncryptionHelper, RoundTripsTextBeyondTheBasicPlane) {
     const std::vector<std::string> texts = {"", "x", "Tiếng Việt 🎹 \"quoted\"\n",
                                             std::string(4096, 'a')};

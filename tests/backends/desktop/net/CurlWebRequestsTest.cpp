@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -15,6 +18,7 @@
 #include "backends/desktop/net/LoopbackHttpServer.h"
 #include "backends/desktop/net/LoopbackTlsServer.h"
 #include "backends/headless/HeadlessHost.h"
+#include "loading/LevelBuilder.h"
 #include "loading/download/AssetDownloader.h"
 
 namespace vandor::backends::desktop {
@@ -178,6 +182,9 @@ class CurlFailures : public CurlDownloadTest, public ::testing::WithParamInterfa
                 }
             });
         }
+        server_.Route("/loop", [](auto& c) {
+            c.Send(LoopbackHttpServer::Response(302, "Found", "", "Location: /loop\r\n"));
+        });
         server_.Route("/to-a-file", [](auto& c) {
             c.Send(LoopbackHttpServer::Response(302, "Found", "",
                                                 "Location: file:///etc/hostname\r\n"));
@@ -201,6 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"TooLargeWithoutLength", "/big-unannounced",
                                   "larger than the limit of 4096 bytes"},
                       FailureCase{"SixRedirects", "/hop6", "redirect"},
+                      FailureCase{"RedirectsForever", "/loop", "redirect"},
                       FailureCase{"RedirectToALocalFile", "/to-a-file", "file"}),
     tests::NamedCase{});
 
@@ -215,6 +223,88 @@ TEST_F(CurlDownloadTest, FiveRedirectsAreFollowed) {
     }
     EXPECT_EQ(Run(false, server_.Url("/hop5"), 0, 10.0f).body, "arrived");
 }
+
+// A server that sends a gibibyte fails at the game's own limit, whether it announces the
+// length or only streams: the download never holds more than the limit.
+TEST(CurlWebRequests, AGibibyteFailsAtTheGamesLimit) {
+    constexpr std::size_t kGibibyte = std::size_t{1} << 30;
+    LoopbackHttpServer server;
+    server.Route("/announced", [](auto& c) {
+        c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kGibibyte) +
+               "\r\nConnection: close\r\n\r\n");
+        const std::string piece(std::size_t{1} << 20, 'g');
+        for (std::size_t sent = 0; sent < kGibibyte && c.Send(piece); sent += piece.size()) {
+        }
+    });
+    server.Route("/streamed", [](auto& c) {
+        c.Send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+        const std::string piece(std::size_t{1} << 20, 'g');
+        for (std::size_t sent = 0; sent < kGibibyte && c.Send(piece); sent += piece.size()) {
+        }
+    });
+    CurlWebRequests web;
+    for (const std::string path : {"/announced", "/streamed"}) {
+        auto request = web.Get(server.Url(path));
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (!request->IsDone() && std::chrono::steady_clock::now() < end) {
+            web.Pump();
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_TRUE(request->IsDone()) << path;
+        EXPECT_NE(request->Error().find("larger than the limit of 64 MiB"), std::string::npos)
+            << path << ": " << request->Error();
+        EXPECT_TRUE(request->Bytes().empty()) << path;
+    }
+}
+
+struct SongUrlCase {
+    const char* name;
+    const char* path;  // the song URL's path on the server
+};
+
+void PrintTo(const SongUrlCase& c, std::ostream* out) {
+    *out << c.name << " {" << c.path << "}";
+}
+
+class HostileSongUrl : public CurlDownloadTest,
+                       public ::testing::WithParamInterface<SongUrlCase> {};
+
+// A song URL whose last part names no file: whatever the server answers is no song, so the
+// load fails with the reader's message, and any file kept is a plain one inside the folder.
+TEST_P(HostileSongUrl, FailsAsASongAndKeepsNothingOutsideTheFolder) {
+    for (const char* path : {"/", "/songs/", "/songs/..", "/songs/%2e%2e", "/%2e%2e"}) {
+        server_.Route(path, [](auto& c) {
+            c.Send(LoopbackHttpServer::Response(200, "OK", "<html>an index</html>"));
+        });
+    }
+    const fs::path folder = host_.Files().PersistentDataPath();
+    const Outcome outcome = Run(true, server_.Url(GetParam().path), 1, 10.0f);
+    ASSERT_TRUE(outcome.Settled());
+    if (outcome.body) {
+        std::string error;
+        const auto song = std::make_shared<keyfall::SongDataModel>();
+        const std::span<const std::uint8_t> bytes(
+            reinterpret_cast<const std::uint8_t*>(outcome.body->data()), outcome.body->size());
+        EXPECT_FALSE(keyfall::BuildLevel(bytes, song, &error));
+        EXPECT_EQ(error, "Not a valid midi file!");
+    }
+    for (const auto& [url, item] : AssetDownloader::Instance().Database().assets) {
+        EXPECT_EQ(fs::path(item.localPath).parent_path(), folder) << item.localPath;
+        const std::string name = fs::path(item.localPath).filename().string();
+        EXPECT_TRUE(name != "" && name != "." && name != "..") << item.localPath;
+    }
+    // Only plain files, directly in the folder.
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        EXPECT_TRUE(entry.is_regular_file() && entry.path().parent_path() == folder)
+            << entry.path();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileSongUrl,
+                         ::testing::Values(SongUrlCase{"DotDot", "/songs/.."},
+                                           SongUrlCase{"EncodedDotDot", "/songs/%2e%2e"},
+                                           SongUrlCase{"Empty", "/songs/"}),
+                         tests::NamedCase{});
 
 TEST(CurlWebRequests, ReadsFileUrlsAndReportsMissingFiles) {
     const fs::path file =
