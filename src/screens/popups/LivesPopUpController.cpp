@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/MessageBus.h"
+#include "data/game/DiamondLedger.h"
 #include "data/game/GameManager.h"
 #include "data/player/ProfileHelper.h"
 #include "engine/core/Log.h"
@@ -112,7 +113,7 @@ void LivesPopUpController::OnLifeItemClicked(LivesExchangeItem& item) {
         return;
     }
     profile.SetCurrentLife(profile.CurrentLife() + item.livesValue);
-    profile.SetCurrentDiamond(profile.CurrentDiamond() - item.price);
+    ChangeDiamonds(profile, -item.price, "lives x" + std::to_string(item.livesValue));
     const std::vector<int>& values =
         Context().Get<GameManager>().Configuration().lives_exchange_values;
     const auto found = std::find(values.begin(), values.end(), item.livesValue);

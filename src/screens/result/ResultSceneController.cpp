@@ -8,6 +8,7 @@
 #include "audio/MidiPlayer.h"
 #include "core/MessageBus.h"
 #include "core/navigation/SceneManager.h"
+#include "data/game/DiamondLedger.h"
 #include "data/game/GameManager.h"
 #include "data/player/HighScoreManager.h"
 #include "data/player/ProfileHelper.h"
@@ -206,7 +207,7 @@ void ResultSceneController::PayStarReward() {
     ShowTotalReward();
     layout_.lbHighScore->SetText(context.Get<engine::Localization>().Get("result_new_best"));
     ProfileHelper& profile = context.Get<ProfileHelper>();
-    profile.SetCurrentDiamond(profile.CurrentDiamond() + reward);
+    ChangeDiamonds(profile, reward, "star reward");
 }
 
 void ResultSceneController::ShowTotalReward() {
@@ -289,7 +290,7 @@ void ResultSceneController::ShowVideoReward() {
         context.Get<ProgressionReports>().LogClickItem(ClickItem::RewardAdEndGame);
         const int reward = context.Get<GameManager>().Configuration().videoAdsReward;
         ProfileHelper& profile = context.Get<ProfileHelper>();
-        profile.SetCurrentDiamond(profile.CurrentDiamond() + reward);
+        ChangeDiamonds(profile, reward, "result video reward");
         const auto alive = screen.lock();
         if (!alive || *alive == nullptr) {
             return;

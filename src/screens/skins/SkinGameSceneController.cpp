@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/navigation/SceneManager.h"
+#include "data/game/DiamondLedger.h"
 #include "data/game/GameManager.h"
 #include "data/player/ProfileHelper.h"
 #include "engine/core/Log.h"
@@ -108,7 +109,7 @@ void SkinGameSceneController::OnBtnBuyClicked(int skinId) {
     if (!profile.IsInit() || owned == nullptr || profile.CurrentDiamond() < price) {
         return;
     }
-    profile.SetCurrentDiamond(profile.CurrentDiamond() - price);
+    ChangeDiamonds(profile, -price, "skin " + std::to_string(skinId));
     owned->push_back(skinId);
     profile.SaveLocalUserData();
     CheckSkinStates();
