@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "data/DataJson.h"
@@ -101,8 +103,10 @@ void WriteSongCorpora(const fs::path& root) {
     Corpus midi(root, "MidiParserFuzz");
     Corpus song(root, "SongFileFuzz");
     Corpus bundles(root, "RecordJsonFuzz");
+    Corpus imports(root, "MidiImporterFuzz");
     for (const auto& [name, file] : SongFiles()) {
         midi.Add(name, file);
+        imports.Add(name, file);
         song.Add(name, WithTickPerTile(240, file));
         SongFileSettings settings;
         settings.tickPerTile = 240;
@@ -176,6 +180,21 @@ void WriteCatalogueCorpus(const fs::path& root, const fs::path& packaged) {
               "3,Three,B,https://example.com/3.mid,1,song_3,60,5,180,480,0.9,,2\r\n");
 }
 
+// Our own song sources, the short ones only: a seed of a few hundred bytes keeps the
+// notation reader's runs fast.
+void WriteNotationCorpus(const fs::path& root, const fs::path& sources) {
+    constexpr std::uintmax_t kLargestSeed = 1024;
+    Corpus notation(root, "SongNotationFuzz");
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(sources, error)) {
+        if (entry.path().extension() == ".song" && entry.file_size(error) <= kLargestSeed) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            notation.Add(entry.path().filename().string(),
+                         std::string{std::istreambuf_iterator<char>(in), {}});
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,6 +205,8 @@ int main(int argc, char** argv) {
     const fs::path root = argv[1];
     WriteSongCorpora(root);
     WriteRecordCorpora(root);
-    WriteCatalogueCorpus(root, argv[2]);
+    const fs::path store = argv[2];
+    WriteCatalogueCorpus(root, store);
+    WriteNotationCorpus(root, store.parent_path() / "songs" / "src");
     return 0;
 }
