@@ -8,6 +8,7 @@
 #include <spdlog/fmt/fmt.h>
 
 #include "loading/MidiFile.h"
+#include "loading/SongLimits.h"
 
 namespace vandor::keyfall::authoring {
 
@@ -299,6 +300,12 @@ ImportedSong ImportMidi(std::span<const std::uint8_t> bytes, const ImportOptions
     }
     if (notes.empty()) {
         throw ImportError("it has no notes");
+    }
+    // The one tempo the song is written in; beyond the game's range its ticks would not fit.
+    if (const double bpm = 60000000.0 / mpqn;
+        bpm < SongLimits::kMinBpm || bpm > SongLimits::kMaxBpm) {
+        throw ImportError(fmt::format("its tempo of {:.0f} BPM is outside {:.0f} to {:.0f}", bpm,
+                                      SongLimits::kMinBpm, SongLimits::kMaxBpm));
     }
     const auto last =
         std::max_element(notes.begin(), notes.end(),

@@ -188,26 +188,31 @@ ImportOptions Track(int track) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, MidiImporterErrorTest,
-    ::testing::Values(BadFile{"NotMidi",
-                              {'h', 'e', 'l', 'l', 'o'},
-                              {},
-                              "not a MIDI file we can read: Not a valid midi file!"},
-                      BadFile{"NoNotes",
-                              WriteMidiFile({MidiTrackSpec{{}, 500000, std::nullopt}}, kDivision),
-                              {},
-                              "it has no notes"},
-                      BadFile{"NoSuchTrack", TwoHandsFile(2), Track(2),
-                              "it has no track 2 (its tracks are 0 to 1)"},
-                      BadFile{"EmptyTrack", TwoHandsFile(2), Track(0), "track 0 has no notes"},
-                      // A day at 120 quarter notes a minute: more ticks than a song file can hold.
-                      BadFile{"TooLong",
-                              WriteMidiFile({MidiTrackSpec{
-                                                {{0, 480, 60, 90}, {86400u * 960u, 480, 62, 90}},
-                                                500000,
-                                                std::nullopt}},
-                                            kDivision),
-                              {},
-                              "it lasts 1440 minutes, longer than a song can (30)"}),
+    ::testing::Values(
+        BadFile{"NotMidi",
+                {'h', 'e', 'l', 'l', 'o'},
+                {},
+                "not a MIDI file we can read: Not a valid midi file!"},
+        BadFile{"NoNotes",
+                WriteMidiFile({MidiTrackSpec{{}, 500000, std::nullopt}}, kDivision),
+                {},
+                "it has no notes"},
+        BadFile{"NoSuchTrack", TwoHandsFile(2), Track(2),
+                "it has no track 2 (its tracks are 0 to 1)"},
+        BadFile{"EmptyTrack", TwoHandsFile(2), Track(0), "track 0 has no notes"},
+        // A day at 120 quarter notes a minute: more ticks than a song file can hold.
+        BadFile{"TooLong",
+                WriteMidiFile({MidiTrackSpec{{{0, 480, 60, 90}, {86400u * 960u, 480, 62, 90}},
+                                             500000,
+                                             std::nullopt}},
+                              kDivision),
+                {},
+                "it lasts 1440 minutes, longer than a song can (30)"},
+        // 20 µs a quarter note: half an hour would be more ticks than a file holds.
+        BadFile{"TempoBeyondTheGame",
+                WriteMidiFile({MidiTrackSpec{{{0, 480, 60, 90}}, 20, std::nullopt}}, kDivision),
+                {},
+                "its tempo of 3000000 BPM is outside 10 to 1000"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(MidiImporterTest, TheImportedSongIsWonByAPerfectPlayer) {
