@@ -5,7 +5,9 @@
 #include <bit>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,87 @@ TEST_F(TileCache, FileIsThePlainJsonTextAtTheSavePath) {
     const std::string text = ReadFile(PathOf("ode"));
     EXPECT_EQ(text, WriteRecord(saved)) << "no byte-order mark, no trailing newline";
     EXPECT_NE(text.find("\"titledata\":["), std::string::npos);
+}
+
+// Every number and string form a cache holds, to the byte: caches written by an older build
+// must read the same, and a new build must write what older ones wrote.
+TEST_F(TileCache, FileTextIsPinnedToTheByte) {
+    SongTileData saved;
+    saved.songDataModel = std::make_shared<SongDataModel>();
+    SongDataModel& song = *saved.songDataModel;
+    song.ID = -7;
+    song.name = "F\xC3\xBCr \"Elise\" \\ \xE2\x99\xAA\n\x01";
+    song.storeID = "ode";
+    song.version = 2147483647;
+    song.maxBPM = 132.5f;
+    song.tickPerTile = 480;
+    song.speedModifier = 1.1f;
+    song.speedPerStar = {1.0f,
+                         0.1f,
+                         1e-5f,
+                         0.0001f,
+                         123456.0f,
+                         1234567.0f,
+                         1e20f,
+                         -2.5e-30f,
+                         std::numeric_limits<float>::denorm_min(),
+                         -0.0f,
+                         std::numeric_limits<float>::infinity()};
+    song.type = SongItemType::Hot;
+    TileData tile;
+    tile.type = TileType::LongNote;
+    tile.subType = TileType::Dual;
+    tile.soundDelay = std::numeric_limits<float>::quiet_NaN();
+    tile.startTime = 0.6f * 3.0f;
+    tile.startTimeInTicks = 16777216.0f;
+    tile.durationInTicks = 960;
+    tile.duration = 1.2f;
+    tile.score = -1;
+    tile.notes = {{1.8f, 60, 0.3f, 240, 1440, 100.0f / 127.0f},
+                  {2.0000002f, 127, 0.25f, 0, 1600, 1.0f}};
+    saved.titledata = {tile, TileData{}};
+    ASSERT_TRUE(SaveBinarySongDataSystem::SaveTileData(files, saved, "ode"));
+    EXPECT_EQ(ReadFile(PathOf("ode")),
+              R"({"songDataModel":{"ID":-7,"name":"F?r \"Elise\" \\ ?\n\u0001","author":"",)"
+              R"("songURL":"","storeID":"ode","version":2147483647,"pricePrimary":0,)"
+              R"("starsToUnlock":0,"numNeedViewAd":0,"maxBPM":132.5,"tickPerTile":480,)"
+              R"("speedModifier":1.1,"speedPerStar":[1.0,0.1,1e-05,0.0001,123456.0,1.234567e+06,)"
+              R"(1e+20,-2.5e-30,1e-45,-0.0,null],"type":1},)"
+              R"("titledata":[{"notes":[{"timeAppear":1.8,"nodeID":60,"duration":0.3,)"
+              R"("durationInTick":240,"tickAppear":1440,"volume":0.78740156},)"
+              R"({"timeAppear":2.0000002,"nodeID":127,"duration":0.25,"durationInTick":0,)"
+              R"("tickAppear":1600,"volume":1.0}],"type":7,"subType":9,"soundDelay":null,)"
+              R"("startTime":1.8000001,"startTimeInTicks":1.6777216e+07,"durationInTicks":960,)"
+              R"("duration":1.2,"score":-1},{"notes":[],"type":0,"subType":1,"soundDelay":0.0,)"
+              R"("startTime":0.0,"startTimeInTicks":0.0,"durationInTicks":0,"duration":0.0,)"
+              R"("score":0}],"BPM":0.0,"tickPerQuarterNote":0,"denominator":0})");
+}
+
+// The float forms above over a wide spread of values: every exponent, and random bit
+// patterns (raw engine output, the same with every standard library). The figures are those
+// of the text the cache writer gave when the format was settled.
+TEST_F(TileCache, FileTextOfManyFloatsIsPinned) {
+    SongTileData saved = MakeBundle(1, 0);
+    std::vector<float>& floats = saved.songDataModel->speedPerStar;
+    for (std::uint32_t exponent = 0; exponent < 256; ++exponent) {
+        for (const std::uint32_t mantissa :
+             {0u, 1u, 0x7FFFFFu, 0x400000u, 0x1234567u & 0x7FFFFFu}) {
+            floats.push_back(std::bit_cast<float>(exponent << 23 | mantissa));
+            floats.push_back(-floats.back());
+        }
+    }
+    std::mt19937 random(17);
+    for (int i = 0; i < 60000; ++i) {
+        floats.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(random())));
+    }
+    ASSERT_TRUE(SaveBinarySongDataSystem::SaveTileData(files, saved, "ode"));
+    const std::string text = ReadFile(PathOf("ode"));
+    std::uint64_t digest = 0xcbf29ce484222325u;  // FNV-1a
+    for (const char c : text) {
+        digest = (digest ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+    }
+    EXPECT_EQ(text.size(), 858168u);
+    EXPECT_EQ(digest, 14924682608591422189u);
 }
 
 TEST_F(TileCache, CharactersOutsideAsciiAreStoredAsQuestionMarks) {

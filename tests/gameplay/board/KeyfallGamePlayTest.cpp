@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "backends/headless/HeadlessHost.h"
 #include "gameplay/BoardTestSupport.h"
 #include "gameplay/RecordingServices.h"
 #include "gameplay/board/InGameUIController.h"
 #include "loading/SaveBinarySongDataSystem.h"
+#include "records/RecordJson.h"
 
 namespace vandor::keyfall {
 namespace {
@@ -86,6 +91,35 @@ TEST(KeyfallGamePlay, PreparingTilesUsesACachedBundleOfTheSameVersionOnly) {
         EXPECT_EQ(saved->songDataModel->version, 2);
         EXPECT_EQ(saved->titledata.size(), 7u);
         EXPECT_FLOAT_EQ(saved->BPM, 0.0f) << "a bundle made on the device carries no tempo";
+    }
+}
+
+// A cache of the right version that no longer reads (cut short by a power cut: caches are
+// written without waiting for the disk) is made again and written over.
+TEST(KeyfallGamePlay, ADamagedCacheIsMadeAgain) {
+    const std::string whole = WriteRecord(RunObject::Bundle(Singles(3)));
+    for (const std::string& damaged :
+         {std::string(), whole.substr(0, whole.size() - 1), std::string(whole.size(), '\0')}) {
+        RunObject run;
+        const std::string path =
+            SaveBinarySongDataSystem::GetSavePath(run.host.Files(), "prepared_song");
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(damaged.data());
+        ASSERT_TRUE(run.host.Files().WriteAll(
+            path, std::vector<std::uint8_t>(bytes, bytes + damaged.size())));
+
+        KeyfallGamePlay& gameplay = run.gameplay;
+        gameplay.Initialize(false);
+        gameplay.SetLevelData(RunObject::Level(RunObject::Bundle({}).songDataModel, 7));
+        int completions = 0;
+        gameplay.PrepareTileData(
+            nullptr, [&] { ++completions; }, nullptr);
+        run.host.StepFrames(2);
+        EXPECT_EQ(completions, 1) << damaged.size();
+        EXPECT_EQ(gameplay.State().listTilesData.size(), 7u) << damaged.size();
+        const auto saved =
+            SaveBinarySongDataSystem::LoadTileData(run.host.Files(), "prepared_song");
+        ASSERT_TRUE(saved.has_value()) << damaged.size();
+        EXPECT_EQ(saved->titledata.size(), 7u);
     }
 }
 
