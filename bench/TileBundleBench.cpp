@@ -1,5 +1,6 @@
 // Tile cache save and load of a 2,000-tile bundle through the disk file system in a
-// temporary folder. Target: each under 16 ms (one frame of the loading screen).
+// temporary folder. Target: each at most 3 ms, the save in wall time too (Time): a cache is
+// not synced, so it must not wait for the disk.
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,7 @@
 #include "loading/SaveBinarySongDataSystem.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -34,9 +35,21 @@ bool IsContinuationByte(unsigned char byte) {
 // The text of one tile with its notes, about: enough that the buffer rarely grows.
 constexpr std::size_t kReservePerTile = 640;
 
+// Eight bytes a step and no early exit: a megabyte of cache text is checked on every save
+// and load.
 bool IsAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    std::uint64_t any = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, 8);
+        any |= word;
+    }
+    for (; at < text.size(); ++at) {
+        any |= static_cast<unsigned char>(text[at]);
+    }
+    return (any & kHighBits) == 0;
 }
 
 // A packaged bundle whose tempo would make a run that cannot be played or never ends reads
@@ -100,8 +113,9 @@ bool SaveBinarySongDataSystem::SaveTileData(platform::FileSystem& files, const S
     if (!IsAscii(text)) {
         text = ToAscii(text);
     }
+    // A cache: made again from the song when a power cut leaves it damaged, so not synced.
     const auto* begin = reinterpret_cast<const std::uint8_t*>(text.data());
-    if (!files.WriteAll(path, std::vector<std::uint8_t>(begin, begin + text.size()))) {
+    if (!files.WriteCache(path, std::span(begin, text.size()))) {
         engine::Log::Error("Tile cache {} could not be written", path);
         return false;
     }

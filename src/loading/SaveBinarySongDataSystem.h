@@ -20,8 +20,9 @@ class SaveBinarySongDataSystem {
   public:
     SaveBinarySongDataSystem() = delete;
 
-    // Replaces the file of `name` with the record (atomically). False, with a log line, when
-    // the name is refused or the file cannot be written.
+    // Replaces the file of `name` with the record in one step, without waiting for the disk:
+    // after a power cut a damaged file reads as none and the tiles are made again. False,
+    // with a log line, when the name is refused or the file cannot be written.
     static bool SaveTileData(platform::FileSystem& files, const SongTileData& data,
                              const std::string& name);
     // Nothing when there is no file; an unreadable or unparsable file also reads as nothing,

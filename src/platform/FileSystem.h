@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ class FileSystem {
     // Replaces the file in one step (a temporary of its own beside it, synced, renamed over
     // it), so a crash or a second writer never leaves half a file. Creates missing folders.
     virtual bool WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) = 0;
+    // WriteAll without waiting for the disk, for caches the game makes again when they are
+    // missing or do not read (the tile cache): a crash of the game still leaves the old file
+    // or the new one, but a power cut may leave a damaged file. Never for the player's data.
+    virtual bool WriteCache(const std::string& path, std::span<const std::uint8_t> bytes) = 0;
     virtual bool Delete(const std::string& path) = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "records/JsonNumber.h"
 
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -29,6 +30,14 @@ bool ReadsAs(float candidate, double value) {
 float NearestFloat(double value) {
     const float nearest = static_cast<float>(value);
     if (static_cast<double>(nearest) == value) {
+        return nearest;
+    }
+    // Within the normal floats, a double lies halfway between two of them exactly when the
+    // 29 bits it has beyond a float's precision are 1000...0: anything else rounds one way.
+    constexpr std::uint64_t kBeyondFloat = (std::uint64_t{1} << 29) - 1;
+    constexpr std::uint64_t kHalfway = std::uint64_t{1} << 28;
+    if (std::fabs(value) >= static_cast<double>(FLT_MIN) &&
+        (std::bit_cast<std::uint64_t>(value) & kBeyondFloat) != kHalfway) {
         return nearest;
     }
     const float other = std::nextafter(nearest, value > nearest ? INFINITY : -INFINITY);

@@ -32,27 +32,9 @@ void AppendUtf8(std::string& out, std::uint32_t code) {
 
 }  // namespace
 
-bool JsonScanner::Consume(char c) {
-    if (Peek() == static_cast<unsigned char>(c)) {
-        ++pos_;
-        return true;
-    }
-    return false;
-}
-
 void JsonScanner::SkipByteOrderMark() {
     if (pos_ == 0 && text_.substr(0, 3) == "\xEF\xBB\xBF") {
         pos_ = 3;
-    }
-}
-
-void JsonScanner::SkipSpace() {
-    while (pos_ < text_.size()) {
-        const char c = text_[pos_];
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
-            break;
-        }
-        ++pos_;
     }
 }
 
@@ -89,12 +71,23 @@ bool JsonScanner::Digits() {
 // the object form's parser.
 bool JsonScanner::ReadNumber(JsonNumber& number) {
     const std::size_t start = pos_;
-    Consume('-');
+    const bool negative = Consume('-');
+    // Up to 18 digits are read on the way, as no 18-digit number overflows 64 bits; most of
+    // a bundle's numbers are short integers.
+    constexpr std::size_t kSafeDigits = 18;
+    const std::size_t integerStart = pos_;
+    std::uint64_t integer = 0;
     if (Consume('0')) {
         // no leading zeros
-    } else if (!(Peek() >= '1' && Peek() <= '9') || !Digits()) {
+    } else if (Peek() >= '1' && Peek() <= '9') {
+        while (Peek() >= '0' && Peek() <= '9') {
+            integer = integer * 10 + static_cast<std::uint64_t>(text_[pos_] - '0');
+            ++pos_;
+        }
+    } else {
         return Fail("invalid number");
     }
+    const std::size_t integerDigits = pos_ - integerStart;
     bool whole = true;
     if (Consume('.')) {
         whole = false;
@@ -112,10 +105,20 @@ bool JsonScanner::ReadNumber(JsonNumber& number) {
             return Fail("invalid number");
         }
     }
+    if (whole && integerDigits <= kSafeDigits) {
+        if (negative) {
+            number.kind = JsonNumber::Kind::Signed;
+            number.whole = -static_cast<std::int64_t>(integer);
+        } else {
+            number.kind = JsonNumber::Kind::Unsigned;
+            number.positive = integer;
+        }
+        return true;
+    }
     const char* first = text_.data() + start;
     const char* last = text_.data() + pos_;
     if (whole) {
-        if (*first == '-') {
+        if (negative) {
             if (std::from_chars(first, last, number.whole).ec == std::errc()) {
                 number.kind = JsonNumber::Kind::Signed;
                 return true;
@@ -274,6 +277,28 @@ bool JsonScanner::ReadString(std::string& out) {
     }
 }
 
+bool JsonScanner::ReadKey(std::string_view& key, std::string& scratch) {
+    const std::size_t start = pos_ + 1;  // after '"'
+    std::size_t end = start;
+    while (end < text_.size()) {
+        const auto c = static_cast<unsigned char>(text_[end]);
+        if (c == '"') {
+            key = text_.substr(start, end - start);
+            pos_ = end + 1;
+            return true;
+        }
+        if (c == '\\' || c < 0x20 || c >= 0x80) {
+            break;
+        }
+        ++end;
+    }
+    if (!ReadString(scratch)) {
+        return false;
+    }
+    key = scratch;
+    return true;
+}
+
 bool JsonScanner::SkipValue() {
     std::vector<char> open;  // the closing bracket of each open container
     for (;;) {
@@ -315,8 +340,9 @@ bool JsonScanner::SkipValue() {
 
 bool JsonScanner::SkipKey() {
     SkipSpace();
+    std::string_view key;
     std::string ignored;
-    if (Peek() != '"' || !ReadString(ignored)) {
+    if (Peek() != '"' || !ReadKey(key, ignored)) {
         return Fail("expected a key");
     }
     SkipSpace();

@@ -20,9 +20,20 @@ class JsonScanner {
     // The next byte, or -1 at the end of the text.
     int Peek() const { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1; }
     void Advance() { ++pos_; }
-    bool Consume(char c);
+    bool Consume(char c) {
+        if (Peek() == static_cast<unsigned char>(c)) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
     void SkipByteOrderMark();
-    void SkipSpace();
+    // Inline: called between every two tokens, and the game's own text has no spaces.
+    void SkipSpace() {
+        while (pos_ < text_.size() && IsSpace(text_[pos_])) {
+            ++pos_;
+        }
+    }
     // The end of the text. The object form's parser takes a NUL byte for the end (a file
     // padded with zeros reads as its document), so this does too.
     bool AtEnd() const { return pos_ == text_.size() || text_[pos_] == '\0'; }
@@ -32,6 +43,9 @@ class JsonScanner {
     bool StartsNumber() const;
     bool ReadNumber(JsonNumber& number);
     bool ReadString(std::string& out);
+    // A key, as a view of the text when it holds no escape (every key a record has), else
+    // decoded into `scratch`. The view lasts as long as the text and `scratch`.
+    bool ReadKey(std::string_view& key, std::string& scratch);
     bool ReadLiteral(std::string_view word);
     bool SkipValue();
 
@@ -40,6 +54,7 @@ class JsonScanner {
     const std::string& Error() const { return error_; }
 
   private:
+    static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
     bool Digits();
     bool SkipKey();
     bool SkipScalar();

@@ -54,7 +54,8 @@ class RecordTextReader {
             record_fields::FinishRead(record);
             return true;
         }
-        std::string key;
+        std::string_view key;
+        std::string escapedKey;
         // The fields read so far, one bit per place in the list; past 64 every key counts
         // as repeated, which reads the same, only slower.
         std::uint64_t seen = 0;
@@ -62,7 +63,7 @@ class RecordTextReader {
         // the last one read is tried first, the whole list only when that misses.
         int expected = 0;
         for (;;) {
-            if (scan_.Peek() != '"' || !scan_.ReadString(key)) {
+            if (scan_.Peek() != '"' || !scan_.ReadKey(key, escapedKey)) {
                 return scan_.Fail("expected a key");
             }
             scan_.SkipSpace();
@@ -75,7 +76,7 @@ class RecordTextReader {
             int place = 0;
             int only = expected;
             auto visit = [&](const char* name, auto& field) {
-                if (!known && (only < 0 || place == only) && key == name) {
+                if (!known && (only < 0 || place == only) && key == std::string_view(name)) {
                     known = true;
                     expected = place + 1;
                     // A repeated key: only its last value counts, as in the object form, even

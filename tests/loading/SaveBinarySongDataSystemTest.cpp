@@ -206,6 +206,18 @@ TEST_F(TileCache, SavingTwiceLeavesOnlyTheSecondRecord) {
     EXPECT_EQ(SaveBinarySongDataSystem::LoadTileData(files, "ode")->songDataModel->version, 2);
 }
 
+// A folder in the cache's place: the temporary cannot be renamed over it.
+TEST_F(TileCache, ACacheThatCannotBeWrittenIsAnErrorLoggedAndLeavesNoTemporary) {
+    fs::create_directories(PathOf("ode"));
+    LogCapture log;
+    EXPECT_FALSE(SaveBinarySongDataSystem::SaveTileData(files, MakeBundle(1, 3), "ode"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, PathOf("ode")));
+    EXPECT_TRUE(fs::is_directory(PathOf("ode")));
+    for (const auto& entry : fs::directory_iterator(files.PersistentDataPath())) {
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+}
+
 TEST_F(TileCache, NameNeverSavedReadsAsNoneQuietly) {
     LogCapture log;
     EXPECT_FALSE(SaveBinarySongDataSystem::IsTileDataExist(files, "ode"));

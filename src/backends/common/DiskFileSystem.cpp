@@ -13,6 +13,25 @@ namespace vandor::backends {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+bool WriteFile(const std::string& path, std::span<const std::uint8_t> bytes,
+               engine::AtomicFile::Durability durability) {
+    std::error_code error;
+    const fs::path target(path);
+    if (target.has_parent_path()) {
+        fs::create_directories(target.parent_path(), error);
+    }
+    std::string reason;
+    if (!engine::AtomicFile::WriteAll(path, bytes, &reason, durability)) {
+        engine::Log::Error("Cannot write {}: {}", path, reason);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 DiskFileSystem::DiskFileSystem(std::string root) : root_(std::move(root)) {
     while (root_.size() > 1 && (root_.back() == '/' || root_.back() == '\\')) {
         root_.pop_back();
@@ -35,17 +54,11 @@ std::optional<std::vector<std::uint8_t>> DiskFileSystem::ReadAll(const std::stri
 }
 
 bool DiskFileSystem::WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::error_code error;
-    const fs::path target(path);
-    if (target.has_parent_path()) {
-        fs::create_directories(target.parent_path(), error);
-    }
-    std::string reason;
-    if (!engine::AtomicFile::WriteAll(path, bytes, &reason)) {
-        engine::Log::Error("Cannot write {}: {}", path, reason);
-        return false;
-    }
-    return true;
+    return WriteFile(path, bytes, engine::AtomicFile::Durability::Synced);
+}
+
+bool DiskFileSystem::WriteCache(const std::string& path, std::span<const std::uint8_t> bytes) {
+    return WriteFile(path, bytes, engine::AtomicFile::Durability::Unsynced);
 }
 
 bool DiskFileSystem::Delete(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "platform/FileSystem.h"
@@ -15,6 +16,7 @@ class DiskFileSystem : public platform::FileSystem {
     bool Exists(const std::string& path) const override;
     std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path) const override;
     bool WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
+    bool WriteCache(const std::string& path, std::span<const std::uint8_t> bytes) override;
     bool Delete(const std::string& path) override;
 
   private:

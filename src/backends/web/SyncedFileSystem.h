@@ -21,6 +21,13 @@ class SyncedFileSystem : public DiskFileSystem {
         }
         return written;
     }
+    bool WriteCache(const std::string& path, std::span<const std::uint8_t> bytes) override {
+        const bool written = DiskFileSystem::WriteCache(path, bytes);
+        if (written) {
+            writeBack_();
+        }
+        return written;
+    }
     bool Delete(const std::string& path) override {
         const bool deleted = DiskFileSystem::Delete(path);
         if (deleted) {

@@ -174,9 +174,9 @@ std::optional<AtomicFile> AtomicFile::Begin(const std::string& path, std::string
 }
 
 bool AtomicFile::WriteAll(const std::string& path, std::span<const std::uint8_t> bytes,
-                          std::string* error) {
+                          std::string* error, Durability durability) {
     std::optional<AtomicFile> file = Begin(path, error);
-    return file && file->Write(bytes, error) && file->Commit(error);
+    return file && file->Write(bytes, error) && file->Commit(error, durability);
 }
 
 AtomicFile::AtomicFile(int folder, int file, std::string folderPath, std::string temporaryName,
@@ -233,12 +233,13 @@ bool AtomicFile::Write(std::span<const std::uint8_t> bytes, std::string* error) 
     return WriteFully(file_, bytes, error);
 }
 
-bool AtomicFile::Commit(std::string* error) {
+bool AtomicFile::Commit(std::string* error, Durability durability) {
     if (file_ < 0) {
         SetError(error, "the file is already closed");
         return false;
     }
-    if (::fsync(file_) != 0) {
+    const bool sync = durability == Durability::Synced;
+    if (sync && ::fsync(file_) != 0) {
         SetError(error, Reason("cannot sync " + temporaryPath_, errno));
         Abandon();
         return false;
@@ -249,7 +250,7 @@ bool AtomicFile::Commit(std::string* error) {
         return false;
     }
     // The new name is on disk only once the folder is (some file systems cannot sync one).
-    const bool synced = ::fsync(folder_) == 0 || errno == EINVAL;
+    const bool synced = !sync || ::fsync(folder_) == 0 || errno == EINVAL;
     const int syncError = errno;
     ::close(file_);
     file_ = -1;

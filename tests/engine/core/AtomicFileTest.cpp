@@ -54,12 +54,21 @@ class AtomicFileTest : public ::testing::Test {
     }
 };
 
+constexpr AtomicFile::Durability kDurabilities[] = {AtomicFile::Durability::Synced,
+                                                    AtomicFile::Durability::Unsynced};
+
 TEST_F(AtomicFileTest, ReplacesTheFileAndLeavesNoTemporary) {
-    std::string error;
-    ASSERT_TRUE(AtomicFile::WriteAll(target.string(), Bytes("first"), &error)) << error;
-    ASSERT_TRUE(AtomicFile::WriteAll(target.string(), Bytes("second, longer"), &error)) << error;
-    EXPECT_EQ(ReadBytes(target), "second, longer");
-    EXPECT_TRUE(Others().empty());
+    for (const auto durability : kDurabilities) {
+        fs::remove(target);
+        std::string error;
+        ASSERT_TRUE(AtomicFile::WriteAll(target.string(), Bytes("first"), &error, durability))
+            << error;
+        ASSERT_TRUE(
+            AtomicFile::WriteAll(target.string(), Bytes("second, longer"), &error, durability))
+            << error;
+        EXPECT_EQ(ReadBytes(target), "second, longer");
+        EXPECT_TRUE(Others().empty());
+    }
 }
 
 TEST_F(AtomicFileTest, WithoutCommitTheTargetStaysAsItWas) {
@@ -171,27 +180,31 @@ TEST_F(AtomicFileTest, AKilledWritersTemporaryIsRemovedByTheNextWrite) {
     EXPECT_TRUE(Others().empty());
 }
 
+// Unsynced only gives up what a power cut would take; a killed game still finds a whole file.
 TEST_F(AtomicFileTest, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOne) {
     const std::string old(200000, 'o');
     const std::string fresh(300000, 'n');
-    ASSERT_TRUE(AtomicFile::WriteAll(target.string(), Bytes(old)));
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (;;) {
-                AtomicFile::WriteAll(target.string(), Bytes(fresh));
-                AtomicFile::WriteAll(target.string(), Bytes(old));
+    for (const auto durability : kDurabilities) {
+        ASSERT_TRUE(AtomicFile::WriteAll(target.string(), Bytes(old)));
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                for (;;) {
+                    AtomicFile::WriteAll(target.string(), Bytes(fresh), nullptr, durability);
+                    AtomicFile::WriteAll(target.string(), Bytes(old), nullptr, durability);
+                }
             }
+            std::this_thread::sleep_for(std::chrono::microseconds(500 + attempt * 700));
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            const std::string seen = ReadBytes(target);
+            ASSERT_TRUE(seen == old || seen == fresh)
+                << "attempt " << attempt << ": " << seen.size();
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(500 + attempt * 700));
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-        const std::string seen = ReadBytes(target);
-        ASSERT_TRUE(seen == old || seen == fresh) << "attempt " << attempt << ": " << seen.size();
+        ASSERT_TRUE(AtomicFile::WriteAll(target.string(), Bytes("done"), nullptr, durability));
+        EXPECT_TRUE(Others().empty()) << "stale temporaries are cleared";
     }
-    ASSERT_TRUE(AtomicFile::WriteAll(target.string(), Bytes("done")));
-    EXPECT_TRUE(Others().empty()) << "stale temporaries are cleared";
 }
 
 }  // namespace
