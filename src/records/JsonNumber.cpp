@@ -1,10 +1,10 @@
 #include "records/JsonNumber.h"
 
-#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -36,8 +36,9 @@ float NearestFloat(double value) {
     // 29 bits it has beyond a float's precision are 1000...0: anything else rounds one way.
     constexpr std::uint64_t kBeyondFloat = (std::uint64_t{1} << 29) - 1;
     constexpr std::uint64_t kHalfway = std::uint64_t{1} << 28;
-    if (std::fabs(value) >= static_cast<double>(FLT_MIN) &&
-        (std::bit_cast<std::uint64_t>(value) & kBeyondFloat) != kHalfway) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);  // the browser build's library has no bit_cast
+    if (std::fabs(value) >= static_cast<double>(FLT_MIN) && (bits & kBeyondFloat) != kHalfway) {
         return nearest;
     }
     const float other = std::nextafter(nearest, value > nearest ? INFINITY : -INFINITY);

@@ -50,7 +50,8 @@ char* PutFloat(char* next, float value) {
         return next + 3;
     }
     // value = f * 2^e, and the midpoints to its neighbours below and above.
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);  // the browser build's library has no bit_cast
     const std::uint64_t biased = bits >> 23;
     const std::uint64_t fraction = bits & 0x7FFFFFu;
     const dtoa::diyfp exact =
