@@ -46,6 +46,16 @@ class JsonScanner {
     // A key, as a view of the text when it holds no escape (every key a record has), else
     // decoded into `scratch`. The view lasts as long as the text and `scratch`.
     bool ReadKey(std::string_view& key, std::string& scratch);
+    // Consumes the key `name` when the text has it here as it stands, quotes and all.
+    bool ConsumeKey(std::string_view name) {
+        if (text_.size() - pos_ < name.size() + 2 || text_[pos_] != '"' ||
+            text_[pos_ + 1 + name.size()] != '"' ||
+            text_.compare(pos_ + 1, name.size(), name) != 0) {
+            return false;
+        }
+        pos_ += name.size() + 2;
+        return true;
+    }
     bool ReadLiteral(std::string_view word);
     bool SkipValue();
 

@@ -63,20 +63,19 @@ class RecordTextReader {
         // the last one read is tried first, the whole list only when that misses.
         int expected = 0;
         for (;;) {
-            if (scan_.Peek() != '"' || !scan_.ReadKey(key, escapedKey)) {
+            if (scan_.Peek() != '"') {
                 return scan_.Fail("expected a key");
             }
-            scan_.SkipSpace();
-            if (!scan_.Consume(':')) {
-                return scan_.Fail("expected ':'");
-            }
-            scan_.SkipSpace();
             bool known = false;
             bool ok = true;
             int place = 0;
             int only = expected;
+            // The expected key is first matched where it lies, as the text has it; only when
+            // that misses is the key read (and decoded) and looked up in the whole list.
+            bool keyRead = false;
             auto visit = [&](const char* name, auto& field) {
-                if (!known && (only < 0 || place == only) && key == std::string_view(name)) {
+                if (!known && (only < 0 || place == only) &&
+                    (keyRead ? key == std::string_view(name) : scan_.ConsumeKey(name))) {
                     known = true;
                     expected = place + 1;
                     // A repeated key: only its last value counts, as in the object form, even
@@ -86,12 +85,19 @@ class RecordTextReader {
                         ResetField<Record>(field, place);
                     }
                     seen |= bit;
-                    ok = ReadValue(field);
+                    ok = (keyRead || ReadColon()) && ReadValue(field);
                 }
                 ++place;
             };
             RecordFields<Record>::List(record, visit);
             if (!known) {
+                if (!scan_.ReadKey(key, escapedKey)) {
+                    return scan_.Fail("expected a key");
+                }
+                if (!ReadColon()) {
+                    return false;
+                }
+                keyRead = true;
                 place = 0;
                 only = -1;
                 RecordFields<Record>::List(record, visit);
@@ -110,6 +116,16 @@ class RecordTextReader {
             }
             return scan_.Fail("expected ',' or '}'");
         }
+    }
+
+    // The ':' after a key, with the space around it.
+    bool ReadColon() {
+        scan_.SkipSpace();
+        if (!scan_.Consume(':')) {
+            return scan_.Fail("expected ':'");
+        }
+        scan_.SkipSpace();
+        return true;
     }
 
     // Sets `field`, the one at `place` in Record's list, to a new record's value.

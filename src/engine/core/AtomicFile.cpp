@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string_view>
@@ -111,6 +112,26 @@ void RemoveStaleTemporaries(int folder, std::string_view prefix, std::string_vie
     for (const std::string& name : found) {
         RemoveIfStale(folder, name.c_str());
     }
+}
+
+// Puts the temporary in the target's place. Unsynced, the two names are swapped and the old
+// file removed where the system can: ext4 starts writing a file out at once when it is
+// renamed over another (its guard for programs that never sync), which is most of an
+// unsynced write's time. Plain rename otherwise, and always when no regular file is in the
+// way (a folder there must stay and fail the write).
+bool MoveIntoPlace(int folder, const char* temporary, const char* target, bool swap) {
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+    struct stat existing {};
+    if (swap && ::fstatat(folder, target, &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(existing.st_mode) &&
+        ::renameat2(folder, temporary, folder, target, RENAME_EXCHANGE) == 0) {
+        ::unlinkat(folder, temporary, 0);
+        return true;
+    }
+#else
+    static_cast<void>(swap);
+#endif
+    return ::renameat(folder, temporary, folder, target) == 0;
 }
 
 bool WriteFully(int file, std::span<const std::uint8_t> bytes, std::string* error) {
@@ -244,7 +265,7 @@ bool AtomicFile::Commit(std::string* error, Durability durability) {
         Abandon();
         return false;
     }
-    if (::renameat(folder_, temporaryName_.c_str(), folder_, targetName_.c_str()) != 0) {
+    if (!MoveIntoPlace(folder_, temporaryName_.c_str(), targetName_.c_str(), !sync)) {
         SetError(error, Reason("cannot replace " + folderPath_ + targetName_, errno));
         Abandon();
         return false;

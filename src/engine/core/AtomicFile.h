@@ -18,7 +18,8 @@ class AtomicFile {
   public:
     // Unsynced keeps the one-step replacement for every reader and writer, and a killed
     // writer still leaves the old file or the new one; only a power cut may leave a damaged
-    // file. The two syncs are most of a write's time.
+    // file. The two syncs are most of a write's time. (Unsynced, the new file takes the old
+    // one's place by swapping names where the system can, see the implementation.)
     enum class Durability { Synced, Unsynced };
 
     // The temporary for `path`; nothing, with the reason in `error`, when the folder is

@@ -92,63 +92,71 @@ TEST_F(AtomicFileTest, AMissingFolderIsAnErrorNotACrash) {
 
 TEST_F(AtomicFileTest, LinksPlantedInTheFolderAreNeverFollowed) {
     const fs::path victim = folder.parent_path() / (folder.filename().string() + "-victim");
-    std::ofstream(victim) << "precious";
-    // At the target, at the old fixed temporary name and at a name of the temporaries' shape.
-    fs::create_symlink(victim, target);
-    fs::create_symlink(victim, folder / "save.json.tmp");
-    fs::create_symlink(victim, folder / ".save.json.0123456789abcdef.tmp");
+    for (const auto durability : kDurabilities) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::ofstream(victim) << "precious";
+        // At the target, at the old fixed temporary name and at a name of the temporaries' shape.
+        fs::create_symlink(victim, target);
+        fs::create_symlink(victim, folder / "save.json.tmp");
+        fs::create_symlink(victim, folder / ".save.json.0123456789abcdef.tmp");
 
-    ASSERT_TRUE(AtomicFile::WriteAll(target.string(), Bytes("new")));
-    EXPECT_EQ(ReadBytes(victim), "precious");
-    EXPECT_FALSE(fs::is_symlink(target));
-    EXPECT_EQ(ReadBytes(target), "new");
-    EXPECT_TRUE(fs::is_symlink(folder / "save.json.tmp")) << "not ours: left alone";
-    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / ".save.json.0123456789abcdef.tmp")));
+        ASSERT_TRUE(AtomicFile::WriteAll(target.string(), Bytes("new"), nullptr, durability));
+        EXPECT_EQ(ReadBytes(victim), "precious");
+        EXPECT_FALSE(fs::is_symlink(target));
+        EXPECT_EQ(ReadBytes(target), "new");
+        EXPECT_TRUE(fs::is_symlink(folder / "save.json.tmp")) << "not ours: left alone";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder / ".save.json.0123456789abcdef.tmp")));
+    }
     fs::remove(victim);
 }
 
+// Unsynced, the new file swaps names with the old one: readers and writers must not see
+// the difference, nor a moment without the file.
 TEST_F(AtomicFileTest, ConcurrentWritersNeverLeaveAnEmptyOrPartialTarget) {
-    constexpr int kWriters = 6;
-    constexpr int kWrites = 40;
-    std::set<std::string> contents;
-    for (int w = 0; w < kWriters; ++w) {
-        contents.insert(
-            std::string(3000 + static_cast<std::size_t>(w) * 1000, static_cast<char>('a' + w)));
-    }
-    std::atomic<bool> done{false};
-    std::atomic<int> failures{0};
-    std::vector<std::string> badReads;
-    std::thread reader([&] {
-        while (!done) {
-            if (!fs::exists(target)) {
-                continue;
-            }
-            const std::string seen = ReadBytes(target);
-            if (!contents.contains(seen) && badReads.size() < 5) {
-                badReads.push_back(seen.substr(0, 20) + "... (" + std::to_string(seen.size()) +
-                                   " bytes)");
-            }
+    for (const auto durability : kDurabilities) {
+        constexpr int kWriters = 6;
+        constexpr int kWrites = 40;
+        std::set<std::string> contents;
+        for (int w = 0; w < kWriters; ++w) {
+            contents.insert(
+                std::string(3000 + static_cast<std::size_t>(w) * 1000, static_cast<char>('a' + w)));
         }
-    });
-    std::vector<std::thread> writers;
-    for (const std::string& content : contents) {
-        writers.emplace_back([&, content] {
-            for (int i = 0; i < kWrites; ++i) {
-                if (!AtomicFile::WriteAll(target.string(), Bytes(content))) {
-                    ++failures;
+        // There from the start, so a moment without it is a bad read too.
+        ASSERT_TRUE(AtomicFile::WriteAll(target.string(), Bytes(*contents.begin())));
+        std::atomic<bool> done{false};
+        std::atomic<int> failures{0};
+        std::vector<std::string> badReads;
+        std::thread reader([&] {
+            while (!done) {
+                const std::string seen = ReadBytes(target);
+                if (!contents.contains(seen) && badReads.size() < 5) {
+                    badReads.push_back(seen.substr(0, 20) + "... (" + std::to_string(seen.size()) +
+                                       " bytes)");
                 }
             }
         });
+        std::vector<std::thread> writers;
+        for (const std::string& content : contents) {
+            writers.emplace_back([&, content] {
+                for (int i = 0; i < kWrites; ++i) {
+                    if (!AtomicFile::WriteAll(target.string(), Bytes(content), nullptr,
+                                              durability)) {
+                        ++failures;
+                    }
+                }
+            });
+        }
+        for (auto& writer : writers) {
+            writer.join();
+        }
+        done = true;
+        reader.join();
+        EXPECT_EQ(failures, 0);
+        EXPECT_TRUE(badReads.empty()) << badReads.front();
+        EXPECT_TRUE(contents.contains(ReadBytes(target)));
+        EXPECT_TRUE(Others().empty());
     }
-    for (auto& writer : writers) {
-        writer.join();
-    }
-    done = true;
-    reader.join();
-    EXPECT_EQ(failures, 0);
-    EXPECT_TRUE(badReads.empty()) << badReads.front();
-    EXPECT_TRUE(contents.contains(ReadBytes(target)));
-    EXPECT_TRUE(Others().empty());
 }
 
 TEST_F(AtomicFileTest, AKilledWritersTemporaryIsRemovedByTheNextWrite) {
