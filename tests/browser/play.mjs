@@ -273,9 +273,16 @@ try {
   check(await openPopup('FeedbackPopup') === 1, 'the page opens the feedback popup');
   await settle('FeedbackPopup');
   const boxId = () => page.evaluate(() => document.activeElement && document.activeElement.id);
+  // What has the focus as the finger's touchend is over: a phone shows its keyboard only
+  // for a focus given inside the touch, not in a later frame.
+  await page.evaluate(() => window.addEventListener('touchend', () => {
+    window.focusAtTouchEnd = document.activeElement && document.activeElement.id;
+  }));
   // The message field (canvas 1080x1920 at half scale: 60-480 wide, 390-450 high).
   await page.touchscreen.tap(270, 420);
-  check(await boxId() === 'keyfall-text', 'the finger on the field gave the page\'s text box the focus inside the touch');
+  const focusAtTouchEnd = await page.evaluate(() => window.focusAtTouchEnd);
+  check(focusAtTouchEnd === 'keyfall-text',
+        `the finger on the field gave the page's text box the focus inside the touch (${focusAtTouchEnd})`);
   await sleep(200);
   check((await state()).typing === '', 'the message field has the focus');
   const box = await page.evaluate(() => {
