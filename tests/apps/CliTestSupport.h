@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "FileBytes.h"
+
 namespace vandor::cli {
 
 struct ToolRun {
@@ -23,12 +25,7 @@ struct ToolRun {
     std::string err;
 };
 
-inline std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using tests::ReadBytes;
 
 // A path as one shell word.
 inline std::string Quoted(const std::filesystem::path& path) {
@@ -64,8 +61,8 @@ struct CliFixture : ::testing::Test {
         ToolRun run;
         const int status = std::system(command.str().c_str());
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadText(out);
-        run.err = ReadText(err);
+        run.out = ReadBytes(out);
+        run.err = ReadBytes(err);
         return run;
     }
 };

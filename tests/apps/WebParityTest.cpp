@@ -51,8 +51,8 @@ class WebParityTest : public CliFixture, public ::testing::WithParamInterface<Pa
         ToolRun run;
         const int status = std::system(command.c_str());
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadText(out);
-        run.err = ReadText(err);
+        run.out = ReadBytes(out);
+        run.err = ReadBytes(err);
         return run;
     }
 };
@@ -72,9 +72,9 @@ TEST_P(WebParityTest, BrowserBuildJudgesEveryTouchAsTheNativeBuild) {
     const ToolRun browser = Simulate("node --no-experimental-fetch " + Quoted(web), "web.txt");
     ASSERT_EQ(browser.exitCode, 0) << browser.err;
 
-    const std::string nativeJudgements = ReadText(folder / "native.txt");
+    const std::string nativeJudgements = ReadBytes(folder / "native.txt");
     ASSERT_FALSE(nativeJudgements.empty()) << "the native run made no judgement";
-    EXPECT_EQ(ReadText(folder / "web.txt"), nativeJudgements);
+    EXPECT_EQ(ReadBytes(folder / "web.txt"), nativeJudgements);
     EXPECT_EQ(browser.out, native.out);
 }
 
