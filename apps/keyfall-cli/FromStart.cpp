@@ -70,7 +70,7 @@ void RunFromStart(const FromStartOptions& options) {
     sim::WholeGameOptions game;
     const auto bot = sim::ParseBotKind(options.bot);
     if (!bot) {
-        Fail(kCommand, "unknown bot '" + options.bot + "' (perfect, random or sloppy)", kExitUsage);
+        Fail(kCommand, sim::UnknownBotMessage(options.bot), kExitUsage);
     }
     const auto answer = sim::ParseContinueAnswer(options.continueAnswer);
     if (!answer) {

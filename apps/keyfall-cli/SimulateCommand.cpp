@@ -217,7 +217,7 @@ void RunSimulate(SimulateOptions options) {
     const auto bot = replay ? std::optional<sim::BotKind>(sim::BotKind::Perfect)
                             : sim::ParseBotKind(options.bot);
     if (!bot) {
-        Fail("unknown bot '" + options.bot + "' (perfect, random or sloppy)", kExitUsage);
+        Fail(sim::UnknownBotMessage(options.bot), kExitUsage);
     }
     engine::Log::SetConsoleEnabled(options.verbose && !options.json);
     backends::headless::HeadlessHost::Options hostOptions;

@@ -32,7 +32,7 @@ std::string RunPageSimulation(const std::map<std::string, std::string>& query) {
     const std::string storeId = Value(query, "simulate", "");
     const auto bot = sim::ParseBotKind(Value(query, "bot", "perfect"));
     if (!bot) {
-        return Failure("unknown bot '" + Value(query, "bot", "") + "' (perfect, random or sloppy)");
+        return Failure(sim::UnknownBotMessage(Value(query, "bot", "")));
     }
     std::uint32_t seed = 1;
     const std::string seedText = Value(query, "seed", "1");
