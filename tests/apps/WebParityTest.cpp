@@ -42,18 +42,10 @@ class WebParityTest : public CliFixture, public ::testing::WithParamInterface<Pa
   protected:
     // `tool` is the native tool or "node <web tool>"; the run's judgements and its line.
     ToolRun Simulate(const std::string& tool, const std::string& judgements) {
-        const std::filesystem::path out = folder / (judgements + ".out");
-        const std::filesystem::path err = folder / (judgements + ".err");
-        const std::string command = tool + " simulate " + Quoted(kSong) +
-                                    " --tick-per-tile 480 --json " + GetParam().arguments +
-                                    " --judgements " + Quoted(folder / judgements) + " > " +
-                                    Quoted(out) + " 2> " + Quoted(err);
-        ToolRun run;
-        const int status = std::system(command.c_str());
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadBytes(out);
-        run.err = ReadBytes(err);
-        return run;
+        return RunTool(tool,
+                       "simulate " + Quoted(kSong) + " --tick-per-tile 480 --json " +
+                           GetParam().arguments + " --judgements " + Quoted(folder / judgements),
+                       judgements);
     }
 };
 
