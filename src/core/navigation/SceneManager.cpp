@@ -28,13 +28,10 @@ void SceneManager::Initialize() {
         engine::Log::Warning("SceneManager is already initialised");
         return;
     }
-    // Every screen of a bottom-bar tab shows both bars and marks its tab, wherever it was
-    // opened from (the result screen's home button opens the missions).
     menuStateByScene_ = {
-        {"HomeUI", MainMenuState::ShowAll},          {"SkinGameUI", MainMenuState::ShowAll},
-        {"DailyMissionsUI", MainMenuState::ShowAll}, {"SettingUI", MainMenuState::ShowAll},
-        {"SongList", MainMenuState::ShowAll},        {"AchievementListUI", MainMenuState::ShowAll},
-        {"ResultUI", MainMenuState::ShowTopBar},     {"MainGame", MainMenuState::HideAll},
+        {"HomeUI", MainMenuState::ShowAll},      {"SettingUI", MainMenuState::ShowAll},
+        {"SongList", MainMenuState::ShowAll},    {"AchievementListUI", MainMenuState::ShowAll},
+        {"ResultUI", MainMenuState::ShowTopBar}, {"MainGame", MainMenuState::HideAll},
     };
     focusToken_ =
         stack_.SceneFocused().Subscribe([this](const std::string& name) { OnSceneOpened(name); });

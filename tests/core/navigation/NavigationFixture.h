@@ -109,11 +109,9 @@ struct NavigationFixture : ::testing::Test {
     bool ShouldPlay() { return host.Context().Get<MidiPlayer>().ShouldPlay(); }
 
     static constexpr Scenes kRegistered[] = {
-        Scenes::HomeUI,     Scenes::SongList,        Scenes::SettingUI,
-        Scenes::ResultUI,   Scenes::MainGame,        Scenes::SplashScreen,
-        Scenes::RatePopUp,  Scenes::MessageBoxPopup, Scenes::MainMenu,
-        Scenes::LivesPopup, Scenes::DailyMissionsUI, Scenes::AchievementListUI,
-        Scenes::SkinGameUI,
+        Scenes::HomeUI,   Scenes::SongList,     Scenes::SettingUI,       Scenes::ResultUI,
+        Scenes::MainGame, Scenes::SplashScreen, Scenes::RatePopUp,       Scenes::MessageBoxPopup,
+        Scenes::MainMenu, Scenes::LivesPopup,   Scenes::DailyMissionsUI, Scenes::AchievementListUI,
     };
 
     // Before the host: the game's scenes and services refer to them until it goes.
