@@ -131,7 +131,7 @@ TEST_F(TileCache, FileTextIsPinnedToTheByte) {
                   {2.0000002f, 127, 0.25f, 0, 1600, 1.0f}};
     saved.titledata = {tile, TileData{}};
     ASSERT_TRUE(SaveBinarySongDataSystem::SaveTileData(files, saved, "ode"));
-    EXPECT_EQ(ReadFile(PathOf("ode")),
+    EXPECT_EQ(ReadBytes(PathOf("ode")),
               R"({"songDataModel":{"ID":-7,"name":"F?r \"Elise\" \\ ?\n\u0001","author":"",)"
               R"("songURL":"","storeID":"ode","version":2147483647,"pricePrimary":0,)"
               R"("starsToUnlock":0,"numNeedViewAd":0,"maxBPM":132.5,"tickPerTile":480,)"
@@ -165,7 +165,7 @@ TEST_F(TileCache, FileTextOfManyFloatsIsPinned) {
         floats.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(random())));
     }
     ASSERT_TRUE(SaveBinarySongDataSystem::SaveTileData(files, saved, "ode"));
-    const std::string text = ReadFile(PathOf("ode"));
+    const std::string text = ReadBytes(PathOf("ode"));
     std::uint64_t digest = 0xcbf29ce484222325u;  // FNV-1a
     for (const char c : text) {
         digest = (digest ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
