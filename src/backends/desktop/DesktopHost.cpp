@@ -498,17 +498,22 @@ void DesktopHost::Draw() {
                                                   RealClock::kMaxDeltaSeconds);
     lastDraw_ = now;
     renderer_->DrawFrame(stage, screen_.Area(), device_->Overlays(), now, dt);
-    if (!drawn_) {
-        drawn_ = true;
-        if (options_.startedAt > 0.0) {
-            Log::Info("First frame drawn {:.1f} ms after start",
-                      (SteadySeconds() - options_.startedAt) * 1000.0);
-        }
+}
+
+void DesktopHost::NoteFrameFinished() {
+    if (frameFinished_) {
+        return;
+    }
+    frameFinished_ = true;
+    if (options_.startedAt > 0.0) {
+        Log::Info("First frame shown {:.1f} ms after start",
+                  (SteadySeconds() - options_.startedAt) * 1000.0);
     }
 }
 
 void DesktopHost::Present() {
     SDL_RenderPresent(sdlRenderer_);
+    NoteFrameFinished();
 }
 
 bool DesktopHost::SaveScreenshot(const std::string& path) {
@@ -527,6 +532,8 @@ bool DesktopHost::SaveScreenshot(const std::string& path) {
         Log::Error("Cannot read the window's pixels: {}", SDL_GetError());
         return false;
     }
+    // Reading the pixels waited for the frame to be drawn to the end, as a present does.
+    NoteFrameFinished();
     for (std::uint32_t& pixel : image.pixels) {
         pixel |= 0xFF000000u;  // the window is opaque, whatever its alpha channel holds
     }

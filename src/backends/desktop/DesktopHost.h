@@ -50,8 +50,8 @@ struct DesktopOptions {
     // Automated runs (screenshots, benchmarks) keep playing without focus.
     bool pauseWhenInBackground = true;
     std::string title = "Keyfall";
-    // SteadySeconds when the process began (0: not known); the first frame drawn logs
-    // how long after it came.
+    // SteadySeconds when the process began (0: not known); the first frame finished (shown,
+    // or read back for a screenshot) logs how long after it came.
     double startedAt = 0.0;
     WebOptions web;
 };
@@ -134,6 +134,8 @@ class DesktopHost {
     void SetBackground(bool background);
     void SetFocus(bool focused);
     void UpdateScreenSize();
+    // The first time: logs how long after the start the first frame was finished.
+    void NoteFrameFinished();
     // A window position (in window coordinates) in screen pixels.
     engine::Vec2 WindowToScreen(float x, float y) const;
     // A window position in canvas units; none in the letterbox.
@@ -175,7 +177,7 @@ class DesktopHost {
     // SteadySeconds at SDL's tick 0.
     double ticksOrigin_ = 0.0;
     double lastDraw_ = -1.0;
-    bool drawn_ = false;
+    bool frameFinished_ = false;
 };
 
 // Whether a window can be opened at all: a display is named in the
