@@ -91,9 +91,11 @@ std::unique_ptr<DesktopHost> DesktopHost::Open(const DesktopOptions& options, st
     int width = options.windowWidth;
     int height = options.windowHeight;
     FitToDisplay(width, height);
-    SDL_Window* window =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Hidden until its first frame is drawn: the player never sees it empty, and the GL
+    // renderer remakes it with its own visual without mapping it twice.
+    SDL_Window* window = SDL_CreateWindow(
+        options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (window == nullptr) {
         std::string reason = std::string("no window could be opened: ") + SDL_GetError();
         SDL_Quit();
@@ -498,6 +500,12 @@ void DesktopHost::Draw() {
                                                   RealClock::kMaxDeltaSeconds);
     lastDraw_ = now;
     renderer_->DrawFrame(stage, screen_.Area(), device_->Overlays(), now, dt);
+    if (!shown_) {
+        // Before the present or the read-back: some drivers keep no pixels for a window
+        // that is not mapped.
+        shown_ = true;
+        SDL_ShowWindow(window_);
+    }
 }
 
 void DesktopHost::NoteFrameFinished() {

@@ -93,7 +93,8 @@ class DesktopHost {
     bool BeginLogicFrame(double at);
     // Runs the game's frame.
     void Update();
-    // Draws the stage into the back buffer; Present shows it.
+    // Draws the stage into the back buffer; Present shows it. The window itself shows
+    // from the first draw on.
     void Draw();
     void Present();
     // What the last Draw drew, as a PNG file.
@@ -178,6 +179,7 @@ class DesktopHost {
     double ticksOrigin_ = 0.0;
     double lastDraw_ = -1.0;
     bool frameFinished_ = false;
+    bool shown_ = false;
 };
 
 // Whether a window can be opened at all: a display is named in the
