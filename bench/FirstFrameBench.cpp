@@ -7,7 +7,9 @@
 //  - logged: the game's own figure in that line, from main's entry.
 //  - exit: the spawn to the exit, the PNG and the teardown included.
 // Arguments: which game (0: this build's; 1: the one named by $KEYFALL_OTHER_GAME, to set
-// another build beside this one in a single run) and sound (0: --no-sound, 1: with sound).
+// another build beside this one in a single run) and sound (0: --no-sound, 1: with sound on
+// the machine's device, 2: with sound on SDL's dummy device, which always opens, so the
+// piano samples are decoded even where there is no sound card).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -72,11 +74,12 @@ double LoggedFigure(const std::string& line) {
     return -1.0;
 }
 
-Run RunOnce(const std::string& game, bool sound, const fs::path& folder) {
-    const std::string command = "DISPLAY=" + std::string(Display::kName) + " '" + game +
+Run RunOnce(const std::string& game, int sound, const fs::path& folder) {
+    const std::string command = "DISPLAY=" + std::string(Display::kName) +
+                                (sound == 2 ? " SDL_AUDIODRIVER=dummy" : "") + " '" + game +
                                 "' --window 540x960 --screenshot '" + (folder / "f.png").string() +
                                 "' --after 0 --data-dir '" + (folder / "data").string() + "'" +
-                                (sound ? "" : " --no-sound") + " 2>&1";
+                                (sound != 0 ? "" : " --no-sound") + " 2>&1";
     Run run;
     const auto start = std::chrono::steady_clock::now();
     const auto since = [&start] {
@@ -135,9 +138,10 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     std::vector<double> exits;
     std::vector<double> shown;
     std::vector<double> logged;
-    RunOnce(game, state.range(1) == 1, folder);  // a warm file cache for every measured run
+    RunOnce(game, static_cast<int>(state.range(1)),
+            folder);  // a warm file cache for every measured run
     for (auto _ : state) {
-        const Run run = RunOnce(game, state.range(1) == 1, folder);
+        const Run run = RunOnce(game, static_cast<int>(state.range(1)), folder);
         if (run.exitMs < 0.0) {
             state.SkipWithError("the game did not exit cleanly after its first frame");
             break;
@@ -169,7 +173,9 @@ BENCHMARK(BM_StartToFirstFrame)
     ->ArgNames({"other_build", "sound"})
     ->Args({0, 0})
     ->Args({0, 1})
+    ->Args({0, 2})
     ->Args({1, 0})
     ->Args({1, 1})
+    ->Args({1, 2})
     ->Iterations(7)
     ->Unit(benchmark::kMillisecond);
