@@ -162,7 +162,7 @@ DesktopHost::DesktopHost(Opened, const DesktopOptions& options, SDL_Window* wind
     renderer_ = std::make_unique<Renderer>(*sdlRenderer_, resources_, language);
     web_ = std::make_unique<CurlWebRequests>(options.web);
     adCard_ = std::make_unique<HouseAdCard>(clock_, *device_);
-    adBanner_ = std::make_unique<HouseAdBanner>();
+    adBanner_ = std::make_unique<HouseAdBanner>(*device_);
     primaryAds_ = std::make_unique<HouseAdNetwork>(*adCard_, *adBanner_);
     secondaryAds_ = std::make_unique<HouseAdNetwork>(*adCard_, *adBanner_);
     analytics_ = std::make_unique<JsonLinesAnalyticsSink>(files_->PersistentDataPath() +
@@ -320,6 +320,52 @@ bool DesktopHost::HandleAdCardEvent(const SDL_Event& event) {
     }
 }
 
+bool DesktopHost::HandleAdBannerEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) {
+                return false;
+            }
+            return BannerPointer(TouchSource::Mouse(), event.type == SDL_MOUSEBUTTONDOWN,
+                                 WindowToCanvas(static_cast<float>(event.button.x),
+                                                static_cast<float>(event.button.y)));
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP: {
+            int windowWidth = 0;
+            int windowHeight = 0;
+            SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+            return BannerPointer(
+                TouchSource::Finger(event.tfinger.touchId, event.tfinger.fingerId),
+                event.type == SDL_FINGERDOWN,
+                WindowToCanvas(event.tfinger.x * static_cast<float>(windowWidth),
+                               event.tfinger.y * static_cast<float>(windowHeight)));
+        }
+        default:
+            return false;
+    }
+}
+
+bool DesktopHost::BannerPointer(TouchSource source, bool down,
+                                std::optional<engine::Vec2> canvasPoint) {
+    if (down) {
+        if (!canvasPoint || !adBanner_->Contains(*canvasPoint)) {
+            return false;
+        }
+        bannerPress_ = source;
+        return true;
+    }
+    if (bannerPress_ != source) {
+        return false;
+    }
+    bannerPress_.reset();
+    // Released off the banner: the tap is withdrawn, as on a phone.
+    if (canvasPoint) {
+        adBanner_->Tap(*canvasPoint);
+    }
+    return true;
+}
+
 double DesktopHost::EventSeconds(const SDL_Event& event) const {
     // The stamp is the low 32 bits of SDL_GetTicks64; widen it against the current tick.
     const Uint64 now = SDL_GetTicks64();
@@ -331,7 +377,7 @@ double DesktopHost::EventSeconds(const SDL_Event& event) const {
 }
 
 void DesktopHost::HandleEvent(const SDL_Event& event) {
-    if (HandleAdCardEvent(event)) {
+    if (HandleAdCardEvent(event) || HandleAdBannerEvent(event)) {
         return;
     }
     if (screenInput_ && screenInput_->Handle(event)) {

@@ -132,6 +132,10 @@ class DesktopHost {
     void HandleKey(const SDL_Event& event, bool down);
     // While the house card shows, pointers and keys are its own.
     bool HandleAdCardEvent(const SDL_Event& event);
+    // A press on the house banner is the banner's until its release, which taps it there;
+    // the screen under it sees neither.
+    bool HandleAdBannerEvent(const SDL_Event& event);
+    bool BannerPointer(TouchSource source, bool down, std::optional<engine::Vec2> canvasPoint);
     void SetBackground(bool background);
     void SetFocus(bool focused);
     void UpdateScreenSize();
@@ -169,6 +173,7 @@ class DesktopHost {
     std::unique_ptr<ScreenInput> screenInput_;
     KeyTarget keyTarget_;
     std::function<void(KeyAction)> keyHandler_;
+    std::optional<TouchSource> bannerPress_;
     bool hadFocus_ = false;
     bool focused_ = false;
     bool inBackground_ = false;
