@@ -489,8 +489,9 @@ std::variant<std::vector<NoteData>, std::string> PlainConversion(const MidiFile&
 }
 
 // A random track of every event kind, few keys so they overlap, deltas of one to four
-// bytes, running status whenever it may be used, in some tracks a Note-Off with nothing open.
-Bytes RandomTrack(std::mt19937& random) {
+// bytes (some longer than they need be), running status whenever it may be used, in some
+// tracks a Note-Off with nothing open.
+Bytes RandomTrack(std::mt19937& random, int maxEvents) {
     Bytes body;
     std::array<int, 128> open{};
     std::uint8_t running = 0;
@@ -502,14 +503,18 @@ Bytes RandomTrack(std::mt19937& random) {
         running = s;
     };
     const bool unmatched = chance(10);
-    const int events = 1 + static_cast<int>(random() % 300);
+    const int events = 1 + static_cast<int>(random() % static_cast<unsigned>(maxEvents));
     for (int i = 0; i < events; ++i) {
         const unsigned size = random() % 100;
         const std::uint32_t delta = size < 50   ? random() % 128
                                     : size < 85 ? random() % 16384
                                     : size < 95 ? random() % (1u << 21)
                                                 : random() % (1u << 28);
-        AppendVarInt(body, delta);
+        if (delta < 128 && chance(5)) {
+            body.insert(body.end(), {0x80, static_cast<std::uint8_t>(delta)});  // a needless zero
+        } else {
+            AppendVarInt(body, delta);
+        }
         const auto channel = static_cast<std::uint8_t>(random() % 3);
         const auto key = static_cast<std::uint8_t>(58 + random() % 6);
         const unsigned kind = random() % 100;
@@ -556,7 +561,9 @@ TEST(MidiParserExact, AgreesWithThePlainConversionOnRandomAndBrokenTracks) {
     std::mt19937 random(17);
     int failures = 0;
     for (int round = 0; round < 600; ++round) {
-        std::vector<Bytes> bodies{RandomTrack(random), RandomTrack(random)};
+        // Now and then tracks long enough to fill the parser's blocks many times over.
+        const int maxEvents = round % 20 == 0 ? 20000 : 300;
+        std::vector<Bytes> bodies{RandomTrack(random, maxEvents), RandomTrack(random, maxEvents)};
         for (Bytes& body : bodies) {
             const unsigned damage = random() % 4;
             if (damage == 1) {
