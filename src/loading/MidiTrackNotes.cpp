@@ -359,6 +359,20 @@ constexpr std::size_t kLongestFastEvent = 5;
 // A data byte's high bit, in both bytes of the little-endian word the two make.
 constexpr std::uint32_t kDataHighBits = 0x8080;
 
+// The high bits that must be clear for the shape of delta and two data bytes, and, when
+// the running status cannot take the fast loop, the one set in their place.
+constexpr std::uint32_t kRunningShapeBits = 0x808080;
+constexpr std::uint32_t kRefusedRunning = 0x8000;
+// The high bits of delta, status and two data bytes, and the one of them that must be set.
+constexpr std::uint32_t kStatusShapeBits = 0x80808080;
+constexpr std::uint32_t kStatusShape = 0x8000;
+
+// Four bytes as a little-endian word, wherever they lie.
+std::uint32_t LoadWord(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
 std::uint32_t LoadDataBytes(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8);
 }
@@ -380,15 +394,15 @@ KEYFALL_NOINLINE void WalkTrack(std::span<const std::uint8_t> body, std::size_t 
     const std::uint8_t* p = begin;
     std::uint64_t tick = 0;
     std::uint32_t running = 0;
-    // What the running status does to notes, and kDataHighBits while the fast loop
+    // What the running status does to notes, and kRefusedRunning while the fast loop
     // cannot take it: there is none yet, or its events have one data byte.
     std::uint32_t runningKind = kOtherKind;
-    std::uint32_t runningRefused = kDataHighBits;
+    std::uint32_t runningRefused = kRefusedRunning;
     const auto setRunning = [&](std::uint32_t status) {
         running = status;
         const std::uint32_t kind = kStatusKinds[status >> 4];
         runningKind = kind == kRefused ? kOtherKind : kind;
-        runningRefused = kind == kRefused ? kDataHighBits : 0;
+        runningRefused = kind == kRefused ? kRefusedRunning : 0;
     };
     const auto apply = [&](std::uint32_t kind, std::uint32_t key,
                            std::uint32_t velocity) KEYFALL_ALWAYS_INLINE {
@@ -411,36 +425,65 @@ KEYFALL_NOINLINE void WalkTrack(std::span<const std::uint8_t> body, std::size_t 
                                      static_cast<std::size_t>(end - p) / kLongestFastEvent);
         const bool fullBurst = burst != 0;
         for (; burst != 0; --burst) {
-            const std::uint8_t* q = p;
-            std::uint32_t delta = q[0];
-            if (delta >= 0x80) [[unlikely]] {
-                if (q[1] >= 0x80) {
-                    break;  // three bytes or more
-                }
-                delta = ((delta & 0x7Fu) << 7) | q[1];
-                ++q;  // now on the delta's last byte
-            }
+            // The four bytes from the event's start tell the two common shapes apart at
+            // once: a one-byte delta and two data bytes under running status, or the same
+            // with a status byte between.
+            const std::uint32_t word = LoadWord(p);
             std::uint32_t kind = runningKind;
-            std::uint32_t refused = runningRefused;
-            const std::uint32_t first = q[1];
-            if (first >= 0x80) {
-                kind = kStatusKinds[first >> 4];
+            std::uint32_t key = 0;
+            std::uint32_t velocity = 0;
+            if (((word | runningRefused) & kRunningShapeBits) == 0) [[likely]] {
+                tick += word & 0xFFu;
+                key = (word >> 8) & 0xFFu;
+                velocity = (word >> 16) & 0xFFu;
+                p += 3;
+            } else if ((word & kStatusShapeBits) == kStatusShape) {
+                const std::uint32_t status = (word >> 8) & 0xFFu;
+                kind = kStatusKinds[status >> 4];
                 if (kind == kRefused) {
                     break;
                 }
-                refused = 0;
-                ++q;
+                running = status;
+                runningKind = kind;
+                runningRefused = 0;
+                tick += word & 0xFFu;
+                key = (word >> 16) & 0xFFu;
+                velocity = word >> 24;
+                p += 4;
+            } else {
+                // A two-byte delta, or something for the careful road.
+                const std::uint8_t* q = p;
+                std::uint32_t delta = q[0];
+                if (delta >= 0x80) {
+                    if (q[1] >= 0x80) {
+                        break;  // three bytes or more
+                    }
+                    delta = ((delta & 0x7Fu) << 7) | q[1];
+                    ++q;  // now on the delta's last byte
+                }
+                std::uint32_t refused = runningRefused;
+                const std::uint32_t first = q[1];
+                if (first >= 0x80) {
+                    kind = kStatusKinds[first >> 4];
+                    if (kind == kRefused) {
+                        break;
+                    }
+                    refused = 0;
+                    ++q;
+                }
+                const std::uint32_t data = LoadDataBytes(q + 1);
+                if (((data | refused) & kDataHighBits) != 0) {
+                    break;
+                }
+                p = q + 3;
+                tick += delta;
+                running = first >= 0x80 ? first : running;
+                runningKind = kind;
+                runningRefused = 0;
+                key = data & 0xFFu;
+                velocity = data >> 8;
             }
-            const std::uint32_t data = LoadDataBytes(q + 1);
-            if (((data | refused) & kDataHighBits) != 0) {
-                break;
-            }
-            p = q + 3;
-            tick += delta;
-            running = first >= 0x80 ? first : running;
-            runningKind = kind;
-            runningRefused = 0;
-            apply(kind, data & 0xFFu, data >> 8);
+            apply(kind, key, velocity);
         }
         if (fullBurst && burst == 0) {
             continue;
