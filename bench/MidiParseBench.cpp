@@ -129,9 +129,28 @@ std::vector<std::uint8_t> RealisticSongOf(int notesPerTrack) {
     return file;
 }
 
+// Made once per size: a repetition of a benchmark would otherwise make it again.
+const std::vector<std::uint8_t>& CachedRealisticSong(int notesPerTrack) {
+    static std::map<int, std::vector<std::uint8_t>> songs;
+    auto [at, made] = songs.try_emplace(notesPerTrack);
+    if (made) {
+        at->second = RealisticSongOf(notesPerTrack);
+    }
+    return at->second;
+}
+
 const std::vector<std::uint8_t>& RealisticSong() {
-    static const std::vector<std::uint8_t> song = RealisticSongOf(kNotesPerTrack);
-    return song;
+    return CachedRealisticSong(kNotesPerTrack);
+}
+
+const std::vector<std::uint8_t>& CachedRealisticTrack(int notes) {
+    static std::map<int, std::vector<std::uint8_t>> tracks;
+    auto [at, made] = tracks.try_emplace(notes);
+    if (made) {
+        std::mt19937 random(2026);
+        at->second = RealisticTrack(random, true, notes);
+    }
+    return at->second;
 }
 
 const std::vector<std::uint8_t>& Song() {
@@ -163,7 +182,7 @@ BENCHMARK(BM_ParseNotesData)->ArgName("realistic")->Arg(0)->Arg(1)->Unit(benchma
 // The realistic song at sizes up to the most notes a song may have.
 void BM_ParseRealisticSong(benchmark::State& state) {
     const auto notesPerTrack = static_cast<int>(state.range(0) / 2);
-    const std::vector<std::uint8_t> bytes = RealisticSongOf(notesPerTrack);
+    const std::vector<std::uint8_t>& bytes = CachedRealisticSong(notesPerTrack);
     std::size_t notes = 0;
     for (auto _ : state) {
         MidiData data;
@@ -191,13 +210,11 @@ BENCHMARK(BM_ParseRealisticSong)
 // The note walk of one realistic track, without the song limits: up to ten million notes.
 // The whole-song figures at large sizes also hold the kernel's time to back a fresh list.
 void BM_TrackNotes(benchmark::State& state) {
-    std::mt19937 random(2026);
-    const std::vector<std::uint8_t> body =
-        RealisticTrack(random, true, static_cast<int>(state.range(0)));
+    const std::vector<std::uint8_t>& body = CachedRealisticTrack(static_cast<int>(state.range(0)));
     const float secondsPerTick = 0.5f / 480.0f;
-    // One list for every round, so its pages are the kernel's work once, not each time.
-    std::vector<vandor::keyfall::NoteData> out;
-    out.reserve(static_cast<std::size_t>(state.range(0)));
+    // One list for every round, its pages touched before the clock runs: they are the
+    // kernel's work, once, and not the walk's.
+    std::vector<vandor::keyfall::NoteData> out(static_cast<std::size_t>(state.range(0)));
     std::size_t notes = 0;
     for (auto _ : state) {
         out.clear();
