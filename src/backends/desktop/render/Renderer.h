@@ -63,20 +63,23 @@ class Renderer final : private StageCanvas {
         SDL_Texture* exact = nullptr;
     };
 
-    // The canvas the painter draws on.
-    void BeginFrame(const Viewport& viewport, engine::Color letterbox) override;
-    void PushClip(const PixelRect& clip) override;
-    void PopClip(const PixelRect& outer) override;
-    void FillRect(const PixelRect& rect, engine::Color bottom, engine::Color top, float radius,
-                  float alpha) override;
+    // The canvas the painter draws on. Pictures are textures:
+    PictureHandle MakePicture(const PixelImage& image, bool atItsSize) override;
+    void FreePicture(PictureHandle picture) override;
     void DrawPicture(const StagePicture& picture, const PixelRect& source, const PixelRect& target,
                      engine::Color tint) override;
-    void DrawDot(const PixelRect& rect, float alpha) override;
+    // text is the text cache's:
     float TextWidth(const std::string& text, float pixelSize, bool bold) override;
     void DrawText(const std::string& text, float pixelSize, bool bold, engine::Color color, float x,
                   float y, engine::TextAlign align) override;
-    PictureHandle MakePicture(const PixelImage& image, bool atItsSize) override;
-    void FreePicture(PictureHandle picture) override;
+    // shapes are tinted textures of white (or the draw colour, square and solid):
+    void FillRect(const PixelRect& rect, engine::Color bottom, engine::Color top, float radius,
+                  float alpha) override;
+    void DrawDot(const PixelRect& rect, float alpha) override;
+    // and the clip is the renderer's clip rectangle.
+    void BeginFrame(const Viewport& viewport, engine::Color letterbox) override;
+    void PushClip(const PixelRect& clip) override;
+    void PopClip(const PixelRect& outer) override;
 
     void DrawOverlays(std::span<const OverlayMessage> overlays, const Viewport& viewport,
                       float now);
