@@ -25,6 +25,11 @@ bool LooksLikePng(std::span<const std::uint8_t> bytes) {
            bytes[3] == 'G';
 }
 
+// A picture the backend could not make is none.
+std::optional<StagePicture> Made(const StagePicture& picture) {
+    return picture.handle != 0 ? std::optional<StagePicture>(picture) : std::nullopt;
+}
+
 }  // namespace
 
 SkinPictures::SkinPictures(const platform::Resources& resources, StageCanvas& canvas,
@@ -137,20 +142,20 @@ void SkinPictures::Free(StagePicture& picture) {
     }
 }
 
-const StagePicture* SkinPictures::Uploaded(Source& source) {
+std::optional<StagePicture> SkinPictures::Uploaded(Source& source) {
     if (!source.image) {
-        return nullptr;
+        return std::nullopt;
     }
     if (source.imageValue.handle == 0) {
         source.imageValue = Upload(*source.image, false);
     }
-    return source.imageValue.handle != 0 ? &source.imageValue : nullptr;
+    return Made(source.imageValue);
 }
 
-const StagePicture* SkinPictures::GetReceived(
+std::optional<StagePicture> SkinPictures::GetReceived(
     const std::string& name, const std::shared_ptr<const std::vector<std::uint8_t>>& bytes) {
     if (bytes == nullptr) {
-        return nullptr;
+        return std::nullopt;
     }
     Received& entry = received_[name];
     if (entry.bytes != bytes) {
@@ -164,10 +169,10 @@ const StagePicture* SkinPictures::GetReceived(
     return Uploaded(*entry.source);
 }
 
-const StagePicture* SkinPictures::Get(const std::string& image, int width, int height,
-                                      engine::Vec2 unitSize) {
+std::optional<StagePicture> SkinPictures::Get(const std::string& image, int width, int height,
+                                              engine::Vec2 unitSize) {
     if (width <= 0 || height <= 0 || width > kLargest || height > kLargest) {
-        return nullptr;
+        return std::nullopt;
     }
     Named& named = Resolve(image);
     if (named.shape == nullptr) {
@@ -192,7 +197,7 @@ const StagePicture* SkinPictures::Get(const std::string& image, int width, int h
         if (sized.width == width && sized.rasterHeight == rasterHeight &&
             sized.pixelsPerUnit == ppuKey) {
             sized.lastUsed = frame_;
-            return sized.value.handle != 0 ? &sized.value : nullptr;
+            return Made(sized.value);
         }
     }
     // Unsliced, it is drawn at the size it is made for.
@@ -202,7 +207,7 @@ const StagePicture* SkinPictures::Get(const std::string& image, int width, int h
     sized.value.capBottom = capBottom;
     sized.value.capTop = capTop;
     named.sizes.push_back(sized);
-    return named.sizes.back().value.handle != 0 ? &named.sizes.back().value : nullptr;
+    return Made(sized.value);
 }
 
 void SkinPictures::EndFrame() {

@@ -36,11 +36,12 @@ class SkinPictures {
 
     // The picture for `image` shown at width x height pixels, for a sprite of `unitSize`
     // units; nothing when the name resolves to no picture.
-    const StagePicture* Get(const std::string& image, int width, int height, engine::Vec2 unitSize);
+    std::optional<StagePicture> Get(const std::string& image, int width, int height,
+                                    engine::Vec2 unitSize);
     // A PNG received while the game runs, decoded once per byte buffer; nothing when the
     // bytes are no readable PNG (logged once).
-    const StagePicture* GetReceived(const std::string& name,
-                                    const std::shared_ptr<const std::vector<std::uint8_t>>& bytes);
+    std::optional<StagePicture> GetReceived(
+        const std::string& name, const std::shared_ptr<const std::vector<std::uint8_t>>& bytes);
     // The description a resource holds, when it is one.
     const SkinDescription* Description(std::string_view resource);
     // The description behind an image name ("Name#part" names the description "Name").
@@ -72,7 +73,7 @@ class SkinPictures {
     Named& Resolve(const std::string& image);
     std::unique_ptr<Source> Decode(std::string_view name, std::span<const std::uint8_t> bytes,
                                    bool received);
-    const StagePicture* Uploaded(Source& source);
+    std::optional<StagePicture> Uploaded(Source& source);
     StagePicture Upload(const PixelImage& image, bool atItsSize);
     void Free(StagePicture& picture);
 

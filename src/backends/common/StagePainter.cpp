@@ -206,14 +206,14 @@ void StagePainter::DrawSprite(const engine::SpriteVisual& sprite, const Placemen
         return;
     }
     if (sprite.received != nullptr) {
-        if (const StagePicture* picture = pictures_.GetReceived(sprite.image, sprite.received)) {
+        if (const auto picture = pictures_.GetReceived(sprite.image, sprite.received)) {
             DrawPicture(*picture, rect, tint);
             return;
         }
     } else if (!sprite.image.empty()) {
         const int width = std::max(1, static_cast<int>(std::lround(rect.w)));
         const int height = std::max(1, static_cast<int>(std::lround(rect.h)));
-        if (const StagePicture* picture = pictures_.Get(sprite.image, width, height, sprite.size)) {
+        if (const auto picture = pictures_.Get(sprite.image, width, height, sprite.size)) {
             // The sprite's colour tints the picture: white shows it as drawn.
             DrawPicture(*picture, rect, tint);
             return;
@@ -301,10 +301,10 @@ void StagePainter::DrawParticles(const engine::ParticleEmitter& emitter, const P
             continue;
         }
         const int px = std::max(1, static_cast<int>(std::lround(rect.w)));
-        const StagePicture* picture = description != nullptr
-                                          ? pictures_.Get(emitter.Image(), px, px, {p.size, p.size})
-                                          : nullptr;
-        if (picture != nullptr) {
+        const auto picture = description != nullptr
+                                 ? pictures_.Get(emitter.Image(), px, px, {p.size, p.size})
+                                 : std::nullopt;
+        if (picture) {
             DrawPicture(*picture, rect, Color{1.0f, 1.0f, 1.0f, alpha});
         } else {
             canvas_.DrawDot(rect, alpha);

@@ -113,15 +113,34 @@ void Renderer::DrawFrame(const engine::Stage& stage, const Viewport& viewport,
 
 void Renderer::BeginFrame(const Viewport& viewport, Color letterbox) {
     viewport_ = viewport;
-    SDL_RenderSetClipRect(&renderer_, nullptr);
-    const SDL_Color c = ToSdl(letterbox);
-    SDL_SetRenderDrawColor(&renderer_, c.r, c.g, c.b, 255);
-    SDL_RenderClear(&renderer_);
+    letterbox_ = ToSdl(letterbox);
+    clearPending_ = true;
     const SDL_Rect clip{viewport.x, viewport.y, viewport.width, viewport.height};
     SDL_RenderSetClipRect(&renderer_, &clip);
 }
 
+void Renderer::Clear(const SDL_FRect* opaqueCover) {
+    if (!clearPending_) {
+        return;
+    }
+    clearPending_ = false;
+    // The board's backdrop covers the whole window: clearing under it first would fill
+    // every pixel twice.
+    int width = 0;
+    int height = 0;
+    if (opaqueCover != nullptr && SDL_GetRendererOutputSize(&renderer_, &width, &height) == 0 &&
+        opaqueCover->x <= 0.0f && opaqueCover->y <= 0.0f &&
+        opaqueCover->x + opaqueCover->w >= static_cast<float>(width) &&
+        opaqueCover->y + opaqueCover->h >= static_cast<float>(height)) {
+        return;
+    }
+    // A clear fills the whole window, clip or not.
+    SDL_SetRenderDrawColor(&renderer_, letterbox_.r, letterbox_.g, letterbox_.b, 255);
+    SDL_RenderClear(&renderer_);
+}
+
 void Renderer::EndFrame() {
+    Clear(nullptr);  // a frame that drew nothing still shows the letterbox
     SDL_RenderSetClipRect(&renderer_, nullptr);
     text_.EndFrame();
     ++frame_;
@@ -183,6 +202,7 @@ SDL_Texture* Renderer::Texture(const PixelImage& image, bool nearest) {
 }
 
 void Renderer::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& target) {
+    Clear(nullptr);
     SDL_RenderCopyF(&renderer_, texture, source, &target);
     ++drawCalls_;
 }
@@ -230,6 +250,7 @@ void Renderer::FillSolid(const PixelRect& rect, Color color, float radius) {
         return;
     }
     if (r < 1.0f) {
+        Clear(nullptr);
         SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(&renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(&renderer_, &box);

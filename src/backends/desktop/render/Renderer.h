@@ -92,6 +92,9 @@ class Renderer final : private StageCanvas {
     SDL_Texture* DotTexture();
     bool Visible(const SDL_FRect& rect) const;
     void EndFrame();
+    // The letterbox clear waits for the first drawing: skipped when that is an opaque
+    // picture over the whole window.
+    void Clear(const SDL_FRect* opaqueCover);
 
     SDL_Renderer& renderer_;
     std::unordered_map<PictureHandle, Picture> pictures_;
@@ -103,6 +106,8 @@ class Renderer final : private StageCanvas {
     std::unordered_map<GradientKey, Gradient, GradientHash> gradients_;
     SDL_Texture* dot_ = nullptr;
     Viewport viewport_;
+    SDL_Color letterbox_{};
+    bool clearPending_ = false;
     float dt_ = 0.0f;
     int frame_ = 0;
     int drawCalls_ = 0;
