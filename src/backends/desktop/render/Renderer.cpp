@@ -222,11 +222,15 @@ void Renderer::DrawPicture(const StagePicture& picture, const PixelRect& source,
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
     // A full-screen backdrop is opaque: copying it is much cheaper than blending.
-    SDL_SetTextureBlendMode(
-        texture, picture.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const bool opaque = picture.opaque && c.a == 255;
+    SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const SDL_Rect from{static_cast<int>(source.x), static_cast<int>(source.y),
                         static_cast<int>(source.w), static_cast<int>(source.h)};
-    Copy(texture, &from, ToSdl(target));
+    const SDL_FRect to = ToSdl(target);
+    const bool all =
+        from.x == 0 && from.y == 0 && from.w == picture.width && from.h == picture.height;
+    Clear(opaque && all ? &to : nullptr);
+    Copy(texture, &from, to);
 }
 
 void Renderer::FillRect(const PixelRect& rect, Color bottom, Color top, float radius, float alpha) {
