@@ -15,7 +15,7 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
-#include "authoring/MidiImporter.h"
+#include "SongInput.h"
 #include "authoring/PlayableSongFile.h"
 #include "backends/common/DiskFileSystem.h"
 #include "backends/common/UserDataFolder.h"
@@ -87,27 +87,15 @@ void RunAddSong(const AddSongOptions& options) {
     const std::string folder =
         options.dataFolder.empty() ? backends::UserDataFolder() : options.dataFolder;
     const auto bytes = ReadInput(kCommand, options.songPath);
-    const std::string file = std::filesystem::path(options.songPath).filename().string();
-    keyfall::authoring::PlayableSongFile playable;
-    try {
-        playable = keyfall::authoring::MakePlayable(bytes, options.tickPerTile, file);
-    } catch (const keyfall::authoring::ImportError& error) {
-        Fail(kCommand, options.songPath +
-                           " is not a playable song: not a two-track song, and it cannot be "
-                           "imported: " +
-                           error.what());
-    }
+    const keyfall::authoring::PlayableSongFile playable =
+        MakePlayableSong(kCommand, options.songPath, bytes, options.tickPerTile);
     if (!playable.choice.empty()) {
         std::cout << playable.choice << "\n";
     }
-    keyfall::simulation::SongFromMidi song;
-    try {
-        keyfall::SongFileSettings settings;
-        settings.tickPerTile = playable.tickPerTile;
-        song = keyfall::simulation::ConvertSongFile(playable.bytes, settings);
-    } catch (const keyfall::simulation::BundleError& error) {
-        Fail(kCommand, options.songPath + " is not a playable song: " + error.what());
-    }
+    keyfall::SongFileSettings settings;
+    settings.tickPerTile = playable.tickPerTile;
+    const keyfall::simulation::SongFromMidi song =
+        ConvertSong(kCommand, options.songPath, playable.bytes, settings);
     if (song.bundle.titledata.empty()) {
         Fail(kCommand, options.songPath + " is not a playable song: it has no tiles");
     }

@@ -15,8 +15,12 @@ namespace vandor::cli {
 
 namespace fs = std::filesystem;
 
-void Fail(std::string_view command, const std::string& message, int code) {
+void Say(std::string_view command, const std::string& message) {
     std::cerr << "keyfall-cli " << command << ": " << message << "\n";
+}
+
+void Fail(std::string_view command, const std::string& message, int code) {
+    Say(command, message);
     throw CLI::RuntimeError(code);
 }
 

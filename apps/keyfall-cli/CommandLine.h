@@ -19,7 +19,9 @@ namespace vandor::cli {
 inline constexpr int kExitFileProblem = 1;  // a file cannot be read, used or written
 inline constexpr int kExitUsage = 2;        // the command line itself is wrong
 
-// Prints "keyfall-cli <command>: <message>" on standard error and ends the command.
+// Prints "keyfall-cli <command>: <message>" on standard error; the command goes on.
+void Say(std::string_view command, const std::string& message);
+// The same, and ends the command.
 [[noreturn]] void Fail(std::string_view command, const std::string& message,
                        int code = kExitFileProblem);
 

@@ -14,6 +14,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "CommandLine.h"
 #include "Commands.h"
 #include "backends/common/DiskFileSystem.h"
 #include "backends/common/UserDataFolder.h"
@@ -39,8 +40,7 @@ struct DataOptions {
 };
 
 [[noreturn]] void Fail(const std::string& message) {
-    std::cerr << "keyfall-cli data: " << message << "\n";
-    throw CLI::RuntimeError(1);
+    cli::Fail("data", message);
 }
 
 std::string ReadPasswordFile(const std::string& path) {

@@ -10,61 +10,13 @@
 
 #include "CommandLine.h"
 #include "engine/core/Log.h"
-#include "records/RecordJson.h"
 #include "simulation/WholeGameDriver.h"
+#include "simulation/WholeGameSummary.h"
 
 namespace vandor::cli {
-
 namespace {
 
 namespace sim = keyfall::simulation;
-
-// The --json object's parts, in the order the keys are written.
-struct RunLine {
-    std::string song;
-    int score = 0;
-    int stars = 0;
-    std::string result;
-};
-
-struct GameLine {
-    std::vector<std::string> screens;
-    std::vector<RunLine> runs;
-    std::vector<std::string> unlocked;
-    int diamonds = 0;
-    int lives = 0;
-    int totalStars = 0;
-    std::vector<std::string> analytics;
-};
-
-}  // namespace
-}  // namespace vandor::cli
-
-template <>
-struct vandor::keyfall::RecordFields<vandor::cli::RunLine> {
-    static void List(auto& run, auto& visit) {
-        visit("song", run.song);
-        visit("score", run.score);
-        visit("stars", run.stars);
-        visit("result", run.result);
-    }
-};
-
-template <>
-struct vandor::keyfall::RecordFields<vandor::cli::GameLine> {
-    static void List(auto& game, auto& visit) {
-        visit("screens", game.screens);
-        visit("runs", game.runs);
-        visit("unlocked", game.unlocked);
-        visit("diamonds", game.diamonds);
-        visit("lives", game.lives);
-        visit("totalStars", game.totalStars);
-        visit("analytics", game.analytics);
-    }
-};
-
-namespace vandor::cli {
-namespace {
 
 constexpr std::string_view kCommand = "simulate";
 
@@ -74,16 +26,6 @@ std::string Joined(const std::vector<std::string>& names) {
         joined += (joined.empty() ? "" : ", ") + name;
     }
     return joined.empty() ? "none" : joined;
-}
-
-void PrintJson(const sim::WholeGameReport& report) {
-    GameLine line{report.screens,  {},           report.unlocked,
-                  report.diamonds, report.lives, report.totalStars,
-                  report.analytics};
-    for (const sim::WholeGameRun& run : report.runs) {
-        line.runs.push_back({run.song, run.score, run.stars, run.result});
-    }
-    std::cout << keyfall::WriteRecord(line) << "\n";
 }
 
 void PrintText(const FromStartOptions& options, const sim::WholeGameReport& report) {
@@ -128,7 +70,7 @@ void RunFromStart(const FromStartOptions& options) {
     sim::WholeGameOptions game;
     const auto bot = sim::ParseBotKind(options.bot);
     if (!bot) {
-        Fail(kCommand, "unknown bot '" + options.bot + "' (perfect, random or sloppy)", kExitUsage);
+        Fail(kCommand, sim::UnknownBotMessage(options.bot), kExitUsage);
     }
     const auto answer = sim::ParseContinueAnswer(options.continueAnswer);
     if (!answer) {
@@ -160,7 +102,7 @@ void RunFromStart(const FromStartOptions& options) {
             Fail(kCommand, report.error + "; screens so far: " + Joined(report.screens));
     }
     if (options.json) {
-        PrintJson(report);
+        std::cout << sim::WholeGameJson(report) << "\n";
     } else {
         PrintText(options, report);
     }

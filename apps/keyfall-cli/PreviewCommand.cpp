@@ -12,8 +12,8 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "SongInput.h"
 #include "SongPreview.h"
-#include "authoring/MidiImporter.h"
 #include "authoring/PlayableSongFile.h"
 #include "engine/core/Log.h"
 #include "gameplay/rules/RunSpeed.h"
@@ -47,28 +47,16 @@ bool WritePng(const std::string& path, const PreviewImage& image) {
 void RunPreview(const PreviewOptions& options) {
     engine::Log::SetConsoleEnabled(false);
     const auto bytes = ReadInput(kCommand, options.songPath);
-    const std::string name = std::filesystem::path(options.songPath).filename().string();
-    keyfall::authoring::PlayableSongFile playable;
-    try {
-        playable = keyfall::authoring::MakePlayable(bytes, options.tickPerTile, name);
-    } catch (const keyfall::authoring::ImportError& error) {
-        Fail(kCommand, options.songPath +
-                           " is not a playable song: not a two-track song, and it cannot be "
-                           "imported: " +
-                           error.what());
-    }
+    const keyfall::authoring::PlayableSongFile playable =
+        MakePlayableSong(kCommand, options.songPath, bytes, options.tickPerTile);
     if (!playable.choice.empty()) {
-        std::cerr << "keyfall-cli preview: " << playable.choice << "\n";
+        Say(kCommand, playable.choice);
     }
-    keyfall::simulation::SongFromMidi song;
-    try {
-        keyfall::SongFileSettings settings;
-        settings.tickPerTile = playable.tickPerTile;
-        settings.maxBPM = options.maxBpm;
-        song = keyfall::simulation::ConvertSongFile(playable.bytes, settings);
-    } catch (const keyfall::simulation::BundleError& error) {
-        Fail(kCommand, options.songPath + " is not a playable song: " + error.what());
-    }
+    keyfall::SongFileSettings settings;
+    settings.tickPerTile = playable.tickPerTile;
+    settings.maxBPM = options.maxBpm;
+    const keyfall::simulation::SongFromMidi song =
+        ConvertSong(kCommand, options.songPath, playable.bytes, settings);
     if (song.bundle.titledata.empty()) {
         Fail(kCommand, options.songPath + " is not a playable song: it has no tiles at tick " +
                            "per tile " + std::to_string(playable.tickPerTile));

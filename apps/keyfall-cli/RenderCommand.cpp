@@ -14,6 +14,7 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "SongInput.h"
 #include "backends/headless/HeadlessHost.h"
 #include "engine/audio/AudioFormat.h"
 #include "engine/audio/WavFile.h"
@@ -74,15 +75,11 @@ void RunRender(const RenderOptions& options) {
         Fail(kCommand, "no song file given", kExitUsage);
     }
     const auto bytes = ReadSongInput(kCommand, options.songPath);
-    keyfall::SongTileData bundle;
-    try {
-        keyfall::SongFileSettings song;
-        song.name = std::filesystem::path(options.songPath).stem().string();
-        song.tickPerTile = options.tickPerTile;
-        bundle = sim::BundleFromMidi(bytes, song);
-    } catch (const sim::BundleError& error) {
-        Fail(kCommand, options.songPath + " is not a playable song: " + error.what());
-    }
+    keyfall::SongFileSettings song;
+    song.name = std::filesystem::path(options.songPath).stem().string();
+    song.tickPerTile = options.tickPerTile;
+    const keyfall::SongTileData bundle =
+        ConvertSong(kCommand, options.songPath, bytes, song).bundle;
     // Before the run, so a bad target fails at once; after the song, so a mistake makes nothing.
     PrepareOutput(kCommand, options.outputPath);
 
@@ -142,8 +139,7 @@ void AddRenderCommand(CLI::App& app) {
                                            "like as a WAV file: every tile's notes at the "
                                            "time the tile is tapped, through the game's note "
                                            "player and mixer with the packaged piano samples.");
-    command->add_option("song", options->songPath,
-                        "Standard MIDI File: track 0 accompaniment, track 1 tiles");
+    AddSongFileArgument(*command, options->songPath);
     command->add_option("--tick-per-tile", options->tickPerTile, "MIDI ticks of one normal tile")
         ->required()
         ->check(PositiveWholeNumber());

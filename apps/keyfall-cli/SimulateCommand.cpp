@@ -15,7 +15,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "FromStart.h"
-#include "authoring/MidiImporter.h"
+#include "SongInput.h"
 #include "authoring/PlayableSongFile.h"
 #include "backends/headless/HeadlessHost.h"
 #include "engine/core/Log.h"
@@ -24,7 +24,7 @@
 #include "loading/SaveBinarySongDataSystem.h"
 #include "loading/SongLimits.h"
 #include "records/RecordJson.h"
-#include "simulation/BundleFromMidi.h"
+#include "simulation/RunReport.h"
 #include "simulation/Simulation.h"
 
 namespace vandor::cli {
@@ -55,37 +55,6 @@ struct SimulateOptions {
     std::string judgementsPath;
 };
 
-// The --json line. Its times are floats, so they print as the game holds them (87.92107,
-// not 87.92107391...).
-struct RunReport {
-    int score = 0;
-    int stars = 0;
-    int tilesPlayed = 0;
-    int continuesUsed = 0;
-    std::string result;
-    float seconds = 0.0f;
-    float finalSpeed = 0.0f;
-};
-
-}  // namespace
-}  // namespace vandor::cli
-
-template <>
-struct vandor::keyfall::RecordFields<vandor::cli::RunReport> {
-    static void List(auto& report, auto& visit) {
-        visit("score", report.score);
-        visit("stars", report.stars);
-        visit("tilesPlayed", report.tilesPlayed);
-        visit("continuesUsed", report.continuesUsed);
-        visit("result", report.result);
-        visit("seconds", report.seconds);
-        visit("finalSpeed", report.finalSpeed);
-    }
-};
-
-namespace vandor::cli {
-namespace {
-
 constexpr std::string_view kCommand = "simulate";
 
 [[noreturn]] void Fail(const std::string& message, int code = kExitFileProblem) {
@@ -111,28 +80,16 @@ keyfall::SongTileData LoadSong(const SimulateOptions& options) {
         return std::move(*bundle);
     }
     const auto bytes = ReadSongInput(kCommand, options.songPath);
-    keyfall::authoring::PlayableSongFile playable;
-    try {
-        playable = keyfall::authoring::MakePlayable(
-            bytes, options.tickPerTile,
-            std::filesystem::path(options.songPath).filename().string());
-    } catch (const keyfall::authoring::ImportError& error) {
-        Fail(options.songPath +
-             " is not a playable song: not a two-track song, and it cannot be imported: " +
-             error.what());
-    }
+    const keyfall::authoring::PlayableSongFile playable =
+        MakePlayableSong(kCommand, options.songPath, bytes, options.tickPerTile);
     if (!playable.choice.empty()) {
-        std::cerr << "keyfall-cli simulate: " << playable.choice << "\n";
+        Say(kCommand, playable.choice);
     }
-    try {
-        keyfall::SongFileSettings song;
-        song.name = std::filesystem::path(options.songPath).stem().string();
-        song.tickPerTile = playable.tickPerTile;
-        song.maxBPM = options.maxBpm;
-        return sim::BundleFromMidi(playable.bytes, song);
-    } catch (const sim::BundleError& error) {
-        Fail(options.songPath + " is not a playable song: " + error.what());
-    }
+    keyfall::SongFileSettings song;
+    song.name = std::filesystem::path(options.songPath).stem().string();
+    song.tickPerTile = playable.tickPerTile;
+    song.maxBPM = options.maxBpm;
+    return ConvertSong(kCommand, options.songPath, playable.bytes, song).bundle;
 }
 
 // Plays a replay file: its song (unless the command line names one), its
@@ -186,20 +143,10 @@ void NameSources(const SimulateOptions& options, keyfall::Replay& replay) {
     replay.settings.config = absolute(options.configPath);
 }
 
-const char* ResultName(const sim::SimulationResult& result) {
-    if (result.timedOut) {
-        return "timeout";
-    }
-    return result.won ? "win" : "gameover";
-}
-
 void Print(const SimulateOptions& options, const keyfall::SongTileData& bundle,
            const sim::SimulationResult& result) {
     if (options.json) {
-        const RunReport report{result.score,         result.stars,       result.tilesPlayed,
-                               result.continuesUsed, ResultName(result), result.seconds,
-                               result.finalSpeed};
-        std::cout << keyfall::WriteRecord(report) << "\n";
+        std::cout << sim::RunReportJson(result) << "\n";
         return;
     }
     const std::string name = bundle.songDataModel ? bundle.songDataModel->name : std::string{};
@@ -270,7 +217,7 @@ void RunSimulate(SimulateOptions options) {
     const auto bot = replay ? std::optional<sim::BotKind>(sim::BotKind::Perfect)
                             : sim::ParseBotKind(options.bot);
     if (!bot) {
-        Fail("unknown bot '" + options.bot + "' (perfect, random or sloppy)", kExitUsage);
+        Fail(sim::UnknownBotMessage(options.bot), kExitUsage);
     }
     engine::Log::SetConsoleEnabled(options.verbose && !options.json);
     backends::headless::HeadlessHost::Options hostOptions;
@@ -376,8 +323,7 @@ void AddSimulateCommand(CLI::App& app) {
         "simulate",
         "Play one whole run of a song with a simulated player (perfect, random or sloppy) on the "
         "real board, without a window, and print how it went.");
-    command->add_option("song", options->songPath,
-                        "Standard MIDI File: track 0 accompaniment, track 1 tiles");
+    AddSongFileArgument(*command, options->songPath);
     command
         ->add_option("--tick-per-tile", options->tickPerTile,
                      "MIDI ticks of one normal tile of a two-track song file (default: a quarter "

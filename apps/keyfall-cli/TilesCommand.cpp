@@ -15,6 +15,7 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "SongInput.h"
 #include "backends/common/DiskFileSystem.h"
 #include "data/game/StoreTable.h"
 #include "engine/core/Log.h"
@@ -179,12 +180,8 @@ void RunTiles(TilesOptions options) {
     settings.maxBPM = options.maxBPM.value_or(0.0f);  // 0: from the file's own tempo
 
     // Parsed, sorted by start as a match does, and made into tiles the way a match would.
-    keyfall::simulation::SongFromMidi song;
-    try {
-        song = keyfall::simulation::ConvertSongFile(bytes, settings);
-    } catch (const keyfall::simulation::BundleError& error) {
-        Fail(kCommand, options.songPath + " is not a playable song: " + error.what());
-    }
+    const keyfall::simulation::SongFromMidi song =
+        ConvertSong(kCommand, options.songPath, bytes, settings);
     if (!options.output.empty() && options.output != "-") {
         PrepareOutput(kCommand, options.output);
     }
@@ -205,8 +202,7 @@ void AddTilesCommand(CLI::App& app) {
         "tiles",
         "Turn a song file into its tile list: print a summary and, with -o, write the packaged "
         "tile bundle (the JSON the game loads as songs/<storeID>).");
-    command->add_option("song", options->songPath,
-                        "Standard MIDI File: track 0 accompaniment, track 1 tiles");
+    AddSongFileArgument(*command, options->songPath);
     command->add_option("--tick-per-tile", options->tickPerTile, "MIDI ticks of one normal tile")
         ->check(PositiveWholeNumber());
     command->add_option("--catalogue", options->catalogue,

@@ -8,41 +8,10 @@
 #include "backends/headless/HeadlessHost.h"
 #include "data/PackagedConfig.h"
 #include "loading/SaveBinarySongDataSystem.h"
-#include "records/RecordJson.h"
+#include "simulation/RunReport.h"
 #include "simulation/Simulation.h"
 
 namespace vandor::keyfall::web {
-namespace {
-
-// What `keyfall-cli simulate --json` prints, key for key.
-struct RunReport {
-    int score = 0;
-    int stars = 0;
-    int tilesPlayed = 0;
-    int continuesUsed = 0;
-    std::string result;
-    float seconds = 0.0f;
-    float finalSpeed = 0.0f;
-};
-
-}  // namespace
-}  // namespace vandor::keyfall::web
-
-template <>
-struct vandor::keyfall::RecordFields<vandor::keyfall::web::RunReport> {
-    static void List(auto& report, auto& visit) {
-        visit("score", report.score);
-        visit("stars", report.stars);
-        visit("tilesPlayed", report.tilesPlayed);
-        visit("continuesUsed", report.continuesUsed);
-        visit("result", report.result);
-        visit("seconds", report.seconds);
-        visit("finalSpeed", report.finalSpeed);
-    }
-};
-
-namespace vandor::keyfall::web {
-
 namespace {
 
 namespace sim = simulation;
@@ -63,7 +32,7 @@ std::string RunPageSimulation(const std::map<std::string, std::string>& query) {
     const std::string storeId = Value(query, "simulate", "");
     const auto bot = sim::ParseBotKind(Value(query, "bot", "perfect"));
     if (!bot) {
-        return Failure("unknown bot '" + Value(query, "bot", "") + "' (perfect, random or sloppy)");
+        return Failure(sim::UnknownBotMessage(Value(query, "bot", "")));
     }
     std::uint32_t seed = 1;
     const std::string seedText = Value(query, "seed", "1");
@@ -84,16 +53,7 @@ std::string RunPageSimulation(const std::map<std::string, std::string>& query) {
     if (!result.error.empty()) {
         return Failure("the song cannot be played: " + result.error);
     }
-    const RunReport report{result.score,
-                           result.stars,
-                           result.tilesPlayed,
-                           result.continuesUsed,
-                           result.timedOut ? "timeout"
-                           : result.won    ? "win"
-                                           : "gameover",
-                           result.seconds,
-                           result.finalSpeed};
-    return WriteRecord(report);
+    return sim::RunReportJson(result);
 }
 
 }  // namespace vandor::keyfall::web

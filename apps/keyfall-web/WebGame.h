@@ -1,20 +1,10 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "backends/web/WebHost.h"
-#include "engine/core/Event.h"
-
-namespace vandor::engine {
-class ScreenStack;
-}
-
-namespace vandor::keyfall {
-class KeyfallGame;
-class MainGameSceneController;
-}  // namespace vandor::keyfall
+#include "core/startup/WindowedGame.h"
 
 namespace vandor::keyfall::web {
 
@@ -31,21 +21,17 @@ class WebGame {
     // Where a finger would tap next on the board, in the page's CSS pixels from the
     // canvas's corner: the start tile, else the lowest unplayed tile; none without a run.
     std::optional<engine::Vec2> NextTapOnPage() const;
+    // For scripted pages: the scene of this name as a popup; false when there is none.
+    bool OpenPopup(const std::string& scene) { return game_.OpenPopup(scene); }
     // The run as a line of JSON for scripted pages: the top scene, the board's state and
-    // its judgements so far.
+    // its judgements so far, the game's language and the focused text field's text (null
+    // without one).
     std::string RunState() const;
 
   private:
-    MainGameSceneController* RunOnTop() const;
-    void OnBackground(bool background);
-
     backends::web::WebHost& host_;
     engine::GameContext& context_;
-    std::unique_ptr<KeyfallGame> game_;
-    engine::ScreenStack& stack_;
-    engine::EventToken lifecycleToken_ = engine::EventToken::None;
-    engine::EventToken focusToken_ = engine::EventToken::None;
-    bool pausedRun_ = false;
+    WindowedGame game_;
 };
 
 }  // namespace vandor::keyfall::web

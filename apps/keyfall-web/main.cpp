@@ -95,6 +95,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* keyfall_run_state() {
     return text.c_str();
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE int keyfall_open_popup(const char* scene) {
+    Page& page = ThePage();
+    return page.game && scene != nullptr && page.game->OpenPopup(scene) ? 1 : 0;
+}
+
 namespace {
 
 double Percentile(std::vector<double> sorted, double percentile) {

@@ -1,21 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "backends/desktop/DesktopHost.h"
-#include "engine/core/Event.h"
-
-namespace vandor::engine {
-class ScreenStack;
-}
-
-namespace vandor::keyfall {
-class KeyfallGame;
-class MainGameSceneController;
-}  // namespace vandor::keyfall
+#include "core/startup/WindowedGame.h"
 
 namespace vandor::keyfall::desktop {
 
@@ -38,20 +28,12 @@ class WholeGame {
     void OpenPromotion();
 
   private:
-    // The game screen when it is the top scene with its board set up: the keys play it.
-    MainGameSceneController* RunOnTop();
-    void OnBackground(bool background);
     // The next of the configuration's promotions, in turn; none when it has none.
     std::optional<backends::desktop::HousePromotion> NextPromotion();
 
     backends::desktop::DesktopHost& host_;
     engine::GameContext& context_;
-    std::unique_ptr<KeyfallGame> game_;
-    engine::ScreenStack& stack_;
-    engine::EventToken lifecycleToken_ = engine::EventToken::None;
-    engine::EventToken focusToken_ = engine::EventToken::None;
-    // The window's pause stopped a moving run; its return resumes it.
-    bool pausedRun_ = false;
+    WindowedGame game_;
     std::size_t nextPromotion_ = 0;
 };
 

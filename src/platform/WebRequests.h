@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,39 @@ inline std::string FileUrlFromPath(std::string_view path) {
         }
     }
     return url;
+}
+
+// Percent escapes ("%20") decoded; one that is not two hex digits stays as written. In
+// a query ("a+b=c") a plus is a space: plusIsSpace.
+inline std::string PercentDecoded(std::string_view text, bool plusIsSpace = false) {
+    const auto hex = [](char c) {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 &&
+            hex(text[i + 2]) >= 0) {
+            out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+        } else {
+            out += plusIsSpace && text[i] == '+' ? ' ' : text[i];
+        }
+    }
+    return out;
+}
+
+// The path a "file://" URL names, percent-decoded (FileUrlFromPath read back); none for
+// other URLs.
+inline std::optional<std::string> PathFromFileUrl(std::string_view url) {
+    constexpr std::string_view kScheme = "file://";
+    if (!url.starts_with(kScheme)) {
+        return std::nullopt;
+    }
+    return PercentDecoded(url.substr(kScheme.size()));
 }
 
 }  // namespace vandor::platform

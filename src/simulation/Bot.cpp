@@ -48,6 +48,10 @@ std::string_view BotKindName(BotKind kind) {
     return "perfect";
 }
 
+std::string UnknownBotMessage(std::string_view name) {
+    return "unknown bot '" + std::string(name) + "' (perfect, random or sloppy)";
+}
+
 Bot::Bot(BotKind kind, std::uint32_t seed) : kind_(kind), random_(seed) {}
 
 float Bot::Uniform(float low, float high) {

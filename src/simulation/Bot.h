@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,8 @@ enum class BotKind { Perfect, Random, Sloppy };
 
 std::optional<BotKind> ParseBotKind(std::string_view name);
 std::string_view BotKindName(BotKind kind);
+// What to say of a name ParseBotKind does not know: it and the names it does.
+std::string UnknownBotMessage(std::string_view name);
 
 // A player that looks at the board and touches the screen: each frame it
 // reads where the tiles are, turns board positions into screen pixels through

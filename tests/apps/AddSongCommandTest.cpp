@@ -44,7 +44,7 @@ TEST_F(AddSongCommandTest, TheGameListsAndPlaysTheAddedSong) {
               std::string::npos)
         << added.out;
     EXPECT_TRUE(fs::is_regular_file(data() / "player_songs" / "player_my_tune.mid"));
-    const std::string table = ReadText(Catalogue());
+    const std::string table = ReadBytes(Catalogue());
     EXPECT_NE(table.find("\n100001,My Tune,A. Player,player:player_my_tune.mid,1,player_my_tune,"
                          "0,0,"),
               std::string::npos)
@@ -52,7 +52,7 @@ TEST_F(AddSongCommandTest, TheGameListsAndPlaysTheAddedSong) {
 
     // The same name again is a second song, not a replacement.
     ASSERT_EQ(Add(song, "--name \"My Tune\"").exitCode, 0);
-    EXPECT_NE(ReadText(Catalogue()).find("\n100002,My Tune,Me,player:player_my_tune_2.mid,"),
+    EXPECT_NE(ReadBytes(Catalogue()).find("\n100002,My Tune,Me,player:player_my_tune_2.mid,"),
               std::string::npos);
 
     // From the game's start: the home screen has the row, the run goes through the
@@ -100,7 +100,7 @@ TEST_F(AddSongCommandTest, ACatalogueThatDoesNotReadIsLeftAsItIs) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("does not read as a song list; it is left as it is"), std::string::npos)
         << run.err;
-    EXPECT_EQ(ReadText(Catalogue()), damaged);
+    EXPECT_EQ(ReadBytes(Catalogue()), damaged);
     EXPECT_FALSE(fs::exists(data() / "player_songs" / "player_x.mid"));
 }
 

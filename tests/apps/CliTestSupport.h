@@ -7,13 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iomanip>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "FileBytes.h"
 
 namespace vandor::cli {
 
@@ -23,12 +24,7 @@ struct ToolRun {
     std::string err;
 };
 
-inline std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using tests::ReadBytes;
 
 // A path as one shell word.
 inline std::string Quoted(const std::filesystem::path& path) {
@@ -56,16 +52,21 @@ struct CliFixture : ::testing::Test {
 
     // keyfall-cli <arguments>, as typed in a shell; output kept apart from errors.
     ToolRun RunCli(const std::string& arguments) {
-        const std::filesystem::path out = folder / "stdout.txt";
-        const std::filesystem::path err = folder / "stderr.txt";
-        std::ostringstream command;
-        command << std::quoted(KEYFALL_CLI_PATH) << " " << arguments << " > " << out << " 2> "
-                << err;
+        return RunTool(Quoted(KEYFALL_CLI_PATH), arguments);
+    }
+
+    // `tool` is a shell command ("node web.js"); its output goes to `name`.out and .err.
+    ToolRun RunTool(const std::string& tool, const std::string& arguments,
+                    const std::string& name = "std") {
+        const std::filesystem::path out = folder / (name + ".out");
+        const std::filesystem::path err = folder / (name + ".err");
+        const std::string command =
+            tool + " " + arguments + " > " + Quoted(out) + " 2> " + Quoted(err);
         ToolRun run;
-        const int status = std::system(command.str().c_str());
+        const int status = std::system(command.c_str());
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadText(out);
-        run.err = ReadText(err);
+        run.out = ReadBytes(out);
+        run.err = ReadBytes(err);
         return run;
     }
 };

@@ -42,7 +42,7 @@ TEST_F(DataFixture, PlainFilesRoundTripByteForByte) {
     const ToolRun written = Write("user.json", text);
     ASSERT_EQ(written.exitCode, 0) << written.err;
     EXPECT_EQ(written.out, (data / "user.json").string() + "\n");
-    EXPECT_EQ(ReadText(data / "user.json"), text);
+    EXPECT_EQ(ReadBytes(data / "user.json"), text);
 
     const ToolRun read = Read("user.json");
     ASSERT_EQ(read.exitCode, 0) << read.err;
@@ -53,7 +53,7 @@ TEST_F(DataFixture, ProtectedFilesAreTheGamesOwnForm) {
     SetPassword("abc1234");
     const ToolRun written = Write("sub/index.json", "[{\"url\":\"x\"}]", "--protected");
     ASSERT_EQ(written.exitCode, 0) << written.err;
-    EXPECT_EQ(ReadText(data / "sub/index.json").find("url"), std::string::npos);
+    EXPECT_EQ(ReadBytes(data / "sub/index.json").find("url"), std::string::npos);
 
     // The game reads what the tool wrote, with the setting's salt.
     backends::DiskFileSystem files(data.string());
@@ -74,7 +74,7 @@ TEST_F(DataFixture, TheSaltAndAPasswordFileCanBeGiven) {
     const ToolRun written = Write("v.json", "{\"name\":\"Xin chào\"}",
                                   "--protected --salt saltsalt --password-file " + Quoted(secret));
     ASSERT_EQ(written.exitCode, 0) << written.err;
-    EXPECT_EQ(ReadText(data / "v.json"),
+    EXPECT_EQ(ReadBytes(data / "v.json"),
               "qnOCWll1++c96QTx50AmiAZRWRT8rv2wk08EKmVattSmr0aAPxtL2PXFYvWDFJy7");
 }
 

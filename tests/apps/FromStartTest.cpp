@@ -11,56 +11,12 @@
 #include "CaseName.h"
 #include "CliTestSupport.h"
 #include "records/RecordJson.h"
+#include "simulation/WholeGameSummary.h"
 
 namespace vandor::cli {
 namespace {
 
-// What `simulate --from-start --json` promises: these keys in this order.
-struct RunLine {
-    std::string song;
-    int score = 0;
-    int stars = 0;
-    std::string result;
-};
-
-struct GameLine {
-    std::vector<std::string> screens;
-    std::vector<RunLine> runs;
-    std::vector<std::string> unlocked;
-    int diamonds = 0;
-    int lives = 0;
-    int totalStars = 0;
-    std::vector<std::string> analytics;
-};
-
-}  // namespace
-}  // namespace vandor::cli
-
-template <>
-struct vandor::keyfall::RecordFields<vandor::cli::RunLine> {
-    static void List(auto& run, auto& visit) {
-        visit("song", run.song);
-        visit("score", run.score);
-        visit("stars", run.stars);
-        visit("result", run.result);
-    }
-};
-
-template <>
-struct vandor::keyfall::RecordFields<vandor::cli::GameLine> {
-    static void List(auto& game, auto& visit) {
-        visit("screens", game.screens);
-        visit("runs", game.runs);
-        visit("unlocked", game.unlocked);
-        visit("diamonds", game.diamonds);
-        visit("lives", game.lives);
-        visit("totalStars", game.totalStars);
-        visit("analytics", game.analytics);
-    }
-};
-
-namespace vandor::cli {
-namespace {
+using keyfall::simulation::WholeGameSummary;
 
 std::string Joined(const std::vector<std::string>& names) {
     std::string joined;
@@ -71,20 +27,21 @@ std::string Joined(const std::vector<std::string>& names) {
 }
 
 struct FromStart : CliFixture {
-    GameLine Json(const std::string& arguments) {
+    WholeGameSummary Json(const std::string& arguments) {
         const ToolRun run = RunCli("simulate --from-start --json " + arguments);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         std::string error;
-        const std::optional<GameLine> line = keyfall::ReadRecord<GameLine>(run.out, &error);
+        const std::optional<WholeGameSummary> line =
+            keyfall::ReadRecord<WholeGameSummary>(run.out, &error);
         EXPECT_TRUE(line.has_value()) << error << "\n" << run.out;
-        // Nothing but these keys, in this order, on one line.
-        EXPECT_EQ(keyfall::WriteRecord(line.value_or(GameLine{})) + "\n", run.out);
-        return line.value_or(GameLine{});
+        // One line, and nothing the summary does not hold: its writer gives the same text.
+        EXPECT_EQ(keyfall::WriteRecord(line.value_or(WholeGameSummary{})) + "\n", run.out);
+        return line.value_or(WholeGameSummary{});
     }
 };
 
 TEST_F(FromStart, JsonIsOneObjectWithTheScreensTheRunsAndThePlayer) {
-    const GameLine game = Json("--runs 2");
+    const WholeGameSummary game = Json("--runs 2");
     // A first start offers the day's gift; the driver closes it unclaimed. The first run's
     // stars open the packaged songs of the first steps: the popup says so over its result,
     // and the replay's result opens nothing new.
@@ -92,7 +49,7 @@ TEST_F(FromStart, JsonIsOneObjectWithTheScreensTheRunsAndThePlayer) {
               (std::vector<std::string>{"SplashScreen", "HomeUI", "DailyRewardPopUp", "MainGame",
                                         "ResultUI", "SongUnlockedPopup", "MainGame", "ResultUI"}));
     ASSERT_EQ(game.runs.size(), 2u);
-    for (const RunLine& run : game.runs) {
+    for (const WholeGameSummary::Run& run : game.runs) {
         EXPECT_EQ(run.song, "sample_ode");
         EXPECT_EQ(run.result, "win");
         EXPECT_GT(run.score, 0);
@@ -106,11 +63,11 @@ TEST_F(FromStart, JsonIsOneObjectWithTheScreensTheRunsAndThePlayer) {
 }
 
 TEST_F(FromStart, TheTextSaysTheSameAsTheJson) {
-    const GameLine game = Json("--bot random --continue video");
+    const WholeGameSummary game = Json("--bot random --continue video");
     const ToolRun run = RunCli("simulate --from-start --bot random --continue video");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_EQ(game.runs.size(), 1u);
-    const RunLine& only = game.runs.front();
+    const WholeGameSummary::Run& only = game.runs.front();
     const std::vector<std::string> lines = {
         "screens:     SplashScreen, HomeUI, DailyRewardPopUp, MainGame, ContinuePopup",
         "run 1:       sample_ode (from home), score " + std::to_string(only.score) + ", " +
@@ -129,19 +86,19 @@ TEST_F(FromStart, TheTextSaysTheSameAsTheJson) {
 
 TEST_F(FromStart, TwoCommandsOnTheSameDataFolderPlayTheSamePlayer) {
     const std::string data = "--bot random --continue diamonds --data " + Quoted(folder / "player");
-    const GameLine first = Json(data);
-    const GameLine second = Json(data);
+    const WholeGameSummary first = Json(data);
+    const WholeGameSummary second = Json(data);
     EXPECT_EQ(second.lives, first.lives - 1);
     EXPECT_GE(second.totalStars, first.totalStars);
     // The first game paid for both continues; what it left is short of a third, so the
     // same run of the second game is offered one continue and cannot take it.
-    const auto popups = [](const GameLine& game) {
+    const auto popups = [](const WholeGameSummary& game) {
         return std::count(game.screens.begin(), game.screens.end(), "ContinuePopup");
     };
     EXPECT_EQ(popups(first), 2) << ::testing::PrintToString(first.screens);
     EXPECT_EQ(popups(second), 1) << ::testing::PrintToString(second.screens);
     EXPECT_EQ(second.diamonds, first.diamonds);
-    const GameLine again = Json(data);
+    const WholeGameSummary again = Json(data);
     EXPECT_EQ(again.lives, second.lives - 1);
 }
 

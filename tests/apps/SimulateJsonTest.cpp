@@ -8,39 +8,12 @@
 #include "CliTestSupport.h"
 #include "loading/MidiWriter.h"
 #include "records/RecordJson.h"
+#include "simulation/RunReport.h"
 
 namespace vandor::cli {
 namespace {
 
-// What `simulate --json` promises: these keys in this order.
-struct Report {
-    int score = 0;
-    int stars = 0;
-    int tilesPlayed = 0;
-    int continuesUsed = 0;
-    std::string result;
-    float seconds = 0.0f;
-    float finalSpeed = 0.0f;
-};
-
-}  // namespace
-}  // namespace vandor::cli
-
-template <>
-struct vandor::keyfall::RecordFields<vandor::cli::Report> {
-    static void List(auto& report, auto& visit) {
-        visit("score", report.score);
-        visit("stars", report.stars);
-        visit("tilesPlayed", report.tilesPlayed);
-        visit("continuesUsed", report.continuesUsed);
-        visit("result", report.result);
-        visit("seconds", report.seconds);
-        visit("finalSpeed", report.finalSpeed);
-    }
-};
-
-namespace vandor::cli {
-namespace {
+using keyfall::simulation::RunReport;
 
 // Twelve quarter notes at division 384 on both tracks.
 std::vector<std::uint8_t> TwelveTaps() {
@@ -53,14 +26,14 @@ std::vector<std::uint8_t> TwelveTaps() {
     return keyfall::WriteMidiFile({playback, melody}, 384);
 }
 
-// The line is the report's own text: a time printed at double width (19.499866485595703
-// for the float 19.499866) would not be.
+// The line is the report's own text, as its writer gives it back: a time printed at double
+// width (19.499866485595703 for the float 19.499866) would not be.
 TEST_F(CliFixture, SimulateJsonIsOneLineOfSingleWidthNumbers) {
     const ToolRun run = RunCli("simulate " + Quoted(Write("song.mid", TwelveTaps())) +
                                " --tick-per-tile 384 --json");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::string error;
-    const std::optional<Report> report = keyfall::ReadRecord<Report>(run.out, &error);
+    const std::optional<RunReport> report = keyfall::ReadRecord<RunReport>(run.out, &error);
     ASSERT_TRUE(report.has_value()) << error << "\n" << run.out;
     EXPECT_EQ(keyfall::WriteRecord(*report) + "\n", run.out);
     EXPECT_EQ(report->result, "win");

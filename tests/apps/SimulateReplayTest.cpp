@@ -35,7 +35,7 @@ struct SimulateReplay : CliFixture {
         return run.out;
     }
     void Edit(const std::filesystem::path& file, const std::string& from, const std::string& to) {
-        std::string text = ReadText(file);
+        std::string text = ReadBytes(file);
         const auto at = text.find(from);
         ASSERT_NE(at, std::string::npos) << text.substr(0, 300);
         text.replace(at, from.size(), to);
@@ -57,7 +57,7 @@ TEST_F(SimulateReplay, AReplayFilePlaysTheRecordedRunAgain) {
     const auto copy = folder / "again.json";
     ASSERT_EQ(RunCli("simulate --replay " + Quoted(replay) + " --record " + Quoted(copy)).exitCode,
               0);
-    EXPECT_EQ(ReadText(copy), ReadText(replay));
+    EXPECT_EQ(ReadBytes(copy), ReadBytes(replay));
 }
 
 TEST_F(SimulateReplay, AReplayForAnotherVersionOrADamagedFileIsRefused) {

@@ -163,7 +163,7 @@ TEST_F(TilesFixture, OutputFileHoldsTheSameBundle) {
     ASSERT_EQ(written.exitCode, 0) << written.err;
     ExpectLine(written.out, R"(tiles: 7 \()");
 
-    const std::string text = ReadText(bundlePath);
+    const std::string text = ReadBytes(bundlePath);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text + "\n", piped.out);
     const auto bundle = ReadRecord<SongTileData>(text);

@@ -42,18 +42,10 @@ class WebParityTest : public CliFixture, public ::testing::WithParamInterface<Pa
   protected:
     // `tool` is the native tool or "node <web tool>"; the run's judgements and its line.
     ToolRun Simulate(const std::string& tool, const std::string& judgements) {
-        const std::filesystem::path out = folder / (judgements + ".out");
-        const std::filesystem::path err = folder / (judgements + ".err");
-        const std::string command = tool + " simulate " + Quoted(kSong) +
-                                    " --tick-per-tile 480 --json " + GetParam().arguments +
-                                    " --judgements " + Quoted(folder / judgements) + " > " +
-                                    Quoted(out) + " 2> " + Quoted(err);
-        ToolRun run;
-        const int status = std::system(command.c_str());
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadText(out);
-        run.err = ReadText(err);
-        return run;
+        return RunTool(tool,
+                       "simulate " + Quoted(kSong) + " --tick-per-tile 480 --json " +
+                           GetParam().arguments + " --judgements " + Quoted(folder / judgements),
+                       judgements);
     }
 };
 
@@ -72,9 +64,9 @@ TEST_P(WebParityTest, BrowserBuildJudgesEveryTouchAsTheNativeBuild) {
     const ToolRun browser = Simulate("node --no-experimental-fetch " + Quoted(web), "web.txt");
     ASSERT_EQ(browser.exitCode, 0) << browser.err;
 
-    const std::string nativeJudgements = ReadText(folder / "native.txt");
+    const std::string nativeJudgements = ReadBytes(folder / "native.txt");
     ASSERT_FALSE(nativeJudgements.empty()) << "the native run made no judgement";
-    EXPECT_EQ(ReadText(folder / "web.txt"), nativeJudgements);
+    EXPECT_EQ(ReadBytes(folder / "web.txt"), nativeJudgements);
     EXPECT_EQ(browser.out, native.out);
 }
 

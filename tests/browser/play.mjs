@@ -1,7 +1,9 @@
 // The browser build in a real, headless browser: the page's simulation must print what the
 // native tool prints, and a run played with scripted touches through the page must judge
-// every tap as played and show the board. Prints the page's figures (download size, start
-// to first frame, frame times, the sound's reported latency).
+// every tap as played and show the board. Text typed through the page (an input method's
+// composition too) must reach the feedback popup's fields, in Japanese, and F11 must switch
+// the page's full screen. Prints the page's figures (download size, start to first frame,
+// frame times, the sound's reported latency).
 //
 //   node play.mjs WEB_BUILD NATIVE_CLI ASSETS SCREENSHOT
 //
@@ -95,22 +97,25 @@ try {
   const firstFrame = Date.now() - opened;
   const state = async () => JSON.parse(await page.evaluate(
       () => Module.ccall('keyfall_run_state', 'string', [], [])));
-  await page.waitForFunction(
-      () => JSON.parse(Module.ccall('keyfall_run_state', 'string', [], [])).scene === 'HomeUI',
-      {timeout: 60000});
   // Popups the home screen opens on a first visit (the daily reward) are closed as a
   // player would; then the first row's Play button (canvas 1080x1920: 880, 726).
   const kPopupClose = {DailyRewardPopUp: [270, 822]};
-  for (let settled = 0, wait = 0; settled < 6 && wait < 80; ++wait) {
-    await new Promise((resolve) => setTimeout(resolve, 250));
-    const top = (await state()).scene;
-    if (kPopupClose[top]) {
-      await page.touchscreen.tap(...kPopupClose[top]);
-      settled = 0;
-    } else {
-      settled = top === 'HomeUI' ? settled + 1 : 0;
+  const settleHome = async () => {
+    await page.waitForFunction(
+        () => JSON.parse(Module.ccall('keyfall_run_state', 'string', [], [])).scene === 'HomeUI',
+        {timeout: 60000});
+    for (let settled = 0, wait = 0; settled < 6 && wait < 80; ++wait) {
+      await new Promise((resolve) => setTimeout(resolve, 250));
+      const top = (await state()).scene;
+      if (kPopupClose[top]) {
+        await page.touchscreen.tap(...kPopupClose[top]);
+        settled = 0;
+      } else {
+        settled = top === 'HomeUI' ? settled + 1 : 0;
+      }
     }
-  }
+  };
+  await settleHome();
   check((await state()).scene === 'HomeUI', 'the home screen is on top');
   await page.touchscreen.tap(440, 363);
   const playTapped = Date.now();
@@ -244,6 +249,87 @@ try {
   const secondId = await readId();
   check(firstId.length === 32 && secondId === firstId,
         `the player's folder is kept across page loads (${firstId} then ${secondId})`);
+
+  // 4. Typing, in Japanese: the language from the settings' list, then the feedback
+  // popup's fields tapped with a finger and typed into through the page.
+  await settleHome();
+  check((await state()).scene === 'HomeUI', 'the home screen is on top again');
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const openPopup = (name) => page.evaluate(
+      (scene) => Module.ccall('keyfall_open_popup', 'number', ['string'], [scene]), name);
+  const settle = async (scene) => {
+    for (let wait = 0; wait < 40 && (await state()).scene !== scene; ++wait) {
+      await sleep(100);
+    }
+    await sleep(700);  // the popup's opening motion
+  };
+  check(await openPopup('ChooseLanguagePopUp') === 1, 'the page opens the language list');
+  await settle('ChooseLanguagePopUp');
+  await page.touchscreen.tap(270, 520);  // the list's second row
+  await sleep(300);
+  check((await state()).language === 'Japanese', `the game speaks ${(await state()).language}`);
+  await page.keyboard.press('Escape');
+  await settle('HomeUI');
+  check(await openPopup('FeedbackPopup') === 1, 'the page opens the feedback popup');
+  await settle('FeedbackPopup');
+  const boxId = () => page.evaluate(() => document.activeElement && document.activeElement.id);
+  // What has the focus as the finger's touchend is over: a phone shows its keyboard only
+  // for a focus given inside the touch, not in a later frame.
+  await page.evaluate(() => window.addEventListener('touchend', () => {
+    window.focusAtTouchEnd = document.activeElement && document.activeElement.id;
+  }));
+  // The message field (canvas 1080x1920 at half scale: 60-480 wide, 390-450 high).
+  await page.touchscreen.tap(270, 420);
+  const focusAtTouchEnd = await page.evaluate(() => window.focusAtTouchEnd);
+  check(focusAtTouchEnd === 'keyfall-text',
+        `the finger on the field gave the page's text box the focus inside the touch (${focusAtTouchEnd})`);
+  await sleep(200);
+  check((await state()).typing === '', 'the message field has the focus');
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('keyfall-text').getBoundingClientRect();
+    return [r.left, r.top, r.right, r.bottom];
+  });
+  check(box[0] >= 55 && box[2] <= 485 && box[1] >= 385 && box[3] <= 455,
+        `the text box stands over the field (${box.map((v) => v.toFixed(0))})`);
+  await page.keyboard.type('Clair de lune ');
+  await sleep(200);
+  const session = await page.createCDPSession();
+  await session.send('Input.imeSetComposition', {text: 'つき', selectionStart: 2, selectionEnd: 2});
+  await sleep(200);
+  const composing = (await state()).typing;
+  await session.send('Input.insertText', {text: '月の光'});
+  await sleep(200);
+  const committed = (await state()).typing;
+  check(composing === 'Clair de lune ' && committed === 'Clair de lune 月の光',
+        `typed and composed text arrives once committed ("${composing}", then "${committed}")`);
+  await page.keyboard.press('Backspace');
+  await sleep(200);
+  check((await state()).typing === 'Clair de lune 月の', `Backspace erases a character ("${(await state()).typing}")`);
+  await page.keyboard.press('d');  // a column key is a letter while typing
+  await sleep(200);
+  check((await state()).typing === 'Clair de lune 月のd', 'a column key types its letter');
+  await page.screenshot({path: screenshotPath.replace(/\.png$/, '-japanese.png')});
+  await page.keyboard.press('Enter');
+  await sleep(200);
+  check((await state()).typing === null && await boxId() !== 'keyfall-text',
+        'Enter ends the typing and lets the text box go');
+  await page.touchscreen.tap(270, 540);  // the e-mail field
+  await page.keyboard.type('me@example.com');
+  await sleep(200);
+  check((await state()).typing === 'me@example.com', `the e-mail field takes its own text (${(await state()).typing})`);
+  await page.touchscreen.tap(270, 300);  // the popup's subtitle
+  await sleep(200);
+  check((await state()).typing === null && (await state()).scene === 'FeedbackPopup',
+        'a tap beside the fields ends the typing, the popup stays');
+
+  // 5. F11 switches the page's full screen, as the desktop game's window.
+  const fullScreen = () => page.evaluate(() => document.fullscreenElement !== null);
+  await page.keyboard.press('F11');
+  await sleep(300);
+  const entered = await fullScreen();
+  await page.keyboard.press('F11');
+  await sleep(300);
+  check(entered && !(await fullScreen()), 'F11 enters full screen and leaves it');
   await page.close();
 } catch (error) {
   check(false, 'the browser test ran to its end: ' + error.message);

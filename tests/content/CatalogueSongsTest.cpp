@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FileBytes.h"
 #include "authoring/SongNotationReader.h"
 #include "backends/headless/HeadlessHost.h"
 #include "data/PackagedConfig.h"
@@ -28,14 +29,11 @@ namespace {
 namespace fs = std::filesystem;
 using backends::headless::HeadlessHost;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using tests::ReadBytes;
 
 StoreDataModel PackagedCatalogue() {
     StoreDataModel store;
-    const bool read = ParseStoreData(ReadText(fs::path(KEYFALL_ASSETS_DIR) / "store.csv"), store);
+    const bool read = ParseStoreData(ReadBytes(fs::path(KEYFALL_ASSETS_DIR) / "store.csv"), store);
     EXPECT_TRUE(read) << "the packaged store.csv does not read";
     return store;
 }
@@ -79,7 +77,7 @@ TEST(CatalogueTest, EverySongSourceHasItsRow) {
         }
         ++sources;
         const std::string id = entry.path().stem().string();
-        const auto song = authoring::ReadSongNotation(ReadText(entry.path()), entry.path());
+        const auto song = authoring::ReadSongNotation(ReadBytes(entry.path()), entry.path());
         const auto row = std::find_if(store.allSongs.begin(), store.allSongs.end(),
                                       [&](const SongRef& s) { return s->storeID == id; });
         ASSERT_NE(row, store.allSongs.end()) << id << " has no catalogue row";

@@ -4,6 +4,7 @@
 // songs written as tile lists, and fingers that touch board positions.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "backends/headless/HeadlessHost.h"
@@ -53,6 +54,30 @@ inline std::vector<TileData> Singles(int count) {
     return tiles;
 }
 
+// A catalogue row at a tile a quarter note, of its speed factor 1.
+inline std::shared_ptr<SongDataModel> TestSong(std::string name, std::string storeID,
+                                               int version = 2, float maxBPM = 90.0f) {
+    auto song = std::make_shared<SongDataModel>();
+    song->name = std::move(name);
+    song->storeID = std::move(storeID);
+    song->version = version;
+    song->tickPerTile = kTicksPerTile;
+    song->speedModifier = 1.0f;
+    song->maxBPM = maxBPM;
+    return song;
+}
+
+// The song's tiles as a bundle at the test tempo.
+inline SongTileData BundleOf(std::shared_ptr<SongDataModel> song, std::vector<TileData> tiles) {
+    SongTileData bundle;
+    bundle.songDataModel = std::move(song);
+    bundle.titledata = std::move(tiles);
+    bundle.BPM = kTestBpm;
+    bundle.tickPerQuarterNote = 480;
+    bundle.denominator = 2;
+    return bundle;
+}
+
 inline backends::headless::HeadlessHost::Options Screen(int width, int height) {
     backends::headless::HeadlessHost::Options options;
     options.screenWidth = width;
@@ -66,24 +91,13 @@ struct BoardHarness {
                           backends::headless::HeadlessHost::Options screen = Screen(1080, 1920))
         : host(screen),
           config(std::move(configuration)),
+          bundle(BundleOf(TestSong("Test Song", "test_song", 1, kTestBpm), std::move(tiles))),
           gameplay(host.Context(), {achievements, analytics, highScores, skins, config}, seed) {
         // A player past the new-player easing, so songs keep their speed modifier.
         host.Preferences().SetInt(KeyfallGamePlay::kTimePlayInGameKey, 60);
-        auto song = std::make_shared<SongDataModel>();
-        song->name = "Test Song";
-        song->storeID = "test_song";
-        song->version = 1;
-        song->tickPerTile = kTicksPerTile;
-        song->speedModifier = 1.0f;
-        song->maxBPM = kTestBpm;
-        bundle.songDataModel = song;
-        bundle.titledata = std::move(tiles);
-        bundle.BPM = kTestBpm;
-        bundle.tickPerQuarterNote = 480;
-        bundle.denominator = 2;
         gameplay.Initialize(trial);
         LevelDataModel level;
-        level.songData = song;
+        level.songData = bundle.songDataModel;
         gameplay.SetLevelData(level);
         gameplay.SetTilesData(&bundle);
     }

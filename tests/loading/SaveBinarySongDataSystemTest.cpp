@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FileBytes.h"
 #include "backends/common/DiskResources.h"
 #include "backends/headless/HeadlessHost.h"
 #include "engine/core/Log.h"
@@ -44,10 +45,7 @@ SongTileData MakeBundle(int version, int tiles) {
     return bundle;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using tests::ReadBytes;
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     fs::create_directories(fs::path(path).parent_path());
@@ -88,7 +86,7 @@ TEST_F(TileCache, FileIsThePlainJsonTextAtTheSavePath) {
     const SongTileData saved = MakeBundle(1, 3);
     ASSERT_TRUE(SaveBinarySongDataSystem::SaveTileData(files, saved, "ode"));
     EXPECT_EQ(SaveBinarySongDataSystem::GetSavePath(files, "ode"), PathOf("ode"));
-    const std::string text = ReadFile(PathOf("ode"));
+    const std::string text = ReadBytes(PathOf("ode"));
     EXPECT_EQ(text, WriteRecord(saved)) << "no byte-order mark, no trailing newline";
     EXPECT_NE(text.find("\"titledata\":["), std::string::npos);
 }
@@ -97,7 +95,7 @@ TEST_F(TileCache, CharactersOutsideAsciiAreStoredAsQuestionMarks) {
     SongTileData saved = MakeBundle(1, 5);
     saved.songDataModel->name = "F\xC3\xBCr Elise \xE2\x99\xAA";  // u-umlaut, a note sign
     ASSERT_TRUE(SaveBinarySongDataSystem::SaveTileData(files, saved, "ode"));
-    const std::string text = ReadFile(PathOf("ode"));
+    const std::string text = ReadBytes(PathOf("ode"));
     EXPECT_NE(text.find("\"F?r Elise ?\""), std::string::npos) << text.substr(0, 120);
     EXPECT_TRUE(std::all_of(text.begin(), text.end(),
                             [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
@@ -119,7 +117,7 @@ TEST_F(TileCache, SavingTwiceLeavesOnlyTheSecondRecord) {
     ASSERT_TRUE(SaveBinarySongDataSystem::SaveTileData(files, MakeBundle(1, 40), "ode"));
     const SongTileData second = MakeBundle(2, 2);
     ASSERT_TRUE(SaveBinarySongDataSystem::SaveTileData(files, second, "ode"));
-    EXPECT_EQ(ReadFile(PathOf("ode")), WriteRecord(second));
+    EXPECT_EQ(ReadBytes(PathOf("ode")), WriteRecord(second));
     EXPECT_EQ(SaveBinarySongDataSystem::LoadTileData(files, "ode")->songDataModel->version, 2);
 }
 
@@ -146,7 +144,7 @@ TEST_F(TileCache, RefusedNames) {
         EXPECT_FALSE(SaveBinarySongDataSystem::DeleteTileData(files, name)) << name;
     }
     EXPECT_FALSE(fs::exists(files.PersistentDataPath() + "/../escape.bytes"));
-    EXPECT_EQ(ReadFile(files.PersistentDataPath() + "/sub/x.bytes"), "{}");
+    EXPECT_EQ(ReadBytes(files.PersistentDataPath() + "/sub/x.bytes"), "{}");
     for (const std::string name : {"ode", "song_01", "Song-2.v3", "a b"}) {
         EXPECT_TRUE(SaveBinarySongDataSystem::IsUsableName(name)) << name;
     }

@@ -251,5 +251,13 @@ TEST(Bot, NamesRoundTrip) {
     EXPECT_FALSE(ParseBotKind("lucky").has_value());
 }
 
+TEST(Bot, AnUnknownNameIsAnsweredWithEveryBotThereIs) {
+    const std::string message = UnknownBotMessage("lucky");
+    EXPECT_EQ(message.rfind("unknown bot 'lucky' (", 0), 0u) << message;
+    for (const BotKind kind : {BotKind::Perfect, BotKind::Random, BotKind::Sloppy}) {
+        EXPECT_NE(message.find(BotKindName(kind)), std::string::npos) << message;
+    }
+}
+
 }  // namespace
 }  // namespace vandor::keyfall::simulation

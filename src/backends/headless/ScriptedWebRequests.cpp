@@ -13,19 +13,6 @@ std::vector<std::uint8_t> ToBytes(std::string_view text) {
     return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 class ScriptedRequest : public platform::WebRequest {
   public:
     ScriptedRequest(std::string url, ScriptedResponse response, const platform::Clock& clock,
@@ -72,7 +59,7 @@ class ScriptedRequest : public platform::WebRequest {
 };
 
 ScriptedResponse ReadLocalFile(const std::string& url) {
-    const std::string path = PathFromFileUrl(url);
+    const std::string path = platform::PathFromFileUrl(url).value_or(std::string{});
     engine::WholeFile file = engine::ReadWholeFile(path);
     if (!file.Ok()) {
         return ScriptedResponse::Failure("Cannot read file " + path);
@@ -128,34 +115,12 @@ std::unique_ptr<platform::WebRequest> ScriptedWebRequests::Get(const std::string
     ScriptedResponse response;
     if (auto it = scripts_.find(url); it != scripts_.end()) {
         response = it->second;
-    } else if (!PathFromFileUrl(url).empty()) {
+    } else if (platform::PathFromFileUrl(url)) {
         response = ReadLocalFile(url);
     } else {
         response = ScriptedResponse::Failure("No response scripted for " + url);
     }
     return std::make_unique<ScriptedRequest>(url, std::move(response), clock_, open_);
-}
-
-std::string PathFromFileUrl(std::string_view url) {
-    constexpr std::string_view kScheme = "file://";
-    if (!url.starts_with(kScheme)) {
-        return {};
-    }
-    const std::string_view encoded = url.substr(kScheme.size());
-    std::string path;
-    for (std::size_t i = 0; i < encoded.size(); ++i) {
-        if (encoded[i] == '%' && i + 2 < encoded.size()) {
-            const int high = HexValue(encoded[i + 1]);
-            const int low = HexValue(encoded[i + 2]);
-            if (high >= 0 && low >= 0) {
-                path += static_cast<char>(high * 16 + low);
-                i += 2;
-                continue;
-            }
-        }
-        path += encoded[i];
-    }
-    return path;
 }
 
 }  // namespace vandor::backends::headless

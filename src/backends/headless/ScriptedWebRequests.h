@@ -61,7 +61,4 @@ class ScriptedWebRequests : public platform::WebRequests {
     std::shared_ptr<int> open_ = std::make_shared<int>(0);
 };
 
-// The local path a "file://" URL names, percent-decoded; empty for other URLs.
-std::string PathFromFileUrl(std::string_view url);
-
 }  // namespace vandor::backends::headless

@@ -21,6 +21,12 @@ float kf_text_width(const char* text, int length, float px, int bold);
 void kf_text_draw(const char* text, int length, float px, int bold, std::uint32_t rgba, float x,
                   float y, int align);
 char* kf_language();
+void kf_text_language(const char* language);
+void kf_text_follow(float x, float y, float width, float height, float fontPx);
+void kf_text_close();
+int kf_text_active();
+int kf_text_next(char** text);
+void kf_fullscreen_toggle();
 void kf_open_url(const char* url);
 void kf_share_text(const char* text);
 int kf_clipboard_set(const char* text);

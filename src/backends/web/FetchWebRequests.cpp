@@ -8,40 +8,11 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "platform/FinishedWebRequest.h"
 
 namespace vandor::backends::web {
 
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// A request answered at once: a file of the page's disk, or a URL refused before any fetch.
-class ImmediateRequest : public platform::WebRequest {
-  public:
-    ImmediateRequest(std::string url, std::vector<std::uint8_t> bytes, std::string error)
-        : url_(std::move(url)), bytes_(std::move(bytes)), error_(std::move(error)) {}
-    const std::string& Url() const override { return url_; }
-    bool IsDone() const override { return true; }
-    float Progress() const override { return 1.0f; }
-    const std::string& Error() const override { return error_; }
-    const std::vector<std::uint8_t>& Bytes() const override { return bytes_; }
-
-  private:
-    std::string url_;
-    std::vector<std::uint8_t> bytes_;
-    std::string error_;
-};
 
 class FetchRequest : public platform::WebRequest {
   public:
@@ -123,38 +94,20 @@ class FetchRequest : public platform::WebRequest {
 
 }  // namespace
 
-std::optional<std::string> PathOfFileUrl(const std::string& url) {
-    constexpr std::string_view kScheme = "file://";
-    if (url.rfind(kScheme, 0) != 0) {
-        return std::nullopt;
-    }
-    std::string path;
-    for (std::size_t i = kScheme.size(); i < url.size(); ++i) {
-        if (url[i] == '%' && i + 2 < url.size() && HexValue(url[i + 1]) >= 0 &&
-            HexValue(url[i + 2]) >= 0) {
-            path += static_cast<char>(HexValue(url[i + 1]) * 16 + HexValue(url[i + 2]));
-            i += 2;
-        } else {
-            path += url[i];
-        }
-    }
-    return path;
-}
-
 std::unique_ptr<platform::WebRequest> FetchWebRequests::Get(const std::string& url) {
-    if (const auto path = PathOfFileUrl(url)) {
+    if (const auto path = platform::PathFromFileUrl(url)) {
         std::ifstream in(*path, std::ios::binary);
         if (!in) {
-            return std::make_unique<ImmediateRequest>(url, std::vector<std::uint8_t>{},
-                                                      "no such file: " + *path);
+            return std::make_unique<platform::FinishedWebRequest>(url, std::vector<std::uint8_t>{},
+                                                                  "no such file: " + *path);
         }
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
-        return std::make_unique<ImmediateRequest>(url, std::move(bytes), std::string{});
+        return std::make_unique<platform::FinishedWebRequest>(url, std::move(bytes), std::string{});
     }
     if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
-        return std::make_unique<ImmediateRequest>(url, std::vector<std::uint8_t>{},
-                                                  "not an http, https or file URL");
+        return std::make_unique<platform::FinishedWebRequest>(url, std::vector<std::uint8_t>{},
+                                                              "not an http, https or file URL");
     }
     return std::make_unique<FetchRequest>(url);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/WebRequests.h"
@@ -18,8 +17,5 @@ class FetchWebRequests : public platform::WebRequests {
 
     std::unique_ptr<platform::WebRequest> Get(const std::string& url) override;
 };
-
-// The path a file URL names, percent-decoded; none when the URL is not a file URL.
-std::optional<std::string> PathOfFileUrl(const std::string& url);
 
 }  // namespace vandor::backends::web

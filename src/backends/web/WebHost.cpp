@@ -3,12 +3,16 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "backends/web/BrowserCalls.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Stage.h"
 #include "engine/screens/ScreenStack.h"
+#include "engine/text/Localization.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/UiSystem.h"
 
 namespace vandor::backends::web {
 
@@ -73,6 +77,9 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {
         page.x = at.x;
         page.y = at.y;
         host.Queue(std::move(page));
+        if (type == EMSCRIPTEN_EVENT_TOUCHEND) {
+            host.OfferKeyboard(at.x, at.y);
+        }
     }
     return EM_TRUE;  // no page scroll, no mouse copies of the fingers
 }
@@ -93,7 +100,10 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* user) {
     page.x = at.x;
     page.y = at.y;
     host.Queue(std::move(page));
-    return EM_TRUE;
+    if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
+        host.OfferKeyboard(at.x, at.y);
+    }
+    return EM_TRUE;  // nor does the canvas take the focus from the page's text box
 }
 
 EM_BOOL OnWheel(int, const EmscriptenWheelEvent* event, void* user) {
@@ -114,16 +124,39 @@ EM_BOOL OnWheel(int, const EmscriptenWheelEvent* event, void* user) {
 }
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* user) {
-    if (event->repeat) {
+    const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    if (std::strcmp(event->code, "F11") == 0) {
+        // The browser grants full screen only inside the key's own event.
+        if (down && !event->repeat) {
+            kf_fullscreen_toggle();
+        }
         return EM_TRUE;
     }
+    // While the page's text box has the focus the letters are text (its own handlers
+    // send them); a key let go still lifts the finger it put down before.
+    const bool typing = kf_text_active() != 0;
+    if ((event->repeat || typing) && down) {
+        return typing ? EM_FALSE : EM_TRUE;
+    }
     PageEvent page;
-    page.kind =
-        type == EMSCRIPTEN_EVENT_KEYDOWN ? PageEvent::Kind::KeyDown : PageEvent::Kind::KeyUp;
+    page.kind = down ? PageEvent::Kind::KeyDown : PageEvent::Kind::KeyUp;
     page.code = event->code;
-    const bool ours = BoardKey(page.code).has_value() || page.code == "Escape";
+    const bool ours = !typing && (BoardKey(page.code).has_value() || page.code == "Escape");
     HostOf(user).Queue(std::move(page));
     return ours ? EM_TRUE : EM_FALSE;  // the browser keeps its own keys
+}
+
+// The topmost text field under a stage point that would take the focus.
+engine::InputField* FieldUnder(engine::Node& node, engine::Vec2 at) {
+    const auto& children = node.Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (engine::InputField* found = FieldUnder(**it, at)) {
+            return found;
+        }
+    }
+    auto* field = dynamic_cast<engine::InputField*>(&node);
+    return field != nullptr && field->Interactable() && field->ContainsWorldPoint(at) ? field
+                                                                                      : nullptr;
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* user) {
@@ -210,8 +243,11 @@ bool WebHost::Frame() {
     for (const PageEvent& event : events) {
         Apply(event);
     }
+    TakeTypedText();
     web_.Pump();
     context_->Tick();
+    FollowFocusedField();
+    FollowLanguage();
     renderer_->DrawFrame(context_->Get<engine::Stage>(), screen_.Area(), clock_.DeltaTime());
     return !device_->QuitRequested();
 }
@@ -284,7 +320,8 @@ void WebHost::ApplyKey(const PageEvent& event) {
         return;
     }
     if (const auto column = BoardKey(event.code); column && keyTarget_) {
-        if (const auto point = keyTarget_(*column)) {
+        if (const auto point =
+                keyTarget_(*column >= 0 ? std::optional<int>(*column) : std::nullopt)) {
             input_.Press(source, point->x, point->y);
         }
     }
@@ -331,6 +368,98 @@ void WebHost::ScreenRelease(std::int64_t pointer, float x, float y) {
         Distance(*at, released.pressedAt) < kDragThreshold) {
         screens_->Tap(released.pressedAt);
     }
+}
+
+void WebHost::OfferKeyboard(float x, float y) {
+    const auto at = ToStage(x, y);
+    if (screens_ == nullptr || !at) {
+        return;
+    }
+    if (engine::InputField* field = FieldUnder(screens_->Root(), *at)) {
+        if (const auto box = FieldBox(*field)) {
+            kf_text_follow(box->x, box->y, box->width, box->height, box->fontPx);
+            textBox_ = box;
+        }
+    }
+}
+
+std::optional<WebHost::TextBox> WebHost::FieldBox(engine::InputField& field) const {
+    const auto& area = screen_.Area();
+    if (area.width <= 0 || area.height <= 0) {
+        return std::nullopt;
+    }
+    // Stage units (lower-left origin) to canvas pixels (upper-left origin), then CSS pixels.
+    const float sx = static_cast<float>(area.width) / engine::Stage::kCanvasWidth;
+    const float sy = static_cast<float>(area.height) / engine::Stage::kCanvasHeight;
+    engine::Label& label = field.TextLabel();
+    const engine::Vec3 origin = label.WorldPosition();
+    const engine::Vec3 scale = label.WorldScale();
+    const float left = static_cast<float>(area.x) + origin.x * sx;
+    const float width = label.Size().x * std::fabs(scale.x) * sx;
+    const float height = label.Size().y * std::fabs(scale.y) * sy;
+    const float top =
+        static_cast<float>(area.y) + (engine::Stage::kCanvasHeight - origin.y) * sy - height;
+    const engine::TextVisual* text = label.Text();
+    const float px = (text != nullptr ? text->fontSize : 40.0f) * std::fabs(scale.y) * sy;
+    // The box begins where the typed text ends, so what an input method composes shows
+    // after it, as in a phone's own text field.
+    const std::string& typed = field.GetText();
+    const float typedWidth =
+        typed.empty() ? 0.0f : kf_text_width(typed.data(), static_cast<int>(typed.size()), px, 0);
+    const float start = left + std::min(typedWidth, std::max(0.0f, width - 2.0f * px));
+    TextBox box;
+    box.x = start * cssPerPixel_;
+    box.y = top * cssPerPixel_;
+    box.width = (left + width - start) * cssPerPixel_;
+    box.height = height * cssPerPixel_;
+    box.fontPx = px * cssPerPixel_;
+    return box;
+}
+
+void WebHost::TakeTypedText() {
+    auto* ui = context_->Find<engine::UiSystem>();
+    char* text = nullptr;
+    for (int kind = kf_text_next(&text); kind != 0; kind = kf_text_next(&text)) {
+        if (ui != nullptr) {
+            if (kind == 1 && text != nullptr) {
+                ui->TypeText(text);
+            } else if (kind == 2) {
+                ui->EraseBack();
+            } else if (kind == 3) {
+                // Enter, or the page's text box let go: done typing, as a phone's keyboard closes.
+                ui->Focus(nullptr);
+            }
+        }
+        std::free(text);
+        text = nullptr;
+    }
+}
+
+void WebHost::FollowFocusedField() {
+    const auto* ui = context_->Find<engine::UiSystem>();
+    engine::InputField* field = ui != nullptr ? ui->Focused() : nullptr;
+    std::optional<TextBox> box;
+    if (field != nullptr && field->ActiveInHierarchy() && field->Interactable()) {
+        box = FieldBox(*field);
+    }
+    if (box == textBox_) {
+        return;
+    }
+    if (box) {
+        kf_text_follow(box->x, box->y, box->width, box->height, box->fontPx);
+    } else {
+        kf_text_close();
+    }
+    textBox_ = box;
+}
+
+void WebHost::FollowLanguage() {
+    const auto* localization = context_->Find<engine::Localization>();
+    if (localization == nullptr || localization->CurrentLanguage() == language_) {
+        return;
+    }
+    language_ = localization->CurrentLanguage();
+    kf_text_language(language_.c_str());
 }
 
 void WebHost::SetBackground(bool background) {

@@ -25,16 +25,19 @@
 #include "platform/AnalyticsSink.h"
 
 namespace vandor::engine {
+class InputField;
 class ScreenStack;
-}
+}  // namespace vandor::engine
 
 namespace vandor::backends::web {
 
 // The browser tab as the game's device: the page's canvas with the letterboxed portrait
-// screen, touches, the mouse and keys from the page's events, Web Audio under the
-// engine's mixer, preferences and saves in the IndexedDB folder (read before the host
-// is made, written back after every save), fetch downloads, and the stage drawn on the
-// canvas once per animation frame. Owns a current game context.
+// screen, touches, the mouse and keys from the page's events, typing through a text box
+// of the page's that follows the focused field, F11 for the page's full screen, Web Audio
+// under the engine's mixer, preferences and saves in the IndexedDB folder (read before the
+// host is made, written back after every save), fetch downloads, and the stage drawn on
+// the canvas once per animation frame in fonts that follow the game's language. Owns a
+// current game context.
 class WebHost {
   public:
     struct Options {
@@ -42,8 +45,8 @@ class WebHost {
         std::string dataDirectory = "/data";
         bool sound = true;
     };
-    // A key's board action: a column (0-3) or the start tile (-1).
-    using KeyTarget = std::function<std::optional<engine::Vec2>(int column)>;
+    // A key's touch on the board, in screen pixels: a column (0-3) or the start key (none).
+    using KeyTarget = std::function<std::optional<engine::Vec2>(std::optional<int> column)>;
 
     explicit WebHost(const Options& options);
     ~WebHost();
@@ -77,6 +80,10 @@ class WebHost {
 
     // The page's events wait here for the next frame (touches must begin inside a frame).
     void Queue(PageEvent event) { pending_.push_back(std::move(event)); }
+    // A press let go at this page point (canvas pixels) on a text field: the page's text
+    // box takes the focus at once, inside the browser's event, so that a phone shows its
+    // keyboard (the game focuses the field itself in the next frame).
+    void OfferKeyboard(float x, float y);
     // A page point (CSS pixels from the canvas's corner) in canvas pixels.
     engine::Vec2 FromPage(float x, float y) const { return {x / cssPerPixel_, y / cssPerPixel_}; }
 
@@ -86,6 +93,12 @@ class WebHost {
     void ApplyKey(const PageEvent& event);
     void NotePressDelay(const PageEvent& event);
     void UpdateScreenSize();
+    // The page's typed text, erases and Enter, for the focused field.
+    void TakeTypedText();
+    // The page's text box over the focused field, or closed without one.
+    void FollowFocusedField();
+    // The fonts follow the game's language (the Han characters differ by language).
+    void FollowLanguage();
     // A canvas point in canvas units of the stage; none in the letterbox.
     std::optional<engine::Vec2> ToStage(float x, float y) const;
     void ScreenPress(std::int64_t pointer, float x, float y);
@@ -127,6 +140,18 @@ class WebHost {
     std::vector<double> pressDelaysMs_;
     std::vector<double> handlerDelaysMs_;
     bool inBackground_ = false;
+    // Where the page's text box stands, in CSS pixels; none while it is closed.
+    struct TextBox {
+        float x = 0.0f;
+        float y = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+        float fontPx = 0.0f;
+        bool operator==(const TextBox&) const = default;
+    };
+    std::optional<TextBox> FieldBox(engine::InputField& field) const;
+    std::optional<TextBox> textBox_;
+    std::string language_;
 };
 
 }  // namespace vandor::backends::web

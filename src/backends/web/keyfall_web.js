@@ -16,10 +16,121 @@ mergeInto(LibraryManager.library, {
              ((rgba >>> 8) & 255) + ',' + ((rgba & 255) / 255).toFixed(3) + ')';
     },
     font: function (px, bold) {
-      // The system's own fonts cover every language the game speaks (no font files shipped).
-      return (bold ? 'bold ' : '') + px.toFixed(1) +
-             'px system-ui, -apple-system, "Segoe UI", Roboto, "Noto Sans", "Noto Sans CJK JP", ' +
-             '"Hiragino Sans", sans-serif';
+      // The system's own fonts cover every language the game speaks (no font files shipped);
+      // the Han characters take the language's own forms from its CJK family first.
+      return (bold ? 'bold ' : '') + px.toFixed(1) + 'px ' + KF.families;
+    },
+    families: '',
+    // The CJK families by the game's language, first the one whose Han forms it reads.
+    cjk: {
+      Japanese: ['"Noto Sans CJK JP"', '"Hiragino Sans"', '"Hiragino Kaku Gothic ProN"',
+                 '"Yu Gothic UI"', '"Yu Gothic"', 'Meiryo'],
+      Korean: ['"Noto Sans CJK KR"', '"Apple SD Gothic Neo"', '"Malgun Gothic"'],
+      Chinese: ['"Noto Sans CJK SC"', '"PingFang SC"', '"Microsoft YaHei"'],
+    },
+    languageTags: {Japanese: 'ja', Korean: 'ko', Chinese: 'zh-Hans', ChineseSimplified: 'zh-Hans',
+                   English: 'en', Vietnamese: 'vi'},
+    useLanguage: function (language) {
+      var first = KF.cjk[language === 'ChineseSimplified' ? 'Chinese' : language] || [];
+      var rest = [];
+      ['Japanese', 'Chinese', 'Korean'].forEach(function (name) {
+        KF.cjk[name].forEach(function (family) {
+          if (first.indexOf(family) < 0 && rest.indexOf(family) < 0) {
+            rest.push(family);
+          }
+        });
+      });
+      // Latin first (its letters look the same everywhere), then CJK, then whatever is left.
+      KF.families = ['system-ui', '-apple-system', '"Segoe UI"', 'Roboto', '"Noto Sans"']
+                        .concat(first, rest, ['"Droid Sans Fallback"', 'sans-serif']).join(', ');
+      // The canvas picks its fallback fonts by the language of its element.
+      var tag = KF.languageTags[language];
+      if (tag) {
+        document.documentElement.lang = tag;
+        if (KF.canvas) {
+          KF.canvas.lang = tag;
+        }
+        if (KF.ctx && 'lang' in KF.ctx) {
+          KF.ctx.lang = tag;
+        }
+      }
+    },
+    // The page's text box: an input that stands over the focused field, so a phone shows
+    // its keyboard and an input method its candidates there. What it receives is queued
+    // for the next frame and the box emptied: the game's field holds the text.
+    text: null,
+    typed: [],
+    openText: function () {
+      if (KF.text) {
+        return KF.text;
+      }
+      var box = document.createElement('input');
+      box.type = 'text';
+      box.id = 'keyfall-text';
+      box.autocomplete = 'off';
+      box.setAttribute('autocapitalize', 'off');
+      box.setAttribute('autocorrect', 'off');
+      box.spellcheck = false;
+      box.setAttribute('aria-label', 'text');
+      box.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;margin:0;border:0;' +
+          'padding:0;box-sizing:border-box;outline:none;background:transparent;' +
+          'color:#fff;caret-color:#fff;opacity:0;z-index:5;' +
+          'pointer-events:none;display:none;';
+      var state = {composing: false, closing: false};
+      var send = function () {
+        if (!state.composing && box.value !== '') {
+          KF.typed.push([1, box.value]);
+          box.value = '';
+        }
+      };
+      box.addEventListener('compositionstart', function () {
+        state.composing = true;
+        box.style.opacity = 1;  // what is being composed shows after the field's text
+      });
+      box.addEventListener('compositionend', function () {
+        state.composing = false;
+        box.style.opacity = 0;
+        send();
+      });
+      box.addEventListener('input', function (event) {
+        if (!event.isComposing) {
+          send();
+        }
+      });
+      // Backspace from a phone's keyboard comes without a key code: as an input of its own.
+      box.addEventListener('beforeinput', function (event) {
+        if (!state.composing && event.inputType === 'deleteContentBackward' &&
+            box.value === '') {
+          event.preventDefault();
+          KF.typed.push([2]);
+        }
+      });
+      box.addEventListener('keydown', function (event) {
+        if (state.composing || event.isComposing) {
+          return;
+        }
+        if (event.key === 'Backspace' && box.value === '') {
+          event.preventDefault();
+          KF.typed.push([2]);
+        } else if (event.key === 'Enter' || event.key === 'Escape') {
+          event.preventDefault();
+          KF.typed.push([3]);
+        }
+      });
+      // The box let go (a phone's keyboard hidden, a tab away within the page) ends the
+      // typing, unless the game closed it or the whole window only lost its focus.
+      box.addEventListener('blur', function () {
+        state.composing = false;
+        box.style.opacity = 0;
+        if (!state.closing && document.hasFocus()) {
+          send();
+          KF.typed.push([3]);
+        }
+      });
+      box.keyfallState = state;
+      document.body.appendChild(box);
+      KF.text = box;
+      return box;
     },
   },
 
@@ -40,6 +151,7 @@ mergeInto(LibraryManager.library, {
     };
     KF.fit = fit;
     fit();
+    KF.useLanguage('');
     return KF.ctx ? 1 : 0;
   },
 
@@ -200,6 +312,80 @@ mergeInto(LibraryManager.library, {
   kf_language: function () {
     var language = (navigator.language || 'en').toLowerCase();
     return allocateUTF8(language);
+  },
+
+  // The game's language ("Japanese"): the fonts follow it.
+  kf_text_language__deps: ['$KF'],
+  kf_text_language: function (language) {
+    KF.useLanguage(UTF8ToString(language));
+  },
+
+  // The page's text box over a field (CSS pixels from the page's corner) with the
+  // focus, which a phone answers with its keyboard when this runs inside a touch.
+  kf_text_follow__deps: ['$KF'],
+  kf_text_follow: function (x, y, width, height, fontPx) {
+    var box = KF.openText();
+    var style = box.style;
+    style.left = x.toFixed(1) + 'px';
+    style.top = y.toFixed(1) + 'px';
+    style.width = Math.max(1, width).toFixed(1) + 'px';
+    style.height = Math.max(1, height).toFixed(1) + 'px';
+    style.font = KF.font(Math.max(8, fontPx), false);
+    style.display = 'block';
+    if (document.activeElement !== box) {
+      box.value = '';
+      box.focus({preventScroll: true});
+    }
+  },
+
+  kf_text_close__deps: ['$KF'],
+  kf_text_close: function () {
+    var box = KF.text;
+    if (!box) {
+      return;
+    }
+    box.keyfallState.closing = true;
+    box.blur();
+    box.keyfallState.closing = false;
+    box.keyfallState.composing = false;
+    box.value = '';
+    box.style.display = 'none';
+    box.style.opacity = 0;
+  },
+
+  kf_text_active__deps: ['$KF'],
+  kf_text_active: function () {
+    return KF.text && document.activeElement === KF.text ? 1 : 0;
+  },
+
+  // The next of what the text box received: 0 nothing, 1 text (into *text, the caller
+  // frees it), 2 erase, 3 done typing.
+  kf_text_next__deps: ['$KF'],
+  kf_text_next: function (text) {
+    var next = KF.typed.shift();
+    if (!next) {
+      return 0;
+    }
+    HEAPU32[text >> 2] = next[0] === 1 ? allocateUTF8(next[1]) : 0;
+    return next[0];
+  },
+
+  // Full screen for the whole page, or back; asked inside a key's own event.
+  kf_fullscreen_toggle: function () {
+    var root = document.documentElement;
+    var request = root.requestFullscreen || root.webkitRequestFullscreen;
+    var exit = document.exitFullscreen || document.webkitExitFullscreen;
+    var current = document.fullscreenElement || document.webkitFullscreenElement;
+    try {
+      var done = current ? exit.call(document) : request.call(root, {navigationUI: 'hide'});
+      if (done && done.catch) {
+        done.catch(function (error) {
+          console.warn('keyfall: full screen was refused (' + error + ')');
+        });
+      }
+    } catch (error) {
+      console.warn('keyfall: this browser has no full screen (' + error + ')');
+    }
   },
 
   kf_open_url: function (url) {

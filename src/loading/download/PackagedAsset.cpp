@@ -6,27 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FinishedWebRequest.h"
+
 namespace vandor::keyfall {
 
 namespace {
-
-// A request that is over before it is handed out.
-class FinishedRequest : public platform::WebRequest {
-  public:
-    FinishedRequest(std::string url, std::vector<std::uint8_t> bytes, std::string error)
-        : url_(std::move(url)), bytes_(std::move(bytes)), error_(std::move(error)) {}
-
-    const std::string& Url() const override { return url_; }
-    bool IsDone() const override { return true; }
-    float Progress() const override { return 1.0f; }
-    const std::string& Error() const override { return error_; }
-    const std::vector<std::uint8_t>& Bytes() const override { return bytes_; }
-
-  private:
-    std::string url_;
-    std::vector<std::uint8_t> bytes_;
-    std::string error_;
-};
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) {
@@ -73,15 +57,16 @@ std::unique_ptr<platform::WebRequest> GetPackagedAsset(const platform::Resources
                                                        std::string_view url) {
     const std::string name(url.substr(kPackagedAssetScheme.size()));
     if (!IsSafeResourceName(name)) {
-        return std::make_unique<FinishedRequest>(std::string(url), std::vector<std::uint8_t>{},
-                                                 "Not a packaged file name: " + name);
+        return std::make_unique<platform::FinishedWebRequest>(
+            std::string(url), std::vector<std::uint8_t>{}, "Not a packaged file name: " + name);
     }
     auto bytes = resources.LoadBytes(name);
     if (!bytes) {
-        return std::make_unique<FinishedRequest>(std::string(url), std::vector<std::uint8_t>{},
-                                                 "No packaged file " + name);
+        return std::make_unique<platform::FinishedWebRequest>(
+            std::string(url), std::vector<std::uint8_t>{}, "No packaged file " + name);
     }
-    return std::make_unique<FinishedRequest>(std::string(url), std::move(*bytes), std::string{});
+    return std::make_unique<platform::FinishedWebRequest>(std::string(url), std::move(*bytes),
+                                                          std::string{});
 }
 
 bool IsPlayerSongUrl(std::string_view url) {
@@ -92,17 +77,19 @@ std::unique_ptr<platform::WebRequest> GetPlayerSong(const platform::FileSystem& 
                                                     std::string_view url) {
     const std::string name(url.substr(kPlayerSongScheme.size()));
     if (!IsSafeResourceName(name) || name.find('/') != std::string::npos) {
-        return std::make_unique<FinishedRequest>(std::string(url), std::vector<std::uint8_t>{},
-                                                 "Not a player song's file name: " + name);
+        return std::make_unique<platform::FinishedWebRequest>(
+            std::string(url), std::vector<std::uint8_t>{},
+            "Not a player song's file name: " + name);
     }
     const std::string path = files.PersistentDataPath() + files.DirectorySeparator() +
                              kPlayerSongsFolder + files.DirectorySeparator() + name;
     auto bytes = files.ReadAll(path);
     if (!bytes) {
-        return std::make_unique<FinishedRequest>(std::string(url), std::vector<std::uint8_t>{},
-                                                 "No player song " + name);
+        return std::make_unique<platform::FinishedWebRequest>(
+            std::string(url), std::vector<std::uint8_t>{}, "No player song " + name);
     }
-    return std::make_unique<FinishedRequest>(std::string(url), std::move(*bytes), std::string{});
+    return std::make_unique<platform::FinishedWebRequest>(std::string(url), std::move(*bytes),
+                                                          std::string{});
 }
 
 }  // namespace vandor::keyfall

@@ -77,6 +77,15 @@ class RendererTest : public ::testing::Test {
         node.AddSprite(look);
         return node;
     }
+    // A packaged picture at the parent's origin, `size` board units.
+    static Node& Picture(Node& node, Node* parent, const std::string& image, engine::Vec2 size) {
+        node.SetParent(parent);
+        engine::SpriteVisual look;
+        look.image = image;
+        look.size = size;
+        node.AddSprite(look);
+        return node;
+    }
 
     headless::HeadlessHost host_;
     DiskResources resources_{KEYFALL_ASSETS_DIR};
@@ -345,11 +354,7 @@ TEST_F(RendererTest, TextThatShrinksToFitStaysOnOneLineInsideTheLabel) {
 TEST_F(RendererTest, SkinPicturesDrawFromTheirDescriptionAndMissingOnesFallBack) {
     Node board("board");
     Node tile("tile");
-    tile.SetParent(&board);
-    engine::SpriteVisual look;
-    look.image = "InGame/Skin2/NormalNote";
-    look.size = {272.0f, 480.0f};
-    tile.AddSprite(look);
+    Picture(tile, &board, "InGame/Skin2/NormalNote", {272.0f, 480.0f});
     Node missing("missing");
     Square(missing, &board, {600.0f, 0.0f, 0.0f}, 400.0f, Color::Rgb(0x123456));
     missing.Sprite()->image = "InGame/NoSuchPicture";
@@ -422,12 +427,8 @@ TEST_F(RendererTest, TheSpriteColourTintsItsPicture) {
         Node backdrop("backdrop");
         Square(backdrop, &board, {}, 1080.0f, Color::Rgb(0x000000));
         Node picture("picture");
-        picture.SetParent(&board);
-        engine::SpriteVisual look;
-        look.image = "InGame/Skin0/ingame_bg";
-        look.size = {1080.0f, 1920.0f};
-        look.color = c.tint;
-        picture.AddSprite(look);
+        Picture(picture, &board, "InGame/Skin0/ingame_bg", {1080.0f, 1920.0f}).Sprite()->color =
+            c.tint;
         Stage().AddLayer(board, &camera_, 0);
         Draw();
         const std::uint32_t pixel = BoardPixel(200.0f, 1000.0f);
@@ -443,13 +444,8 @@ TEST_F(RendererTest, TheFingerGlowIsASoftLightInTheSkinsColour) {
     Node backdrop("backdrop");
     Square(backdrop, &board, {}, 1080.0f, Color::Rgb(0x000000));
     Node glow("glow");
-    glow.SetParent(&board);
+    Picture(glow, &board, "InGame/Skin1/glow", {400.0f, 400.0f}).Sprite()->pivot = {0.5f, 0.5f};
     glow.SetLocalPosition({540.0f, 700.0f, 0.0f});
-    engine::SpriteVisual look;
-    look.image = "InGame/Skin1/glow";
-    look.size = {400.0f, 400.0f};
-    look.pivot = {0.5f, 0.5f};
-    glow.AddSprite(look);
     Stage().AddLayer(board, &camera_, 0);
     Draw();
     const auto brightness = [](std::uint32_t p) { return Red(p) + Green(p) + Blue(p); };
@@ -497,11 +493,7 @@ TEST_F(RendererTest, AStretchedPictureAtAFractionalPlaceHasNoSeams) {
     Node backdrop("backdrop");
     Square(backdrop, &board, {}, 1080.0f, Color::Rgb(0xff0000));
     Node fill("fill");
-    fill.SetParent(&board);
-    engine::SpriteVisual look;
-    look.image = "InGame/Skin0/LongNote#fill";
-    look.size = {272.0f, 1002.0f};
-    fill.AddSprite(look);
+    Picture(fill, &board, "InGame/Skin0/LongNote#fill", {272.0f, 1002.0f});
     Stage().AddLayer(board, &camera_, 0);
     Draw();
     for (float y = 40.0f; y < 960.0f; y += 4.0f) {
@@ -514,13 +506,8 @@ TEST_F(RendererTest, StretchedLongTilesKeepTheirCapsAtAnyHeight) {
     Node board("board");
     Node shortTile("short");
     Node longTile("long");
-    for (Node* node : {&shortTile, &longTile}) {
-        node->SetParent(&board);
-        engine::SpriteVisual look;
-        look.image = "InGame/Skin0/LongNote";
-        look.size = {272.0f, node == &shortTile ? 700.0f : 1800.0f};
-        node->AddSprite(look);
-    }
+    Picture(shortTile, &board, "InGame/Skin0/LongNote", {272.0f, 700.0f});
+    Picture(longTile, &board, "InGame/Skin0/LongNote", {272.0f, 1800.0f});
     longTile.SetLocalPosition({542.0f, 0.0f, 0.0f});
     Stage().AddLayer(board, &camera_, 0);
     Draw();
@@ -540,11 +527,8 @@ TEST_F(RendererTest, TheBarsAreClearedEveryFrameWhateverCoversTheViewport) {
     constexpr std::uint32_t kLetterbox = 0x050509u;
     Node board("board");
     Node backdrop("backdrop");
-    backdrop.SetParent(&board);
-    engine::SpriteVisual look;
-    look.image = "InGame/Skin0/ingame_bg";
-    look.size = {1080.0f, 1920.0f};
-    backdrop.AddSprite(look);
+    const engine::SpriteVisual& look =
+        *Picture(backdrop, &board, "InGame/Skin0/ingame_bg", {1080.0f, 1920.0f}).Sprite();
     const auto picture = renderer_->Skins().Get(look.image, 270, 480, look.size);
     ASSERT_TRUE(picture && picture->opaque) << "the board's backdrop hides all below it";
     for (const bool withBackdrop : {false, true}) {

@@ -63,11 +63,29 @@ TEST(ScriptedWebRequests, FileUrlsReadTheFileTheyName) {
     ScriptedWebRequests web(clock);
     const std::string url = platform::FileUrlFromPath(path.string());
     EXPECT_EQ(url.find(' '), std::string::npos);
-    EXPECT_EQ(PathFromFileUrl(url), path.string());
+    EXPECT_EQ(platform::PathFromFileUrl(url), path.string());
     EXPECT_EQ(web.Get(url)->Text(), "stored");
     std::filesystem::remove(path);
     EXPECT_TRUE(web.Get(url)->HasError());
-    EXPECT_EQ(PathFromFileUrl("http://a/b"), "");
+    EXPECT_FALSE(platform::PathFromFileUrl("http://a/b"));
+}
+
+// A query's plus is a space, a path's is not; a broken escape stays as written.
+TEST(PercentDecoded, DecodesEscapesAndKeepsBrokenOnes) {
+    struct Case {
+        const char* text;
+        bool plusIsSpace;
+        const char* decoded;
+    };
+    const Case cases[] = {
+        {"a%20b", false, "a b"}, {"%E6%9C%88", false, "\u6708"}, {"100%", false, "100%"},
+        {"%4", false, "%4"},     {"%zz1", false, "%zz1"},        {"a+b", false, "a+b"},
+        {"a+b", true, "a b"},    {"%2B+", true, "+ "},           {"", true, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::PercentDecoded(c.text, c.plusIsSpace), c.decoded)
+            << c.text << (c.plusIsSpace ? " (query)" : " (path)");
+    }
 }
 
 }  // namespace

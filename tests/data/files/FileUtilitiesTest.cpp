@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "FileBytes.h"
 #include "backends/common/DiskFileSystem.h"
 #include "data/DataJson.h"
 #include "data/files/Base64.h"
@@ -23,16 +24,8 @@ using engine::LogCapture;
 using engine::LogLevel;
 using keyfall::GameVersionModel;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using tests::ReadBytes;
+using tests::WriteBytes;
 
 // A writable folder of its own inside a scratch folder, so a test can look just outside it.
 class FileStore : public ::testing::Test {

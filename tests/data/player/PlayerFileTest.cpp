@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "FileBytes.h"
 #include "data/player/ProfileFixture.h"
 #include "engine/core/Log.h"
 
@@ -18,16 +19,8 @@ using engine::LogCapture;
 using engine::LogLevel;
 using test_support::ProfileFixture;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using tests::ReadBytes;
+using tests::WriteBytes;
 
 struct PlayerFileFixture : ProfileFixture {
     fs::path folder = game.Files().PersistentDataPath();

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CaseName.h"
+#include "FileBytes.h"
 #include "data/player/ProfileFixture.h"
 #include "data/player/UserDataJson.h"
 #include "engine/core/Log.h"
@@ -19,13 +18,6 @@ namespace {
 using engine::LogCapture;
 using engine::LogLevel;
 using test_support::ProfileFixture;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 using ProfileTest = ProfileFixture;
 
@@ -43,7 +35,8 @@ TEST_F(ProfileTest, FirstStartMakesANewPlayerWhoseFirstSaveIsVersionOne) {
     EXPECT_EQ(host.saves, 0);
 
     profile.PushUserData(true);
-    const std::optional<UserDataModel> stored = ReadRecord<UserDataModel>(ReadFile(UserFilePath()));
+    const std::optional<UserDataModel> stored =
+        ReadRecord<UserDataModel>(tests::ReadBytes(UserFilePath()));
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->dataVersion, 1);
     EXPECT_EQ(stored->life, 20);
@@ -54,7 +47,7 @@ TEST_F(ProfileTest, FirstStartMakesANewPlayerWhoseFirstSaveIsVersionOne) {
 TEST_F(ProfileTest, TheStoredRecordHasTheFifteenKeysInOrderAndNoMissions) {
     StartProfile();
     profile.PushUserData();
-    const std::optional<RecordJson> json = ParseJson(ReadFile(UserFilePath()));
+    const std::optional<RecordJson> json = ParseJson(tests::ReadBytes(UserFilePath()));
     ASSERT_TRUE(json.has_value());
     std::vector<std::string> keys;
     for (const auto& [key, value] : json->items()) {
@@ -117,7 +110,7 @@ TEST_P(DiamondSetter, SavesOnlyOffTheBoardAndAnnouncesOnlyAChange) {
     game.Step();
     EXPECT_EQ(delivered.size(), c.announces ? 1u : 0u);
     if (c.saves) {
-        EXPECT_EQ(ReadRecord<UserDataModel>(ReadFile(UserFilePath()))->diamond, c.newValue);
+        EXPECT_EQ(ReadRecord<UserDataModel>(tests::ReadBytes(UserFilePath()))->diamond, c.newValue);
     }
 }
 
@@ -191,11 +184,13 @@ TEST_F(ProfileTest, ASaveCarriesTheAchievementDumpsWhenAnEngineGivesThem) {
     StartProfile();
     profile.SetAchievementPropertiesCSV("kept");
     profile.PushUserData();
-    EXPECT_EQ(ReadRecord<UserDataModel>(ReadFile(UserFilePath()))->achievementPropertiesValueCSV,
-              "kept");
+    EXPECT_EQ(
+        ReadRecord<UserDataModel>(tests::ReadBytes(UserFilePath()))->achievementPropertiesValueCSV,
+        "kept");
     host.dumps = AchievementDumps{"plays,4", "first-song,1"};
     profile.PushUserData();
-    const std::optional<UserDataModel> stored = ReadRecord<UserDataModel>(ReadFile(UserFilePath()));
+    const std::optional<UserDataModel> stored =
+        ReadRecord<UserDataModel>(tests::ReadBytes(UserFilePath()));
     EXPECT_EQ(stored->achievementPropertiesValueCSV, "plays,4");
     EXPECT_EQ(stored->achievementUnlockedAndClaimedCSV, "first-song,1");
     EXPECT_EQ(stored->dataVersion, 2);

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "CaseName.h"
 #include "engine/audio/SoftLimiter.h"
 #include "engine/audio/SpscQueue.h"
 
@@ -126,32 +129,45 @@ TEST(MixerTest, SetGainChangesASoundingVoice) {
     EXPECT_EQ(out[1], 0.0f);
 }
 
-TEST(MixerTest, LoopsRepeatTheGivenNumberOfTimes) {
-    const Sample ramp = Ramp(10);
-    Mixer mixer;
-    mixer.Play(0, ramp, 1.0f, 1.0f, 1.0f, 2);
-    const auto out = Render(mixer, 40);
-    EXPECT_FLOAT_EQ(out[2 * 13], 3 * kStep);
-    EXPECT_FLOAT_EQ(out[2 * 29], 9 * kStep);
-    EXPECT_EQ(out[2 * 30], 0.0f);
+// Where a ramp's read position is at given output frames, in ramp steps (0 once it ended).
+struct RampCase {
+    const char* name;
+    int rampFrames;
+    float rate;
+    int loops;
+    std::vector<std::pair<int, float>> stepsAt;
+};
+
+void PrintTo(const RampCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
-TEST(MixerTest, DoubleRateSkipsEveryOtherFrame) {
-    const Sample ramp = Ramp(100);
+class MixerRamp : public ::testing::TestWithParam<RampCase> {};
+
+TEST_P(MixerRamp, ReadsTheSampleAtItsRateAndLoops) {
+    const RampCase& c = GetParam();
+    const Sample ramp = Ramp(c.rampFrames);
     Mixer mixer;
-    mixer.Play(0, ramp, 1.0f, 1.0f, 2.0f);
-    const auto out = Render(mixer, 60);
-    EXPECT_FLOAT_EQ(out[2 * 10], 20 * kStep);
-    EXPECT_EQ(out[2 * 55], 0.0f);
+    mixer.Play(0, ramp, 1.0f, 1.0f, c.rate, c.loops);
+    const auto out = Render(mixer, c.stepsAt.back().first + 1);
+    for (const auto& [frame, steps] : c.stepsAt) {
+        EXPECT_FLOAT_EQ(out[2 * static_cast<std::size_t>(frame)], steps * kStep)
+            << "frame " << frame;
+    }
 }
 
-TEST(MixerTest, HalfRateInterpolatesBetweenFrames) {
-    const Sample ramp = Ramp(100);
-    Mixer mixer;
-    mixer.Play(0, ramp, 1.0f, 1.0f, 0.5f);
-    const auto out = Render(mixer, 10);
-    EXPECT_FLOAT_EQ(out[2 * 5], 2.5f * kStep);
-}
+INSTANTIATE_TEST_SUITE_P(
+    MixerTest, MixerRamp,
+    ::testing::Values(
+        // Two loops more: three passes of ten frames, then silence.
+        RampCase{"loops repeat the given number of times",
+                 10,
+                 1.0f,
+                 2,
+                 {{13, 3.0f}, {29, 9.0f}, {30, 0.0f}}},
+        RampCase{"double rate skips every other frame", 100, 2.0f, 0, {{10, 20.0f}, {55, 0.0f}}},
+        RampCase{"half rate interpolates between frames", 100, 0.5f, 0, {{5, 2.5f}}}),
+    [](const auto& param) { return tests::CaseName(param.param.name); });
 
 TEST(MixerTest, ManyLoudVoicesNeverLeaveMinusOneToOne) {
     // Twenty full-scale square waves in step: a sum of 20 without the limiter.

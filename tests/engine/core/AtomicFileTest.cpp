@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "FileBytes.h"
+
 namespace vandor::engine {
 namespace {
 
@@ -25,12 +27,7 @@ std::vector<std::uint8_t> Bytes(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using tests::ReadBytes;
 
 class AtomicFileTest : public ::testing::Test {
   protected:

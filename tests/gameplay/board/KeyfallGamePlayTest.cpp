@@ -22,19 +22,8 @@ struct RunObject {
         : gameplay(host.Context(), {achievements, analytics, highScores, skins, config}, 3) {}
 
     static SongTileData Bundle(std::vector<TileData> tiles) {
-        SongTileData bundle;
-        bundle.songDataModel = std::make_shared<SongDataModel>();
-        bundle.songDataModel->name = "Prepared Song";
-        bundle.songDataModel->storeID = "prepared_song";
-        bundle.songDataModel->version = 2;
-        bundle.songDataModel->tickPerTile = testing::kTicksPerTile;
-        bundle.songDataModel->speedModifier = 1.0f;
-        bundle.songDataModel->maxBPM = 90.0f;
-        bundle.titledata = std::move(tiles);
-        bundle.BPM = testing::kTestBpm;
-        bundle.tickPerQuarterNote = 480;
-        bundle.denominator = 2;
-        return bundle;
+        return testing::BundleOf(testing::TestSong("Prepared Song", "prepared_song"),
+                                 std::move(tiles));
     }
     // The song (version 2) with `count` one-tile notes.
     static LevelDataModel Level(std::shared_ptr<SongDataModel> song, int count) {

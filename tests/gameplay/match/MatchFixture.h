@@ -139,25 +139,15 @@ struct MatchHarness {
     // The catalogue's entry of the song (version 2).
     std::shared_ptr<SongDataModel> Song() {
         if (!song) {
-            song = std::make_shared<SongDataModel>();
-            song->name = "Match Song";
-            song->storeID = "match_song";
+            song = testing::TestSong("Match Song", "match_song");
             song->songURL = kSongUrl;
-            song->version = 2;
-            song->tickPerTile = testing::kTicksPerTile;
-            song->speedModifier = 1.0f;
-            song->maxBPM = 90.0f;
         }
         return song;
     }
     SongTileData Bundle(std::vector<TileData> tiles, int version) {
-        SongTileData bundle;
-        bundle.songDataModel = std::make_shared<SongDataModel>(*Song());
+        SongTileData bundle =
+            testing::BundleOf(std::make_shared<SongDataModel>(*Song()), std::move(tiles));
         bundle.songDataModel->version = version;
-        bundle.titledata = std::move(tiles);
-        bundle.BPM = testing::kTestBpm;
-        bundle.tickPerQuarterNote = 480;
-        bundle.denominator = 2;
         return bundle;
     }
     // What a song row does: a new level of the song in the per-play record.

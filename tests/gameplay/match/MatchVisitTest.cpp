@@ -35,19 +35,8 @@ struct VisitHarness {
         host.Preferences().SetInt(KeyfallGamePlay::kTimePlayInGameKey, 60);
     }
     static SongTileData Bundle(std::vector<TileData> tiles) {
-        SongTileData bundle;
-        bundle.songDataModel = std::make_shared<SongDataModel>();
-        bundle.songDataModel->name = "Visited Song";
-        bundle.songDataModel->storeID = "visited_song";
-        bundle.songDataModel->version = 2;
-        bundle.songDataModel->tickPerTile = testing::kTicksPerTile;
-        bundle.songDataModel->speedModifier = 1.0f;
-        bundle.songDataModel->maxBPM = 90.0f;
-        bundle.titledata = std::move(tiles);
-        bundle.BPM = testing::kTestBpm;
-        bundle.tickPerQuarterNote = 480;
-        bundle.denominator = 2;
-        return bundle;
+        return testing::BundleOf(testing::TestSong("Visited Song", "visited_song"),
+                                 std::move(tiles));
     }
     MatchServices Services() {
         return {{achievements, analytics, player, skins, config}, video, 3, {}};

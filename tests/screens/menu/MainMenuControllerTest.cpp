@@ -65,6 +65,13 @@ struct MainMenuTest : MenuFixture {
     void Settle() { Seconds(MainMenuController::kDeactivateDelay + MenuBarTween::kDuration); }
     // Lets the bus deliver what was announced and the menu's one-frame wait pass.
     void Deliver() { host.StepFrames(3); }
+    // From now on, every diamond announcement adds one to diamondAnnouncements.
+    void CountDiamondAnnouncements() {
+        host.Context().Get<MessageBus>().Subscribe(
+            MessageBusType::DiamondChanged, MessageHandler::For<MessageBusType::DiamondChanged>(
+                                                [this] { ++diamondAnnouncements; }));
+    }
+    int diamondAnnouncements = 0;
 };
 
 // Set-up ---------------------------------------------------------------------------------
@@ -403,10 +410,7 @@ TEST_F(MainMenuTest, APulseUnderWayIsNotRestartedByTheNextGain) {
 TEST_F(MainMenuTest, AWatchedVideoPaysTheConfiguredDiamondsAndAnnouncesThem) {
     MainMenuController& menu = LoadMenu();
     Deliver();
-    int announced = 0;
-    host.Context().Get<MessageBus>().Subscribe(
-        MessageBusType::DiamondChanged,
-        MessageHandler::For<MessageBusType::DiamondChanged>([&] { ++announced; }));
+    CountDiamondAnnouncements();
 
     menu.VideoButton().Click();
     ASSERT_EQ(video.shown, 1);
@@ -417,7 +421,7 @@ TEST_F(MainMenuTest, AWatchedVideoPaysTheConfiguredDiamondsAndAnnouncesThem) {
     EXPECT_EQ(profile.CurrentDiamond(), kNewPlayerDiamonds + kVideoReward);
     Deliver();
     // The profile's own announcement and the menu's.
-    EXPECT_EQ(announced, 2);
+    EXPECT_EQ(diamondAnnouncements, 2);
     EXPECT_EQ(menu.Widgets().lbDiamond->GetText(), "40");
     EXPECT_TRUE(menu.DiamondAnim(1).IsPlaying(MainMenuController::kPulsingClip));
 }
@@ -425,16 +429,13 @@ TEST_F(MainMenuTest, AWatchedVideoPaysTheConfiguredDiamondsAndAnnouncesThem) {
 TEST_F(MainMenuTest, AVideoNotWatchedToTheEndPaysNothing) {
     MainMenuController& menu = LoadMenu();
     Deliver();
-    int announced = 0;
-    host.Context().Get<MessageBus>().Subscribe(
-        MessageBusType::DiamondChanged,
-        MessageHandler::For<MessageBusType::DiamondChanged>([&] { ++announced; }));
+    CountDiamondAnnouncements();
     engine::LogCapture log;
     menu.ShowVideoReward();
     video.Finish(false);
     Deliver();
     EXPECT_EQ(profile.CurrentDiamond(), kNewPlayerDiamonds);
-    EXPECT_EQ(announced, 0);
+    EXPECT_EQ(diamondAnnouncements, 0);
     EXPECT_EQ(menu.Widgets().lbDiamond->GetText(), "35");
     EXPECT_TRUE(log.Contains("not watched"));
 }
