@@ -9,6 +9,7 @@ namespace vandor::keyfall::layout {
 namespace {
 
 const engine::Color kPanelColor = engine::Color::Rgb(0x1e2130);
+const engine::Color kCloseColor = engine::Color::Rgb(0x3a4058);
 
 }  // namespace
 
@@ -46,6 +47,11 @@ std::unique_ptr<engine::Label> Text(std::string name, engine::Node& parent, engi
     return label;
 }
 
+std::unique_ptr<engine::Label> Title(engine::Node& parent, float y) {
+    return Text("lbTitle", parent, {0.0f, y}, {engine::Stage::kCanvasWidth, 100.0f}, 72.0f,
+                engine::TextAlign::Center, true);
+}
+
 LabelledButton Button(engine::UiSystem& ui, std::string name, engine::Node& parent,
                       engine::Vec2 position, engine::Vec2 size, engine::Color color,
                       float fontSize) {
@@ -56,6 +62,13 @@ LabelledButton Button(engine::UiSystem& ui, std::string name, engine::Node& pare
     made.label =
         Text("label", *made.button, {0.0f, 0.0f}, size, fontSize, engine::TextAlign::Center, true);
     return made;
+}
+
+LabelledButton CloseButton(engine::UiSystem& ui, engine::Node& parent, engine::Vec2 position) {
+    LabelledButton close =
+        Button(ui, "btnClose", parent, position, {90.0f, 90.0f}, kCloseColor, 52.0f);
+    close.label->SetText("\u00d7");
+    return close;
 }
 
 void PadField(engine::InputField& field, float padding) {
@@ -76,6 +89,27 @@ std::unique_ptr<engine::Image> Panel(engine::Node& parent, engine::Vec2 size, fl
     return Box("Panel", parent,
                {(engine::Stage::kCanvasWidth - size.x) / 2.0f, centreY - size.y / 2.0f}, size,
                Fill(kPanelColor, 40.0f));
+}
+
+PopupFrame Popup(engine::UiSystem& ui, engine::Node& root, engine::Vec2 size, float centreY,
+                 float titleFontSize) {
+    PopupFrame frame;
+    frame.backdrop = Backdrop(root);
+    frame.panel = Panel(root, size, centreY);
+    frame.header = Group("header", *frame.panel, {0.0f, size.y});
+    frame.lbTitle = Text("lbTitle", *frame.header, {0.0f, -150.0f}, {size.x, 90.0f}, titleFontSize,
+                         engine::TextAlign::Center, true);
+    LabelledButton close = CloseButton(ui, *frame.header, {size.x - 120.0f, -120.0f});
+    frame.btnClose = std::move(close.button);
+    frame.lbClose = std::move(close.label);
+    return frame;
+}
+
+void ResizePopup(PopupFrame& frame, float height, float centreY) {
+    const float width = frame.panel->Size().x;
+    frame.panel->SetSize({width, height});
+    frame.panel->SetLocalPosition({frame.panel->LocalPosition().x, centreY - height / 2.0f, 0.0f});
+    frame.header->SetLocalPosition({0.0f, height, 0.0f});
 }
 
 }  // namespace vandor::keyfall::layout

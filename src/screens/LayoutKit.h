@@ -37,6 +37,9 @@ std::unique_ptr<engine::Label> Text(std::string name, engine::Node& parent, engi
                                     engine::TextAlign align = engine::TextAlign::Center,
                                     bool bold = false);
 
+// A screen's title: bold, large, centred across the canvas with its bottom at y.
+std::unique_ptr<engine::Label> Title(engine::Node& parent, float y);
+
 // A rounded button with a label over its whole rectangle.
 struct LabelledButton {
     std::unique_ptr<engine::Button> button;
@@ -49,9 +52,28 @@ LabelledButton Button(engine::UiSystem& ui, std::string name, engine::Node& pare
 // Keeps a text field's typed text and hint clear of its left and right edges.
 void PadField(engine::InputField& field, float padding = 24.0f);
 
+// A popup's round close button showing a cross, its top-left corner at position.
+LabelledButton CloseButton(engine::UiSystem& ui, engine::Node& parent, engine::Vec2 position);
+
 // The dimmed screen under a popup, taking the whole canvas.
 std::unique_ptr<engine::Image> Backdrop(engine::Node& parent, float alpha = 0.7f);
 // A popup's panel of the given size, centred on the canvas with its middle at centreY.
 std::unique_ptr<engine::Image> Panel(engine::Node& parent, engine::Vec2 size, float centreY);
+
+// What the menu screens' popups share: the dimmed screen, the panel, and the title and the
+// close cross on a header that hangs from the panel's top edge, so the panel can change
+// height under them.
+struct PopupFrame {
+    std::unique_ptr<engine::Image> backdrop;
+    std::unique_ptr<engine::Image> panel;
+    std::unique_ptr<engine::Widget> header;
+    std::unique_ptr<engine::Label> lbTitle;
+    std::unique_ptr<engine::Button> btnClose;
+    std::unique_ptr<engine::Label> lbClose;
+};
+PopupFrame Popup(engine::UiSystem& ui, engine::Node& root, engine::Vec2 size, float centreY,
+                 float titleFontSize = 60.0f);
+// A new height for the panel about the same middle; the header keeps to the top edge.
+void ResizePopup(PopupFrame& frame, float height, float centreY);
 
 }  // namespace vandor::keyfall::layout

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/scene/Stage.h"
+#include "screens/LayoutKit.h"
 #include "screens/achievements/AchievementItemView.h"
 
 namespace vandor::keyfall {
@@ -18,30 +19,14 @@ const engine::Color kTabOffColor = engine::Color::Rgb(0x292b38);
 const engine::Color kTabOnColor = engine::Color::Rgb(0x3a6fd8);
 const engine::Color kEmptyColor = engine::Color::Rgb(0x9aa0b4);
 
-template <typename T>
-std::unique_ptr<T> Place(std::unique_ptr<T> widget, engine::Node& parent, engine::Vec2 position,
-                         engine::Vec2 size) {
-    widget->SetParent(&parent);
-    widget->SetLocalPosition({position.x, position.y, 0.0f});
-    widget->SetSize(size);
-    return widget;
-}
+using namespace layout;
 
+// The screen's texts are centred.
 std::unique_ptr<engine::Label> MakeLabel(std::string name, engine::Node& parent,
                                          engine::Vec2 position, engine::Vec2 size, float fontSize,
                                          bool bold) {
-    auto label = Place(std::make_unique<engine::Label>(std::move(name)), parent, position, size);
-    label->Text()->align = engine::TextAlign::Center;
-    label->Text()->fontSize = fontSize;
-    label->Text()->bold = bold;
-    return label;
-}
-
-engine::SpriteVisual Fill(engine::Color color, float cornerRadius) {
-    engine::SpriteVisual look;
-    look.color = color;
-    look.cornerRadius = cornerRadius;
-    return look;
+    return layout::Text(std::move(name), parent, position, size, fontSize,
+                        engine::TextAlign::Center, bold);
 }
 
 void BuildTabs(engine::Widget& root, AchievementListLayout& layout) {
@@ -68,9 +53,8 @@ void BuildContents(
     constexpr float height = AchievementListLayout::kListTop - AchievementListLayout::kListBottom;
     constexpr float listX = (kWidth - AchievementItemView::kWidth) / 2.0f;
     for (std::size_t i = 0; i < AchievementListLayout::kTabCount; ++i) {
-        layout.tabContents[i] =
-            Place(std::make_unique<engine::Widget>("tabContent" + std::to_string(i)), root,
-                  {0.0f, AchievementListLayout::kListBottom}, {kWidth, height});
+        layout.tabContents[i] = Group("tabContent" + std::to_string(i), root,
+                                      {0.0f, AchievementListLayout::kListBottom}, {kWidth, height});
         engine::Widget& content = *layout.tabContents[i];
         if (lists[i] != nullptr) {
             lists[i]->SetParent(&content);
@@ -89,7 +73,7 @@ AchievementListLayout BuildAchievementListLayout(
     engine::Widget& root,
     const std::array<engine::RecyclingList*, AchievementListLayout::kTabCount>& lists) {
     AchievementListLayout layout;
-    layout.lbTitle = MakeLabel("lbTitle", root, {0.0f, 1680.0f}, {kWidth, 100.0f}, 72.0f, true);
+    layout.lbTitle = layout::Title(root, 1680.0f);
     BuildTabs(root, layout);
     BuildContents(root, lists, layout);
     return layout;

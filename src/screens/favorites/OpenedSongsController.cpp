@@ -2,15 +2,10 @@
 
 #include <string>
 
-#include "core/navigation/SceneManager.h"
-#include "data/game/GameManager.h"
 #include "engine/scene/Stage.h"
 #include "engine/text/Localization.h"
-#include "engine/tween/TweenManager.h"
-#include "progression/ProgressionReports.h"
 #include "progression/SongHelper.h"
 #include "progression/SongPurchase.h"
-#include "records/LevelDataModel.h"
 #include "screens/home/SongStart.h"
 
 namespace vandor::keyfall {
@@ -26,25 +21,13 @@ const SongStart kFavoriteStart{ClickItem::PlaySongInFavorite, false};
 }  // namespace
 
 OpenedSongsController::OpenedSongsController(engine::GameContext& context)
-    : SceneController(context),
+    : SongScreen(context),
       itemLastPlay_(context, "itemLastPlay"),
-      songs_(context, "songContainer"),
-      anmController_(Root(), context.Get<engine::TweenManager>()) {}
-
-OpenedSongsController::~OpenedSongsController() {
-    if (auto* scenes = Context().Find<SceneManager>()) {
-        scenes->OnSceneChange().Unsubscribe(sceneChangeToken_);
-    }
-}
+      songs_(context, "songContainer") {}
 
 void OpenedSongsController::OnCreate() {
     constexpr float width = engine::Stage::kCanvasWidth;
-    lbTitle_.SetParent(&Root());
-    lbTitle_.SetSize({width, 100.0f});
-    lbTitle_.SetLocalPosition({0.0f, 1720.0f, 0.0f});
-    lbTitle_.Text()->fontSize = 72.0f;
-    lbTitle_.Text()->bold = true;
-    lbTitle_.SetText(Context().Get<engine::Localization>().Get("favorites_title"));
+    LayoutTitle().SetText(Context().Get<engine::Localization>().Get("favorites_title"));
 
     itemLastPlay_.Root().SetParent(&Root());
     itemLastPlay_.Root().SetLocalPosition({(width - LastPlayItem::kWidth) / 2.0f, 1500.0f, 0.0f});
@@ -57,20 +40,11 @@ void OpenedSongsController::OnCreate() {
 
 void OpenedSongsController::OnActivate() {
     SceneController::OnActivate();
-    anmController_.SetTrigger("showtoleft");
-    SceneManager& scenes = Context().Get<SceneManager>();
-    scenes.OnSceneChange().Unsubscribe(sceneChangeToken_);
-    sceneChangeToken_ = scenes.OnSceneChange().Subscribe(
-        [this](Scenes) { anmController_.SetTrigger("hidetoright"); });
-    shouldProcessSongItemClick_ = true;
+    SlideInAndOut("showtoleft", [](Scenes) { return "hidetoright"; });
+    AllowSongStart();
     itemLastPlay_.SetModel(LastPlayItem::ChooseSong(Context(), itemLastPlay_.Model()));
     spawn_.Start(Context().Routines(), C_SpawnSongs());
     ResetSongListHome();
-}
-
-void OpenedSongsController::OnDeactivate() {
-    Context().Get<SceneManager>().OnSceneChange().Unsubscribe(sceneChangeToken_);
-    sceneChangeToken_ = engine::EventToken::None;
 }
 
 engine::Routine OpenedSongsController::C_SpawnSongs() {
@@ -98,11 +72,7 @@ void OpenedSongsController::ResetSongListHome() {
 }
 
 void OpenedSongsController::OnSongItemClicked(const std::shared_ptr<SongDataModel>& song) {
-    if (!shouldProcessSongItemClick_ || !song) {
-        return;
-    }
-    shouldProcessSongItemClick_ = false;
-    kFavoriteStart.Start(Context(), song);
+    StartOnce(kFavoriteStart, song);
 }
 
 void OpenedSongsController::OnTryToBuySong(SongItemView& row) {
@@ -112,28 +82,13 @@ void OpenedSongsController::OnTryToBuySong(SongItemView& row) {
     }
 }
 
+// The home screen's replay, without counting it.
 void OpenedSongsController::ReplayLastSong() {
-    SessionDataModel& session = Context().Get<GameManager>().SessionData();
-    if (session.lastLevel) {
-        session.currentLevel = session.lastLevel;
-    } else if (itemLastPlay_.Model()) {
-        auto level = std::make_shared<LevelDataModel>();
-        level->songData = itemLastPlay_.Model();
-        session.currentLevel = std::move(level);
-    } else {
-        return;
-    }
-    Context().Get<SceneManager>().OpenScene(Scenes::MainGame);
+    SongStart::ReplayLast(Context(), itemLastPlay_.Model(), false);
 }
 
 void OpenedSongsController::Add3StarSongs() {
-    ProgressionReports& reports = Context().Get<ProgressionReports>();
-    reports.LogAchievement("turn6Stars", 1);
-    reports.LogAchievement("turn3Stars", 1);
-}
-
-void OpenedSongsController::OnBack() {
-    Context().Get<SceneManager>().OpenExitConfirmation();
+    SongStart::Add3StarSongs(Context());
 }
 
 }  // namespace vandor::keyfall

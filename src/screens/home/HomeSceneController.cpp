@@ -39,18 +39,14 @@ const SongStart kHomeStart{ClickItem::PlaySongInHome};
 }  // namespace
 
 HomeSceneController::HomeSceneController(engine::GameContext& context)
-    : SceneController(context),
+    : SongScreen(context),
       itemLastPlay_(context, "itemLastPlay"),
       btnTabSongs_(context.Get<engine::UiSystem>(), "btnTabSongs", engine::SpriteVisual{}),
       btnTabFavorites_(context.Get<engine::UiSystem>(), "btnTabFavorites", engine::SpriteVisual{}),
       songs_(context, "scrollviewTabSong"),
-      favorites_(context, "scrollviewTabFavorite"),
-      anmController_(Root(), context.Get<engine::TweenManager>()) {}
+      favorites_(context, "scrollviewTabFavorite") {}
 
 HomeSceneController::~HomeSceneController() {
-    if (auto* scenes = Context().Find<SceneManager>()) {
-        scenes->OnSceneChange().Unsubscribe(sceneChangeToken_);
-    }
     if (auto* texts = Context().Find<engine::Localization>()) {
         texts->LanguageChanged().Unsubscribe(languageToken_);
     }
@@ -69,11 +65,7 @@ void HomeSceneController::OnCreate() {
 
 void HomeSceneController::Layout() {
     constexpr float width = engine::Stage::kCanvasWidth;
-    lbTitle_.SetParent(&Root());
-    lbTitle_.SetSize({width, 100.0f});
-    lbTitle_.SetLocalPosition({0.0f, 1720.0f, 0.0f});
-    lbTitle_.Text()->fontSize = 72.0f;
-    lbTitle_.Text()->bold = true;
+    LayoutTitle();
 
     lblDiamondReward_.SetParent(&Root());
     lblDiamondReward_.SetSize({200.0f, 60.0f});
@@ -123,7 +115,7 @@ void HomeSceneController::LayoutTab(engine::Button& tab, engine::Label& label,
 
 void HomeSceneController::ShowTexts() {
     const engine::Localization& texts = Context().Get<engine::Localization>();
-    lbTitle_.SetText(texts.Get("home_title"));
+    TitleLabel().SetText(texts.Get("home_title"));
     lbTabSongs_.SetText(texts.Get("home_tab_songs"));
     lbTabFavorites_.SetText(texts.Get("home_tab_favorites"));
     itemLastPlay_.ShowTexts(texts);
@@ -189,12 +181,8 @@ void HomeSceneController::RefreshListViewFavorite() {
 
 void HomeSceneController::OnActivate() {
     SceneController::OnActivate();
-    anmController_.SetTrigger("showtoright");
-    SceneManager& scenes = Context().Get<SceneManager>();
-    scenes.OnSceneChange().Unsubscribe(sceneChangeToken_);
-    sceneChangeToken_ = scenes.OnSceneChange().Subscribe(
-        [this](Scenes) { anmController_.SetTrigger("hidetoleft"); });
-    shouldProcessSongItemClick_ = true;
+    SlideInAndOut("showtoright", [](Scenes) { return "hidetoleft"; });
+    AllowSongStart();
     ShowTip();
     itemLastPlay_.SetModel(LastPlayItem::ChooseSong(Context(), itemLastPlay_.Model()));
     ResetSongListHome();
@@ -209,11 +197,6 @@ void HomeSceneController::ShowTip() {
     const int index = Context().Get<SongRandom>().Index(count);
     lbTips_.SetText(
         Context().Get<engine::Localization>().Get(config.tipsKey[static_cast<std::size_t>(index)]));
-}
-
-void HomeSceneController::OnDeactivate() {
-    Context().Get<SceneManager>().OnSceneChange().Unsubscribe(sceneChangeToken_);
-    sceneChangeToken_ = engine::EventToken::None;
 }
 
 void HomeSceneController::OnReceiveData(const engine::SceneData& data) {
@@ -285,11 +268,7 @@ void HomeSceneController::SpawnFavoriteSongs() {
 }
 
 void HomeSceneController::OnSongItemClicked(const std::shared_ptr<SongDataModel>& song) {
-    if (!shouldProcessSongItemClick_ || !song) {
-        return;
-    }
-    shouldProcessSongItemClick_ = false;
-    kHomeStart.Start(Context(), song);
+    StartOnce(kHomeStart, song);
 }
 
 void HomeSceneController::OnTryToBuySong(SongItemView& row) {
@@ -299,28 +278,11 @@ void HomeSceneController::OnTryToBuySong(SongItemView& row) {
 }
 
 void HomeSceneController::ReplayLastSong() {
-    SessionDataModel& session = Context().Get<GameManager>().SessionData();
-    if (session.lastLevel) {
-        session.currentLevel = session.lastLevel;
-        Context().Get<ProgressionReports>().LogClickItem(ClickItem::ReplayLastSong);
-    } else if (itemLastPlay_.Model()) {
-        auto level = std::make_shared<LevelDataModel>();
-        level->songData = itemLastPlay_.Model();
-        session.currentLevel = std::move(level);
-    } else {
-        return;
-    }
-    Context().Get<SceneManager>().OpenScene(Scenes::MainGame);
+    SongStart::ReplayLast(Context(), itemLastPlay_.Model(), true);
 }
 
 void HomeSceneController::Add3StarSongs() {
-    ProgressionReports& reports = Context().Get<ProgressionReports>();
-    reports.LogAchievement("turn6Stars", 1);
-    reports.LogAchievement("turn3Stars", 1);
-}
-
-void HomeSceneController::OnBack() {
-    Context().Get<SceneManager>().OpenExitConfirmation();
+    SongStart::Add3StarSongs(Context());
 }
 
 }  // namespace vandor::keyfall

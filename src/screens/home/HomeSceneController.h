@@ -5,15 +5,14 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Scheduler.h"
-#include "engine/screens/SceneController.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
 #include "records/SongDataModel.h"
 #include "records/StoreDataModel.h"
-#include "screens/ScreenAnimator.h"
 #include "screens/home/LastPlayItem.h"
 #include "screens/home/SongItemView.h"
 #include "screens/home/SongRowList.h"
+#include "screens/home/SongScreen.h"
 
 namespace vandor::keyfall {
 
@@ -21,7 +20,7 @@ namespace vandor::keyfall {
 // song in catalogue order and the player's favourites (locked ones first). A tap on an
 // opened song starts it, once per activation; a tap on any other buys it if the diamonds
 // allow. Back asks before quitting.
-class HomeSceneController : public engine::SceneController {
+class HomeSceneController : public SongScreen {
   public:
     static constexpr engine::Color kTabLabelOff{36.0f / 255.0f, 36.0f / 255.0f, 36.0f / 255.0f,
                                                 1.0f};
@@ -55,16 +54,12 @@ class HomeSceneController : public engine::SceneController {
     const engine::Label& Tips() const { return lbTips_; }
     const engine::Widget& TipsObj() const { return tipsObj_; }
     const engine::Label& DiamondReward() const { return lblDiamondReward_; }
-    const engine::Label& Title() const { return lbTitle_; }
-    const ScreenAnimator& Animator() const { return anmController_; }
 
   protected:
     void OnCreate() override;
     void OnActivate() override;
-    void OnDeactivate() override;
     void OnFirstFrame() override;
     void OnReceiveData(const engine::SceneData& data) override;
-    void OnBack() override;
 
   private:
     void Layout();
@@ -79,7 +74,6 @@ class HomeSceneController : public engine::SceneController {
     engine::Routine C_SpawnSongs();
     engine::Routine C_SpawnFavoriteSongs();
 
-    engine::Label lbTitle_{"lbTitle"};
     LastPlayItem itemLastPlay_;
     engine::Widget tipsObj_{"TipsObj"};
     engine::Label lbTips_{"lbTips"};
@@ -92,10 +86,7 @@ class HomeSceneController : public engine::SceneController {
     engine::Image selTabFavorites_{"Selected"};
     SongRowList songs_;
     SongRowList favorites_;
-    ScreenAnimator anmController_;
     std::vector<SongRef> allSongs_;
-    bool shouldProcessSongItemClick_ = true;
-    engine::EventToken sceneChangeToken_ = engine::EventToken::None;
     engine::EventToken languageToken_ = engine::EventToken::None;
     engine::ScopedRoutine spawnSongs_;
     engine::ScopedRoutine spawnFavorites_;

@@ -1,6 +1,7 @@
 #include "screens/home/SongItemView.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,11 @@ constexpr float kStarSize = 28.0f;
 constexpr float kFavoriteSize = 56.0f;
 constexpr float kGroupX = 700.0f;
 constexpr float kGroupWidth = 240.0f;
+constexpr float kBuyWidth = kGroupWidth - 20.0f;
+constexpr float kBuyHeight = 90.0f;
+constexpr float kGemSize = 52.0f;
+constexpr float kGemX = 22.0f;
+constexpr float kPriceX = kGemX + kGemSize + 4.0f;
 
 engine::TextVisual Text(float size, engine::TextAlign align, bool bold = false) {
     engine::TextVisual text;
@@ -104,13 +110,17 @@ void SongItemView::Layout() {
     Place(lblDeficientStar_, lockedGroup_, 0.0f, 0.0f);
 
     Place(buyOnlyGroup_, button_, kGroupX, 0.0f);
-    btnBuy_.SetSize({kGroupWidth - 20.0f, 90.0f});
+    btnBuy_.SetSize({kBuyWidth, kBuyHeight});
     btnBuy_.Sprite()->color = kBuyColor;
     btnBuy_.Sprite()->cornerRadius = 30.0f;
-    Place(btnBuy_, buyOnlyGroup_, 10.0f, (kHeight - 90.0f) / 2.0f);
+    Place(btnBuy_, buyOnlyGroup_, 10.0f, (kHeight - kBuyHeight) / 2.0f);
+    // The gem before the price, as on the other shop buttons.
+    priceGem_.SetSize({kGemSize, kGemSize});
+    priceGem_.Sprite()->image = "InGame/diamond";
+    Place(priceGem_, btnBuy_, kGemX, (kBuyHeight - kGemSize) / 2.0f);
     *priceRuby_.Text() = Text(40.0f, engine::TextAlign::Center, true);
-    priceRuby_.SetSize({kGroupWidth - 20.0f, 90.0f});
-    Place(priceRuby_, btnBuy_, 0.0f, 0.0f);
+    priceRuby_.SetSize({kBuyWidth - kPriceX - 10.0f, kBuyHeight});
+    Place(priceRuby_, btnBuy_, kPriceX, 0.0f);
 
     unlockedGroup_.SetActive(false);
     lockedGroup_.SetActive(false);
@@ -160,8 +170,11 @@ void SongItemView::CheckCurrentStarToUnlockSong() {
     const engine::Localization& texts = context_.Get<engine::Localization>();
     lbPlay_.SetText(texts.Get("home_song_opened"));
     if (state_ == SongRowState::Locked) {
-        lblDeficientStar_.SetText(
-            texts.Format("deficientstarunlocksongs", {std::to_string(model_->starsToUnlock)}));
+        // One star reads as a singular in the languages that have one.
+        const std::string stars = std::to_string(model_->starsToUnlock);
+        lblDeficientStar_.SetText(model_->starsToUnlock == 1
+                                      ? texts.Format("deficientstarunlocksongs_one", {stars})
+                                      : texts.Format("deficientstarunlocksongs", {stars}));
     } else {
         lblDeficientStar_.SetText({});
     }

@@ -62,6 +62,7 @@ class SongItemView {
     const engine::Widget& BuyOnlyGroup() const { return buyOnlyGroup_; }
     const engine::Label& DeficientStar() const { return lblDeficientStar_; }
     const engine::Label& PriceRuby() const { return priceRuby_; }
+    const engine::Image& PriceGem() const { return priceGem_; }
     engine::Button& BuyButton() { return btnBuy_; }
     engine::Button& FavoriteButton() { return favoriteButton_; }
     const engine::Widget& FavoriteOn() const { return favoriteOn_; }
@@ -92,6 +93,7 @@ class SongItemView {
     engine::Label lblDeficientStar_{"lblDeficientStar"};
     engine::Widget buyOnlyGroup_{"buyOnlyGroup"};
     engine::Button btnBuy_;
+    engine::Image priceGem_{"priceGem"};
     engine::Label priceRuby_{"priceRuby"};
     engine::Button favoriteButton_;
     engine::Image favoriteOff_{"favorite_off"};

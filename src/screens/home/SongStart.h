@@ -17,6 +17,13 @@ struct SongStart {
     bool clearsRunOrigin = true;
 
     void Start(engine::GameContext& context, const std::shared_ptr<SongDataModel>& song) const;
+
+    // The last-played card's tap: the session's last level again (a counted replay when
+    // `countsReplay`), else a new level for the card's song; without either, nothing.
+    static void ReplayLast(engine::GameContext& context,
+                           const std::shared_ptr<SongDataModel>& cardSong, bool countsReplay);
+    // Counts a three-star song for the achievements that follow them.
+    static void Add3StarSongs(engine::GameContext& context);
 };
 
 }  // namespace vandor::keyfall

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/scene/Stage.h"
+#include "screens/LayoutKit.h"
 
 namespace vandor::keyfall {
 
@@ -17,89 +18,54 @@ const engine::Color kBarColor = engine::Color::Rgb(0x1b2030, 0.94f);
 const engine::Color kTabOnColor = engine::Color::Rgb(0x3a6fd8);
 const engine::Color kVideoColor = engine::Color::Rgb(0x2bb673);
 
-engine::SpriteVisual Fill(engine::Color color, float cornerRadius = 0.0f) {
-    engine::SpriteVisual look;
-    look.color = color;
-    look.cornerRadius = cornerRadius;
-    return look;
-}
-
-engine::SpriteVisual Picture(std::string image) {
-    engine::SpriteVisual look;
-    look.image = std::move(image);
-    return look;
-}
-
-template <typename T>
-std::unique_ptr<T> Place(std::unique_ptr<T> widget, engine::Node& parent, engine::Vec2 position,
-                         engine::Vec2 size) {
-    widget->SetParent(&parent);
-    widget->SetLocalPosition({position.x, position.y, 0.0f});
-    widget->SetSize(size);
-    return widget;
-}
-
-std::unique_ptr<engine::Label> MakeLabel(std::string name, engine::Node& parent,
-                                         engine::Vec2 position, engine::Vec2 size,
-                                         engine::TextAlign align, float fontSize) {
-    auto label = Place(std::make_unique<engine::Label>(std::move(name)), parent, position, size);
-    label->Text()->align = align;
-    label->Text()->fontSize = fontSize;
-    label->Text()->bold = true;
-    return label;
-}
+using namespace layout;
 
 void BuildTopBar(engine::UiSystem& ui, engine::Widget& root, MainMenuLayout& layout) {
     constexpr float height = MainMenuLayout::kTopBarHeight;
     constexpr float iconY = (height - kIconSize) / 2.0f;
-    layout.topBar = Place(std::make_unique<engine::Widget>("topBar"), root,
-                          {0.0f, engine::Stage::kCanvasHeight - height}, {kWidth, height});
+    layout.topBar =
+        Group("topBar", root, {0.0f, engine::Stage::kCanvasHeight - height}, {kWidth, height});
     engine::Widget& bar = *layout.topBar;
-    layout.topBarBackground = Place(std::make_unique<engine::Image>("background", Fill(kBarColor)),
-                                    bar, {0.0f, 0.0f}, {kWidth, height});
+    layout.topBarBackground =
+        Box("background", bar, {0.0f, 0.0f}, {kWidth, height}, Fill(kBarColor));
 
     // The gem and its count pulse together about the gem's middle.
-    layout.diamondGroup = Place(std::make_unique<engine::Widget>("diamondGroup"), bar,
-                                {36.0f + kIconSize / 2.0f, height / 2.0f}, {0.0f, 0.0f});
+    layout.diamondGroup = Group("diamondGroup", bar, {36.0f + kIconSize / 2.0f, height / 2.0f});
     engine::Widget& group = *layout.diamondGroup;
-    layout.imgDiamond =
-        Place(std::make_unique<engine::Image>("imgDiamond", Picture("InGame/diamond")), group,
-              {-kIconSize / 2.0f, -kIconSize / 2.0f}, {kIconSize, kIconSize});
+    layout.imgDiamond = Box("imgDiamond", group, {-kIconSize / 2.0f, -kIconSize / 2.0f},
+                            {kIconSize, kIconSize}, Picture("InGame/diamond"));
     // Over the gem, grown about its middle by the burst.
-    layout.diamondEffect =
-        Place(std::make_unique<engine::Image>("diamondEffect", Picture("InGame/diamond")), group,
-              {0.0f, 0.0f}, {kIconSize, kIconSize});
+    layout.diamondEffect = Box("diamondEffect", group, {0.0f, 0.0f}, {kIconSize, kIconSize},
+                               Picture("InGame/diamond"));
     layout.diamondEffect->Sprite()->pivot = {0.5f, 0.5f};
     layout.diamondEffect->SetActive(false);
-    layout.lbDiamond = MakeLabel("lbDiamond", group, {kIconSize / 2.0f + 12.0f, -height / 2.0f},
-                                 {200.0f, height}, engine::TextAlign::Left, 52.0f);
+    layout.lbDiamond = Text("lbDiamond", group, {kIconSize / 2.0f + 12.0f, -height / 2.0f},
+                            {200.0f, height}, 52.0f, engine::TextAlign::Left, true);
     layout.lbDiamond->SetText("0");
 
     layout.btnVideoReward =
         Place(std::make_unique<engine::Button>(ui, "btnVideoReward", Fill(kVideoColor, 26.0f)), bar,
               {320.0f, iconY}, {kVideoWidth, kIconSize});
-    layout.lbVideoReward = MakeLabel("lbVideoReward", *layout.btnVideoReward, {0.0f, 0.0f},
-                                     {kVideoWidth, kIconSize}, engine::TextAlign::Center, 32.0f);
+    layout.lbVideoReward = Text("lbVideoReward", *layout.btnVideoReward, {0.0f, 0.0f},
+                                {kVideoWidth, kIconSize}, 32.0f, engine::TextAlign::Center, true);
 
-    layout.lbStar = MakeLabel("lbStar", bar, {kWidth - 340.0f, 0.0f}, {220.0f, height},
-                              engine::TextAlign::Right, 52.0f);
+    layout.lbStar = Text("lbStar", bar, {kWidth - 340.0f, 0.0f}, {220.0f, height}, 52.0f,
+                         engine::TextAlign::Right, true);
     layout.lbStar->SetText("0");
     layout.btnAchievements =
         Place(std::make_unique<engine::Button>(ui, "btnAchievements", Picture("Menu/trophy")), bar,
               {560.0f, iconY}, {kIconSize, kIconSize});
-    layout.imgStar = Place(std::make_unique<engine::Image>("imgStar", Picture("Menu/star")), bar,
-                           {kWidth - 36.0f - kIconSize, iconY}, {kIconSize, kIconSize});
+    layout.imgStar = Box("imgStar", bar, {kWidth - 36.0f - kIconSize, iconY},
+                         {kIconSize, kIconSize}, Picture("Menu/star"));
 }
 
 void BuildBottomBar(engine::Widget& root, MainMenuLayout& layout) {
     constexpr float height = MainMenuLayout::kBottomBarHeight;
     constexpr float tabWidth = kWidth / static_cast<float>(MainMenuLayout::kTabCount);
-    layout.bottomBar =
-        Place(std::make_unique<engine::Widget>("bottomBar"), root, {0.0f, 0.0f}, {kWidth, height});
+    layout.bottomBar = Group("bottomBar", root, {0.0f, 0.0f}, {kWidth, height});
     engine::Widget& bar = *layout.bottomBar;
     layout.bottomBarBackground =
-        Place(std::make_unique<engine::Image>("background", Fill(kBarColor)), bar, {0.0f, 0.0f},
-              {kWidth, height});
+        Box("background", bar, {0.0f, 0.0f}, {kWidth, height}, Fill(kBarColor));
     layout.tabGroup = std::make_unique<engine::ToggleGroup>();
     for (std::size_t i = 0; i < MainMenuLayout::kTabCount; ++i) {
         engine::SpriteVisual mark = Fill(kTabOnColor, 28.0f);
@@ -112,8 +78,8 @@ void BuildBottomBar(engine::Widget& root, MainMenuLayout& layout) {
         // The home tab is on from the start: the game enters on the home screen.
         tab->SetIsOn(i == 0);
         tab->SetGroup(layout.tabGroup.get());
-        layout.lbTabs[i] = MakeLabel("lbTab", *tab, {0.0f, 0.0f}, {tabWidth, height},
-                                     engine::TextAlign::Center, 38.0f);
+        layout.lbTabs[i] = Text("lbTab", *tab, {0.0f, 0.0f}, {tabWidth, height}, 38.0f,
+                                engine::TextAlign::Center, true);
         layout.btnTabs[i] = std::move(tab);
     }
 }
@@ -126,8 +92,8 @@ MainMenuLayout BuildMainMenuLayout(engine::UiSystem& ui, engine::Widget& root) {
     engine::SpriteVisual band = Fill(kBarColor);
     band.gradient = true;
     band.topColor = {kBarColor.r, kBarColor.g, kBarColor.b, 0.0f};
-    layout.liveBG = Place(std::make_unique<engine::Image>("liveBG", band), root, {0.0f, 0.0f},
-                          {kWidth, MainMenuLayout::kBottomBarHeight + 120.0f});
+    layout.liveBG = Box("liveBG", root, {0.0f, 0.0f},
+                        {kWidth, MainMenuLayout::kBottomBarHeight + 120.0f}, band);
     BuildTopBar(ui, root, layout);
     BuildBottomBar(root, layout);
     return layout;

@@ -19,13 +19,13 @@ FeedbackPopupController::FeedbackPopupController(engine::GameContext& context)
 void FeedbackPopupController::OnCreate() {
     layout_ = BuildFeedbackPopupLayout(Context().Get<engine::UiSystem>(), Root());
     const engine::Localization& texts = Context().Get<engine::Localization>();
-    layout_.title->SetText(texts.Get("pu_requestsong_title"));
+    layout_.frame.lbTitle->SetText(texts.Get("pu_requestsong_title"));
     layout_.subTitle->SetText(texts.Get("pu_requestsong_subtitle"));
     layout_.lbMessage->SetText(texts.Get("pu_requestsong_message"));
     layout_.lbEmail->SetText(texts.Get("pu_requestsong_email"));
     layout_.lbSubmitButton->SetText(texts.Get("pu_requestsong_btn_send"));
     layout_.btnSubmit->AddOnClick([this] { OnSubmitButtonClicked(); });
-    layout_.btnClose->AddOnClick([this] { OnCloseButtonClicked(); });
+    layout_.frame.btnClose->AddOnClick([this] { OnCloseButtonClicked(); });
     ShowHints();
 }
 
@@ -55,7 +55,7 @@ void FeedbackPopupController::OnReceiveData(const engine::SceneData& data) {
         return;
     }
     model_ = *model;
-    layout_.title->SetText(model->title);
+    layout_.frame.lbTitle->SetText(model->title);
     layout_.subTitle->SetText(model->subtitle);
     layout_.lbSubmitButton->SetText(model->buttonLabel);
     layout_.txtMessage->SetText("");

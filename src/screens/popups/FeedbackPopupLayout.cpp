@@ -15,7 +15,6 @@ constexpr float kFieldHeight = 120.0f;
 const engine::Color kFieldColor = engine::Color::Rgb(0x2a2f42);
 const engine::Color kHintColor = engine::Color::Rgb(0x8a90a8);
 const engine::Color kSubmitColor = engine::Color::Rgb(0x2bb673);
-const engine::Color kCloseColor = engine::Color::Rgb(0x3a4058);
 const engine::Color kMuted = engine::Color::Rgb(0xb8bdd0);
 
 std::unique_ptr<engine::InputField> Field(engine::UiSystem& ui, std::string name,
@@ -39,11 +38,8 @@ std::unique_ptr<engine::InputField> Field(engine::UiSystem& ui, std::string name
 FeedbackPopupLayout BuildFeedbackPopupLayout(engine::UiSystem& ui, engine::Widget& root) {
     using namespace layout;
     FeedbackPopupLayout l;
-    l.backdrop = Backdrop(root);
-    l.panel = Panel(root, {kPanelWidth, kPanelHeight}, 1000.0f);
-    engine::Image& panel = *l.panel;
-    l.title = Text("title", panel, {0.0f, kPanelHeight - 150.0f}, {kPanelWidth, 90.0f}, 58.0f,
-                   engine::TextAlign::Center, true);
+    l.frame = Popup(ui, root, {kPanelWidth, kPanelHeight}, 1000.0f, 58.0f);
+    engine::Image& panel = *l.frame.panel;
     l.subTitle = Text("subTitle", panel, {50.0f, kPanelHeight - 240.0f}, {kInner, 70.0f}, 38.0f);
     l.subTitle->Text()->color = kMuted;
     l.lbMessage = Text("lbMessage", panel, {50.0f, 700.0f}, {kInner, 60.0f}, 36.0f,
@@ -56,12 +52,6 @@ FeedbackPopupLayout BuildFeedbackPopupLayout(engine::UiSystem& ui, engine::Widge
                                    {480.0f, 130.0f}, kSubmitColor, 48.0f);
     l.btnSubmit = std::move(submit.button);
     l.lbSubmitButton = std::move(submit.label);
-    LabelledButton close =
-        Button(ui, "btnClose", panel, {kPanelWidth - 120.0f, kPanelHeight - 120.0f}, {90.0f, 90.0f},
-               kCloseColor, 52.0f);
-    l.btnClose = std::move(close.button);
-    l.lbClose = std::move(close.label);
-    l.lbClose->SetText("\u00d7");
     return l;
 }
 

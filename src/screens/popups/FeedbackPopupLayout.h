@@ -6,15 +6,14 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widget.h"
+#include "screens/LayoutKit.h"
 
 namespace vandor::keyfall {
 
 // The widgets of the feedback popup: a panel with a title and subtitle, the message and
 // e-mail fields, the submit button and a close button.
 struct FeedbackPopupLayout {
-    std::unique_ptr<engine::Image> backdrop;
-    std::unique_ptr<engine::Image> panel;
-    std::unique_ptr<engine::Label> title;
+    layout::PopupFrame frame;
     std::unique_ptr<engine::Label> subTitle;
     std::unique_ptr<engine::Label> lbMessage;
     std::unique_ptr<engine::InputField> txtMessage;
@@ -22,8 +21,6 @@ struct FeedbackPopupLayout {
     std::unique_ptr<engine::InputField> txtEmail;
     std::unique_ptr<engine::Button> btnSubmit;
     std::unique_ptr<engine::Label> lbSubmitButton;
-    std::unique_ptr<engine::Button> btnClose;
-    std::unique_ptr<engine::Label> lbClose;
 };
 
 // Builds the popup's widgets under the root; texts are set by the popup.

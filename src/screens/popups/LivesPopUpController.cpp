@@ -42,8 +42,8 @@ void LivesPopUpController::OnCreate() {
     for (std::size_t k = 1; k <= LivesPopupLayout::kItemCount; ++k) {
         lifeBarEffect_.Add("life" + std::to_string(k), [this] { Flash(); });
     }
-    layout_.btnClose->AddOnClick([this] { CloseThisPopUp(); });
-    layout_.lbTitle->SetText(Context().Get<engine::Localization>().Get("pu_lives_title"));
+    layout_.frame.btnClose->AddOnClick([this] { CloseThisPopUp(); });
+    layout_.frame.lbTitle->SetText(Context().Get<engine::Localization>().Get("pu_lives_title"));
 }
 
 void LivesPopUpController::OnSetup() {
@@ -75,7 +75,7 @@ void LivesPopUpController::OnSetup() {
 
 void LivesPopUpController::OnActivate() {
     SceneController::OnActivate();
-    layout_.lbTitle->SetText(Context().Get<engine::Localization>().Get("pu_lives_title"));
+    layout_.frame.lbTitle->SetText(Context().Get<engine::Localization>().Get("pu_lives_title"));
     ShowLives();
     if (!subscribed_) {
         subscribed_ = true;

@@ -12,24 +12,20 @@ namespace {
 
 constexpr float kPanelWidth = 940.0f;
 constexpr float kPanelHeight = 1140.0f;
+constexpr float kCentreY = 960.0f;
 constexpr float kGap = 40.0f;
 const engine::Color kBarColor = engine::Color::Rgb(0x2a2f42);
-const engine::Color kCloseColor = engine::Color::Rgb(0x3a4058);
 
 }  // namespace
 
 LivesPopupLayout BuildLivesPopupLayout(engine::UiSystem& ui, engine::Widget& root) {
     using namespace layout;
     LivesPopupLayout l;
-    l.backdrop = Backdrop(root);
-    l.panel = Panel(root, {kPanelWidth, kPanelHeight}, 960.0f);
-    engine::Image& panel = *l.panel;
-    // The title, the lives and the close button hang from the top edge, so the panel can
-    // lose a row of offers at the bottom.
-    l.header = Group("header", panel, {0.0f, kPanelHeight});
-    engine::Widget& header = *l.header;
-    l.lbTitle = Text("lbTitle", header, {0.0f, -150.0f}, {kPanelWidth, 90.0f}, 60.0f,
-                     engine::TextAlign::Center, true);
+    // The lives hang from the top edge with the title, so the panel can lose a row of
+    // offers at the bottom.
+    l.frame = Popup(ui, root, {kPanelWidth, kPanelHeight}, kCentreY);
+    engine::Image& panel = *l.frame.panel;
+    engine::Widget& header = *l.frame.header;
     constexpr float barWidth = 420.0f;
     l.lifeBar = Box("lifeBar", header, {(kPanelWidth - barWidth) / 2.0f, -300.0f},
                     {barWidth, 120.0f}, Fill(kBarColor, 60.0f));
@@ -41,11 +37,6 @@ LivesPopupLayout BuildLivesPopupLayout(engine::UiSystem& ui, engine::Widget& roo
         l.items[i] = std::make_unique<LivesExchangeItem>(ui, panel, engine::Vec2{0.0f, 0.0f},
                                                          "lifeItem" + std::to_string(i));
     }
-    LabelledButton close = Button(ui, "btnClose", header, {kPanelWidth - 120.0f, -120.0f},
-                                  {90.0f, 90.0f}, kCloseColor, 52.0f);
-    l.btnClose = std::move(close.button);
-    l.lbClose = std::move(close.label);
-    l.lbClose->SetText("\u00d7");
     FitLivesPanel(l, LivesPopupLayout::kItemCount);
     return l;
 }
@@ -56,9 +47,7 @@ void FitLivesPanel(LivesPopupLayout& layout, std::size_t offers) {
     const std::size_t rows = std::clamp<std::size_t>((offers + perRow - 1) / perRow, 1, mostRows);
     constexpr float rowStep = LivesExchangeItem::kHeight + kGap;
     const float height = kPanelHeight - static_cast<float>(mostRows - rows) * rowStep;
-    layout.panel->SetSize({kPanelWidth, height});
-    layout.panel->SetLocalPosition({layout.panel->LocalPosition().x, 960.0f - height / 2.0f, 0.0f});
-    layout.header->SetLocalPosition({0.0f, height, 0.0f});
+    layout::ResizePopup(layout.frame, height, kCentreY);
     constexpr float gridWidth = LivesExchangeItem::kWidth * perRow + kGap;
     constexpr float left = (kPanelWidth - gridWidth) / 2.0f;
     for (std::size_t i = 0; i < LivesPopupLayout::kItemCount; ++i) {

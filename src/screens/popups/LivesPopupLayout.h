@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widget.h"
+#include "screens/LayoutKit.h"
 #include "screens/popups/LivesExchangeItem.h"
 
 namespace vandor::keyfall {
@@ -15,17 +16,12 @@ namespace vandor::keyfall {
 struct LivesPopupLayout {
     static constexpr std::size_t kItemCount = 4;
 
-    std::unique_ptr<engine::Image> backdrop;
-    std::unique_ptr<engine::Image> panel;
-    // The title, the lives and the close button, at the panel's top.
-    std::unique_ptr<engine::Widget> header;
-    std::unique_ptr<engine::Label> lbTitle;
+    // The lives hang from the frame's header too.
+    layout::PopupFrame frame;
     std::unique_ptr<engine::Image> lifeBar;
     std::unique_ptr<engine::Image> imgHeart;
     std::unique_ptr<engine::Label> lbCurrentLives;
     std::array<std::unique_ptr<LivesExchangeItem>, kItemCount> items;
-    std::unique_ptr<engine::Button> btnClose;
-    std::unique_ptr<engine::Label> lbClose;
 };
 
 // Builds the shop's widgets under the root; texts are set by the shop.

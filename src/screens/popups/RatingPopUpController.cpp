@@ -41,17 +41,16 @@ void RatingPopUpController::OnCreate() {
     });
     showFeedbackOption_.Play("EnableBtnSend");
     l.btnRate->AddOnClick([this] { RatingClick(); });
-    l.btnClose->AddOnClick([this] { CloseScene(); });
+    l.frame.btnClose->AddOnClick([this] { CloseScene(); });
     l.btnSendRating->AddOnClick([this] { SendFeedbackClick(); });
     ShowTexts();
 }
 
 void RatingPopUpController::ShowTexts() {
     const engine::Localization& texts = Context().Get<engine::Localization>();
-    layout_.lbTitle->SetText(texts.Get("pu_rate_title"));
+    layout_.frame.lbTitle->SetText(texts.Get("pu_rate_title"));
     layout_.lbSubtitle->SetText(texts.Get("pu_rate_subtitle"));
     layout_.lbRate->SetText(texts.Get("pu_rate_btn_rate"));
-    layout_.lbClose->SetText("\u00d7");
     layout_.lbFeedbackTitle->SetText(texts.Get("pu_rate_feedback_title"));
     layout_.lbSendRating->SetText(texts.Get("pu_rate_btn_send"));
     layout_.lbThanks->SetText(texts.Get("pu_rate_thanks"));

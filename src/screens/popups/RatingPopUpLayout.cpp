@@ -11,12 +11,12 @@ namespace {
 
 constexpr float kPanelWidth = 940.0f;
 constexpr float kPanelHeight = 1300.0f;
+constexpr float kCentreY = 960.0f;
 // Without the answers: the stars and the rate button.
 constexpr float kCompactHeight = 830.0f;
 constexpr float kInner = kPanelWidth - 100.0f;
 const engine::Color kRateColor = engine::Color::Rgb(0xf5a623);
 const engine::Color kSendColor = engine::Color::Rgb(0x2bb673);
-const engine::Color kCloseColor = engine::Color::Rgb(0x3a4058);
 const engine::Color kMuted = engine::Color::Rgb(0xb8bdd0);
 
 }  // namespace
@@ -25,14 +25,10 @@ RatingPopUpLayout BuildRatingPopUpLayout(engine::GameContext& context, engine::W
     using namespace layout;
     engine::UiSystem& ui = context.Get<engine::UiSystem>();
     RatingPopUpLayout l;
-    l.backdrop = Backdrop(root);
-    l.panel = Panel(root, {kPanelWidth, kPanelHeight}, 960.0f);
-    engine::Image& panel = *l.panel;
     // Everything at the top hangs from the panel's top edge, so the panel can grow downwards.
-    l.header = Group("header", panel, {0.0f, kPanelHeight});
-    engine::Widget& header = *l.header;
-    l.lbTitle = Text("lbTitle", header, {0.0f, -150.0f}, {kPanelWidth, 90.0f}, 60.0f,
-                     engine::TextAlign::Center, true);
+    l.frame = Popup(ui, root, {kPanelWidth, kPanelHeight}, kCentreY);
+    engine::Image& panel = *l.frame.panel;
+    engine::Widget& header = *l.frame.header;
     l.lbSubtitle = Text("lbSubtitle", header, {50.0f, -230.0f}, {kInner, 60.0f}, 38.0f);
     l.lbSubtitle->Text()->color = kMuted;
 
@@ -53,10 +49,6 @@ RatingPopUpLayout BuildRatingPopUpLayout(engine::GameContext& context, engine::W
                                  {480.0f, 130.0f}, kRateColor, 50.0f);
     l.btnRate = std::move(rate.button);
     l.lbRate = std::move(rate.label);
-    LabelledButton close = Button(ui, "btnClose", header, {kPanelWidth - 120.0f, -120.0f},
-                                  {90.0f, 90.0f}, kCloseColor, 52.0f);
-    l.btnClose = std::move(close.button);
-    l.lbClose = std::move(close.label);
 
     // The answers take the place of the rate button.
     l.feedbackOptions = Group("feedbackOptions", panel, {50.0f, 170.0f}, {kInner, 560.0f});
@@ -83,9 +75,7 @@ RatingPopUpLayout BuildRatingPopUpLayout(engine::GameContext& context, engine::W
 
 void SetRatingPanelHeight(RatingPopUpLayout& layout, bool withFeedback) {
     const float height = withFeedback ? kPanelHeight : kCompactHeight;
-    layout.panel->SetSize({kPanelWidth, height});
-    layout.panel->SetLocalPosition({layout.panel->LocalPosition().x, 960.0f - height / 2.0f, 0.0f});
-    layout.header->SetLocalPosition({0.0f, height, 0.0f});
+    layout::ResizePopup(layout.frame, height, kCentreY);
 }
 
 }  // namespace vandor::keyfall

@@ -6,6 +6,7 @@
 #include "engine/core/GameContext.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
+#include "screens/LayoutKit.h"
 #include "screens/popups/RateItemView.h"
 #include "screens/popups/RatingOptionFeedbackItem.h"
 
@@ -18,19 +19,14 @@ struct RatingPopUpLayout {
     static constexpr std::size_t kStarCount = 5;
     static constexpr std::size_t kOptionCount = 4;
 
-    std::unique_ptr<engine::Image> backdrop;
-    std::unique_ptr<engine::Image> panel;
-    // The title, stars and close button, at the panel's top.
-    std::unique_ptr<engine::Widget> header;
-    std::unique_ptr<engine::Label> lbTitle;
+    // The subtitle and the stars hang from the frame's header too.
+    layout::PopupFrame frame;
     std::unique_ptr<engine::Label> lbSubtitle;
     std::unique_ptr<engine::Widget> stars;
     std::array<std::unique_ptr<RateItemView>, kStarCount> rateItem;
     std::unique_ptr<engine::Label> starLabel;
     std::unique_ptr<engine::Button> btnRate;
     std::unique_ptr<engine::Label> lbRate;
-    std::unique_ptr<engine::Button> btnClose;
-    std::unique_ptr<engine::Label> lbClose;
     // Hidden until revealed.
     std::unique_ptr<engine::Widget> feedbackOptions;
     std::unique_ptr<engine::Label> lbFeedbackTitle;

@@ -6,6 +6,7 @@
 #include "engine/scene/Stage.h"
 #include "engine/text/Localization.h"
 #include "engine/ui/UiSystem.h"
+#include "screens/LayoutKit.h"
 
 namespace vandor::keyfall {
 
@@ -23,37 +24,14 @@ const engine::Color kCaptionColor = engine::Color::Rgb(0xa8adc2);
 const engine::Color kBackgroundBottom = engine::Color::Rgb(0x151a2e);
 const engine::Color kBackgroundTop = engine::Color::Rgb(0x07080d);
 
-engine::SpriteVisual Fill(engine::Color color, float cornerRadius) {
-    engine::SpriteVisual look;
-    look.color = color;
-    look.cornerRadius = cornerRadius;
-    return look;
-}
+using namespace layout;
 
-engine::SpriteVisual Picture(std::string image) {
-    engine::SpriteVisual look;
-    look.image = std::move(image);
-    return look;
-}
-
-template <typename T>
-std::unique_ptr<T> Place(std::unique_ptr<T> widget, engine::Node& parent, engine::Vec2 position,
-                         engine::Vec2 size) {
-    widget->SetParent(&parent);
-    widget->SetLocalPosition({position.x, position.y, 0.0f});
-    widget->SetSize(size);
-    return widget;
-}
-
+// The screen's texts are bold unless they say otherwise.
 std::unique_ptr<engine::Label> MakeLabel(std::string name, engine::Node& parent,
                                          engine::Vec2 position, engine::Vec2 size, float fontSize,
                                          engine::TextAlign align = engine::TextAlign::Center,
                                          bool bold = true) {
-    auto label = Place(std::make_unique<engine::Label>(std::move(name)), parent, position, size);
-    label->Text()->fontSize = fontSize;
-    label->Text()->align = align;
-    label->Text()->bold = bold;
-    return label;
+    return layout::Text(std::move(name), parent, position, size, fontSize, align, bold);
 }
 
 // A rounded button with its caption filling it.
@@ -62,12 +40,11 @@ std::unique_ptr<engine::Button> MakeButton(engine::UiSystem& ui, std::string nam
                                            engine::Vec2 size, engine::Color color,
                                            std::unique_ptr<engine::Label>& caption,
                                            std::string text, float fontSize) {
-    auto button =
-        Place(std::make_unique<engine::Button>(ui, std::move(name), Fill(color, size.y * 0.3f)),
-              parent, position, size);
-    caption = MakeLabel("Label", *button, {0.0f, 0.0f}, size, fontSize);
+    layout::LabelledButton made =
+        layout::Button(ui, std::move(name), parent, position, size, color, fontSize);
+    caption = std::move(made.label);
     caption->SetText(std::move(text));
-    return button;
+    return std::move(made.button);
 }
 
 std::unique_ptr<SongItemView> MakeRow(engine::GameContext& context, std::string name,
@@ -80,12 +57,12 @@ std::unique_ptr<SongItemView> MakeRow(engine::GameContext& context, std::string 
 
 void BuildRecord(engine::GameContext& context, engine::Widget& root, ResultLayout& layout) {
     const engine::Localization& texts = context.Get<engine::Localization>();
-    engine::SpriteVisual backdrop = Fill(kBackgroundBottom, 0.0f);
+    engine::SpriteVisual backdrop = Fill(kBackgroundBottom);
     backdrop.gradient = true;
     backdrop.topColor = kBackgroundTop;
-    layout.background = Place(std::make_unique<engine::Image>("background", backdrop), root,
-                              {0.0f, 0.0f}, {kWidth, engine::Stage::kCanvasHeight});
-    layout.lbTitle = MakeLabel("lbTitle", root, {0.0f, 1700.0f}, {kWidth, 100.0f}, 72.0f);
+    layout.background =
+        Box("background", root, {0.0f, 0.0f}, {kWidth, engine::Stage::kCanvasHeight}, backdrop);
+    layout.lbTitle = layout::Title(root, 1700.0f);
     layout.lbTitle->SetText(texts.Get("result_title"));
 
     // The played song's card only shows it: no play, price or favourite controls.
@@ -98,11 +75,9 @@ void BuildRecord(engine::GameContext& context, engine::Widget& root, ResultLayou
     layout.lbHighScore->Text()->color = kNewBestColor;
 
     // The gem and the diamonds earned here, side by side about the middle.
-    layout.rewardGroup = Place(std::make_unique<engine::Widget>("rewardGroup"), root,
-                               {kWidth / 2.0f, 1110.0f}, {0.0f, kIconSize});
-    layout.imgReward =
-        Place(std::make_unique<engine::Image>("imgReward", Picture("InGame/diamond")),
-              *layout.rewardGroup, {-kIconSize - 16.0f, 0.0f}, {kIconSize, kIconSize});
+    layout.rewardGroup = Group("rewardGroup", root, {kWidth / 2.0f, 1110.0f}, {0.0f, kIconSize});
+    layout.imgReward = Box("imgReward", *layout.rewardGroup, {-kIconSize - 16.0f, 0.0f},
+                           {kIconSize, kIconSize}, Picture("InGame/diamond"));
     layout.lbTotalRewardEndGame =
         MakeLabel("lbTotalRewardEndGame", *layout.rewardGroup, {0.0f, -4.0f},
                   {300.0f, kIconSize + 8.0f}, 64.0f, engine::TextAlign::Left);
@@ -123,14 +98,14 @@ void BuildVideoReward(engine::GameContext& context, engine::Widget& root, Result
                                         {130.0f, size.y}, 48.0f, engine::TextAlign::Right);
     constexpr float icon = 60.0f;
     layout.imgVideoReward =
-        Place(std::make_unique<engine::Image>("imgVideoReward", Picture("InGame/diamond")), button,
-              {size.x - 36.0f - icon, (size.y - icon) / 2.0f}, {icon, icon});
+        Box("imgVideoReward", button, {size.x - 36.0f - icon, (size.y - icon) / 2.0f}, {icon, icon},
+            Picture("InGame/diamond"));
 }
 
 void BuildNextSong(engine::GameContext& context, engine::Widget& root, ResultLayout& layout) {
     const engine::Localization& texts = context.Get<engine::Localization>();
-    layout.nextSongGO = Place(std::make_unique<engine::Widget>("nextSongGO"), root,
-                              {kMargin, 640.0f}, {SongItemView::kWidth, 240.0f});
+    layout.nextSongGO =
+        Group("nextSongGO", root, {kMargin, 640.0f}, {SongItemView::kWidth, 240.0f});
     layout.lbNextSong =
         MakeLabel("lbNextSong", *layout.nextSongGO, {8.0f, SongItemView::kHeight + 12.0f},
                   {SongItemView::kWidth, 56.0f}, 40.0f, engine::TextAlign::Left, false);

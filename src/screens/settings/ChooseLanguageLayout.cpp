@@ -11,7 +11,6 @@ namespace {
 
 constexpr float kPanelWidth = 900.0f;
 constexpr float kGap = 30.0f;
-const engine::Color kCloseColor = engine::Color::Rgb(0x3a4058);
 
 }  // namespace
 
@@ -22,11 +21,8 @@ ChooseLanguageLayout BuildChooseLanguageLayout(engine::UiSystem& ui, engine::Wid
     constexpr float listHeight =
         static_cast<float>(count) * (ChooseLanguageItemView::kHeight + kGap) - kGap;
     constexpr float panelHeight = listHeight + 320.0f;
-    l.backdrop = Backdrop(root);
-    l.panel = Panel(root, {kPanelWidth, panelHeight}, 960.0f);
-    engine::Image& panel = *l.panel;
-    l.lbTitle = Text("lbTitle", panel, {0.0f, panelHeight - 150.0f}, {kPanelWidth, 90.0f}, 60.0f,
-                     engine::TextAlign::Center, true);
+    l.frame = Popup(ui, root, {kPanelWidth, panelHeight}, 960.0f);
+    engine::Image& panel = *l.frame.panel;
     const float x = (kPanelWidth - ChooseLanguageItemView::kWidth) / 2.0f;
     for (std::size_t i = 0; i < count; ++i) {
         const float y =
@@ -34,12 +30,6 @@ ChooseLanguageLayout BuildChooseLanguageLayout(engine::UiSystem& ui, engine::Wid
         l.listLanguage[i] = std::make_unique<ChooseLanguageItemView>(
             ui, panel, engine::Vec2{x, y}, std::string(ChooseLanguageLayout::kLanguages[i]));
     }
-    LabelledButton close =
-        Button(ui, "btnClose", panel, {kPanelWidth - 120.0f, panelHeight - 120.0f}, {90.0f, 90.0f},
-               kCloseColor, 52.0f);
-    l.btnClose = std::move(close.button);
-    l.lbClose = std::move(close.label);
-    l.lbClose->SetText("\u00d7");
     return l;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widget.h"
+#include "screens/LayoutKit.h"
 #include "screens/settings/ChooseLanguageItemView.h"
 
 namespace vandor::keyfall {
@@ -17,12 +18,8 @@ struct ChooseLanguageLayout {
     static constexpr std::array<std::string_view, 3> kLanguages = {"English", "Japanese",
                                                                    "Vietnamese"};
 
-    std::unique_ptr<engine::Image> backdrop;
-    std::unique_ptr<engine::Image> panel;
-    std::unique_ptr<engine::Label> lbTitle;
+    layout::PopupFrame frame;
     std::array<std::unique_ptr<ChooseLanguageItemView>, kLanguages.size()> listLanguage;
-    std::unique_ptr<engine::Button> btnClose;
-    std::unique_ptr<engine::Label> lbClose;
 };
 
 // Builds the chooser's widgets under the root; texts are set by the chooser.

@@ -21,7 +21,7 @@ void ChooseLanguagePopUp::OnCreate() {
         listLanguage_.push_back(view);
         view->Root().AddOnClick([this, view] { ChooseLanguageClick(view->language); });
     }
-    layout_.btnClose->AddOnClick([this] { ClosePopUp(); });
+    layout_.frame.btnClose->AddOnClick([this] { ClosePopUp(); });
 }
 
 void ChooseLanguagePopUp::OnActivate() {
@@ -53,7 +53,7 @@ void ChooseLanguagePopUp::Unsubscribe() {
 
 void ChooseLanguagePopUp::InitItems(const std::string& current) {
     const engine::Localization& texts = Context().Get<engine::Localization>();
-    layout_.lbTitle->SetText(texts.Get("pu_language_title"));
+    layout_.frame.lbTitle->SetText(texts.Get("pu_language_title"));
     for (ChooseLanguageItemView* item : listLanguage_) {
         item->Init(current);
         // A language the texts do not have could not be chosen.

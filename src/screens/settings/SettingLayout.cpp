@@ -40,8 +40,7 @@ void ButtonRow(engine::UiSystem& ui, engine::Widget& root, const char* name, int
 SettingLayout BuildSettingLayout(engine::UiSystem& ui, engine::Widget& root) {
     using namespace layout;
     SettingLayout l;
-    l.lbTitle = Text("lbTitle", root, {0.0f, 1690.0f}, {kWidth, 100.0f}, 72.0f,
-                     engine::TextAlign::Center, true);
+    l.lbTitle = Title(root, 1690.0f);
 
     l.soundRow =
         Box("soundRow", root, {kRowX, RowY(0)}, {kRowWidth, kRowHeight}, Fill(kRowColor, 30.0f));

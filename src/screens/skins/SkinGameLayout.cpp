@@ -17,8 +17,7 @@ constexpr float kGridBottom = 215.0f;
 SkinGameLayout BuildSkinGameLayout(engine::UiSystem& ui, engine::Widget& root) {
     constexpr float width = engine::Stage::kCanvasWidth;
     SkinGameLayout layout;
-    layout.lbTitle = layout::Text("lbTitle", root, {0.0f, 1690.0f}, {width, 100.0f}, 72.0f,
-                                  engine::TextAlign::Center, true);
+    layout.lbTitle = layout::Title(root, 1690.0f);
     constexpr float gridWidth = SkinGameItem::kWidth * 2.0f + kGap;
     layout.grid = layout::Group("grid", root, {(width - gridWidth) / 2.0f, kGridBottom},
                                 {gridWidth, SkinGameItem::kHeight * 2.0f + kGap});

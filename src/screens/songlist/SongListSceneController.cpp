@@ -7,7 +7,6 @@
 #include "data/game/GameManager.h"
 #include "engine/scene/Stage.h"
 #include "engine/text/Localization.h"
-#include "engine/tween/TweenManager.h"
 #include "progression/SongHelper.h"
 
 namespace vandor::keyfall {
@@ -20,24 +19,11 @@ constexpr float kListBottom = 200.0f;
 }  // namespace
 
 SongListSceneController::SongListSceneController(engine::GameContext& context)
-    : SceneController(context),
-      viewSongList_(context, "viewSongList"),
-      anmController_(Root(), context.Get<engine::TweenManager>()) {}
-
-SongListSceneController::~SongListSceneController() {
-    if (auto* scenes = Context().Find<SceneManager>()) {
-        scenes->OnSceneChange().Unsubscribe(sceneChangeToken_);
-    }
-}
+    : SongScreen(context), viewSongList_(context, "viewSongList") {}
 
 void SongListSceneController::OnCreate() {
     constexpr float width = engine::Stage::kCanvasWidth;
-    lbTitle_.SetParent(&Root());
-    lbTitle_.SetSize({width, 100.0f});
-    lbTitle_.SetLocalPosition({0.0f, 1720.0f, 0.0f});
-    lbTitle_.Text()->fontSize = 72.0f;
-    lbTitle_.Text()->bold = true;
-    lbTitle_.SetText(Context().Get<engine::Localization>().Get("songlist_title"));
+    LayoutTitle().SetText(Context().Get<engine::Localization>().Get("songlist_title"));
 
     engine::RecyclingList& list = viewSongList_.List();
     list.SetParent(&Root());
@@ -48,12 +34,9 @@ void SongListSceneController::OnCreate() {
 
 void SongListSceneController::OnActivate() {
     SceneController::OnActivate();
-    SceneManager& scenes = Context().Get<SceneManager>();
-    anmController_.SetTrigger(scenes.BeforeScene() == Scenes::HomeUI ? "showtoleft"
-                                                                     : "showtoright");
-    scenes.OnSceneChange().Unsubscribe(sceneChangeToken_);
-    sceneChangeToken_ = scenes.OnSceneChange().Subscribe([this](Scenes next) {
-        anmController_.SetTrigger(next == Scenes::HomeUI ? "hidetoright" : "hidetoleft");
+    const bool fromHome = Context().Get<SceneManager>().BeforeScene() == Scenes::HomeUI;
+    SlideInAndOut(fromHome ? "showtoleft" : "showtoright", [](Scenes next) {
+        return next == Scenes::HomeUI ? "hidetoright" : "hidetoleft";
     });
     viewSongList_.AllowSongStart();
 
@@ -77,15 +60,6 @@ void SongListSceneController::OnActivate() {
         return a->starsToUnlock < b->starsToUnlock;
     });
     viewSongList_.RefreshSongList(store ? &*store : nullptr, sorted);
-}
-
-void SongListSceneController::OnDeactivate() {
-    Context().Get<SceneManager>().OnSceneChange().Unsubscribe(sceneChangeToken_);
-    sceneChangeToken_ = engine::EventToken::None;
-}
-
-void SongListSceneController::OnBack() {
-    Context().Get<SceneManager>().OpenExitConfirmation();
 }
 
 }  // namespace vandor::keyfall

@@ -18,10 +18,14 @@ namespace {
 const SongStart kUnlockedStart{ClickItem::PlaySongInUnlockedPopup};
 
 constexpr float kContainerY = 860.0f;
-// The card reaches from below the close button to above the title.
 constexpr float kPanelWidth = 1000.0f;
-constexpr float kPanelBottom = 240.0f;
-constexpr float kPanelTop = 1660.0f;
+constexpr float kTitleHeight = 100.0f;
+constexpr float kCloseWidth = 360.0f;
+constexpr float kCloseHeight = 120.0f;
+// Between the rows and the title above them or the close button below them.
+constexpr float kGap = 40.0f;
+// Between the title or the close button and the card's edge.
+constexpr float kPadding = 60.0f;
 
 }  // namespace
 
@@ -46,14 +50,11 @@ void UnlockSongPopupController::OnCreate() {
     backdrop_.SetSize({width, engine::Stage::kCanvasHeight});
     backdrop_.Sprite()->color = {0.0f, 0.0f, 0.0f, 0.8f};
     panel_.SetParent(&Root());
-    panel_.SetSize({kPanelWidth, kPanelTop - kPanelBottom});
-    panel_.SetLocalPosition({(width - kPanelWidth) / 2.0f, kPanelBottom, 0.0f});
     panel_.Sprite()->color = {0.1f, 0.11f, 0.15f, 1.0f};
     panel_.Sprite()->cornerRadius = 40.0f;
 
     lbTitle_.SetParent(&Root());
-    lbTitle_.SetSize({width, 100.0f});
-    lbTitle_.SetLocalPosition({0.0f, 1500.0f, 0.0f});
+    lbTitle_.SetSize({width, kTitleHeight});
     lbTitle_.Text()->fontSize = 64.0f;
     lbTitle_.Text()->bold = true;
     lbTitle_.SetText(Context().Get<engine::Localization>().Get("unlocked_songs_title"));
@@ -70,15 +71,33 @@ void UnlockSongPopupController::OnCreate() {
     }
 
     buttonClose_.SetParent(&Root());
-    buttonClose_.SetSize({360.0f, 120.0f});
-    buttonClose_.SetLocalPosition({(width - 360.0f) / 2.0f, 300.0f, 0.0f});
+    buttonClose_.SetSize({kCloseWidth, kCloseHeight});
     buttonClose_.Sprite()->color = {0.3f, 0.3f, 0.36f, 1.0f};
     buttonClose_.Sprite()->cornerRadius = 32.0f;
     lbClose_.SetParent(&buttonClose_);
-    lbClose_.SetSize({360.0f, 120.0f});
+    lbClose_.SetSize({kCloseWidth, kCloseHeight});
     lbClose_.Text()->bold = true;
     lbClose_.SetText(Context().Get<engine::Localization>().Get("unlocked_songs_close"));
     buttonClose_.AddOnClick([this] { ClosePopup(); });
+    FitCard(kRowCount);
+}
+
+void UnlockSongPopupController::FitCard(std::size_t rows) {
+    constexpr float width = engine::Stage::kCanvasWidth;
+    // Where the rows come to rest: the content's rise ends half their height above the
+    // container, plus a margin.
+    const float height = kCellHeight * static_cast<float>(rows);
+    const float rowsTop =
+        kContainerY + height * 0.5f + 100.0f - (kCellHeight - SongItemView::kHeight);
+    const float rowsBottom = rowsTop + (kCellHeight - SongItemView::kHeight) - height;
+    const float titleY = rowsTop + kGap;
+    lbTitle_.SetLocalPosition({0.0f, titleY, 0.0f});
+    const float closeY = rowsBottom - kGap - kCloseHeight;
+    buttonClose_.SetLocalPosition({(width - kCloseWidth) / 2.0f, closeY, 0.0f});
+    const float panelBottom = closeY - kPadding;
+    const float panelTop = titleY + kTitleHeight + kPadding;
+    panel_.SetSize({kPanelWidth, panelTop - panelBottom});
+    panel_.SetLocalPosition({(width - kPanelWidth) / 2.0f, panelBottom, 0.0f});
 }
 
 void UnlockSongPopupController::OnActivate() {
@@ -113,6 +132,7 @@ void UnlockSongPopupController::OnReceiveData(const engine::SceneData& data) {
         row.SetActive(false);
         row.SetLocalPosition({0.0f, kHiddenRowY - kHiddenRowStep * static_cast<float>(i), 0.0f});
     }
+    FitCard(std::min(listSongItems_.size(), newSongs_->newlyUnlockedSongs.size()));
     show_.Start(Context().Routines(), ShowNewlyUnlockedSongs());
     buttonClose_.SetActive(false);
 }

@@ -36,6 +36,8 @@ class UnlockSongPopupController : public engine::SceneController {
 
     const std::vector<std::unique_ptr<SongItemView>>& SongItems() const { return listSongItems_; }
     const engine::Widget& Content() const { return content_; }
+    const engine::Label& Title() const { return lbTitle_; }
+    const engine::Image& Panel() const { return panel_; }
     engine::Button& CloseButton() { return buttonClose_; }
     // Where the content's rise ends; none before the rows were shown.
     std::optional<engine::Vec3> ContentTweenEnd() const { return tweenEnd_; }
@@ -48,6 +50,8 @@ class UnlockSongPopupController : public engine::SceneController {
 
   private:
     engine::Routine ShowNewlyUnlockedSongs();
+    // The card, its title and its close button hug the rows this many songs come to rest in.
+    void FitCard(std::size_t rows);
 
     engine::Image backdrop_{"backdrop"};
     // A card under the title, the rows and the button, so the screen below shows only dimmed

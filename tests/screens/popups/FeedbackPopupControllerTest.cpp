@@ -76,7 +76,7 @@ TEST_F(FeedbackPopupTest, AShortMessageOrAnAddressWithoutAtSignTurnsOnlyItsHintR
 TEST_F(FeedbackPopupTest, AValidRequestConfirmsOnTheButtonThenCloses) {
     FeedbackPopupController& popup =
         Open(FeedbackDataModel{"Request", "Which song?", "Ask", "request_song"});
-    EXPECT_EQ(popup.Widgets().title->GetText(), "Request");
+    EXPECT_EQ(popup.Widgets().frame.lbTitle->GetText(), "Request");
     EXPECT_EQ(popup.Widgets().subTitle->GetText(), "Which song?");
     EXPECT_EQ(popup.Widgets().lbSubmitButton->GetText(), "Ask");
     popup.Message().SetText("Gymnopedie No. 1");
@@ -101,7 +101,7 @@ TEST_F(FeedbackPopupTest, ClosingStopsTheConfirmation) {
     popup.Message().SetText("Moonlight Sonata");
     popup.Email().SetText("me@example.org");
     popup.OnSubmitButtonClicked();
-    popup.Widgets().btnClose->Click();
+    popup.Widgets().frame.btnClose->Click();
     Seconds(2.0f);
     EXPECT_FALSE(stack.IsOpen("FeedbackPopup"));
     EXPECT_EQ(stack.CurrentScreen(), "DailyMissionsUI") << "the screen under it stays";

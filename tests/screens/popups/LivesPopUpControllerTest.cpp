@@ -70,8 +70,8 @@ TEST_F(LivesPopUpTest, ConfiguredOffersShowAndAnOfferWithoutPriceIsNotSold) {
     EXPECT_EQ(shown, (std::vector<bool>{true, true, false, false}));
     // One row of offers: the panel loses the empty second row and its top stays in place.
     const LivesPopupLayout& widgets = popup.Widgets();
-    const float height = widgets.panel->Size().y;
-    EXPECT_FLOAT_EQ(widgets.header->LocalPosition().y, height);
+    const float height = widgets.frame.panel->Size().y;
+    EXPECT_FLOAT_EQ(widgets.frame.header->LocalPosition().y, height);
     for (std::size_t i = 0; i < 2; ++i) {
         const engine::Widget& offer = popup.Items()[i]->Root();
         EXPECT_GT(offer.LocalPosition().y, 0.0f);
@@ -84,7 +84,7 @@ TEST_F(LivesPopUpTest, ConfiguredOffersShowAndAnOfferWithoutPriceIsNotSold) {
     popup.CloseThisPopUp();
     host.StepFrames(1);
     Open();
-    EXPECT_GT(widgets.panel->Size().y, height) << "four offers take two rows";
+    EXPECT_GT(widgets.frame.panel->Size().y, height) << "four offers take two rows";
     Config().lives_exchange_values = {1, 5, 8};
     Config().lives_exchange_prices = {10, 40};
     popup.CloseThisPopUp();

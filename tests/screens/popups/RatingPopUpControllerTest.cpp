@@ -117,20 +117,20 @@ TEST_F(RatingPopUpTest, TheRateButtonOpensTheStoreForFourStarsAndFeedbackBelow) 
     RatingPopUpController& again = Open();
     EXPECT_EQ(again.CurrentRate(), 0) << "a new opening starts without stars";
     EXPECT_FALSE(again.Widgets().feedbackOptions->ActiveSelf());
-    const float compact = again.Widgets().panel->Size().y;
+    const float compact = again.Widgets().frame.panel->Size().y;
     again.Star(2).Button().Click();
     again.Widgets().btnRate->Click();
     EXPECT_EQ(again.FeedbackAnimation().LastClip(), "default");
     EXPECT_TRUE(again.Widgets().feedbackOptions->ActiveSelf());
     // The answers must lie inside the panel, which grows downwards for them.
-    const engine::Image& panel = *again.Widgets().panel;
+    const engine::Image& panel = *again.Widgets().frame.panel;
     const engine::Widget& options = *again.Widgets().feedbackOptions;
     EXPECT_GT(panel.Size().y, compact);
     EXPECT_GE(options.LocalPosition().y, 0.0f);
-    EXPECT_LE(
-        options.LocalPosition().y + options.Size().y,
-        again.Widgets().header->LocalPosition().y + again.Widgets().starLabel->LocalPosition().y);
-    EXPECT_FLOAT_EQ(again.Widgets().header->LocalPosition().y, panel.Size().y)
+    EXPECT_LE(options.LocalPosition().y + options.Size().y,
+              again.Widgets().frame.header->LocalPosition().y +
+                  again.Widgets().starLabel->LocalPosition().y);
+    EXPECT_FLOAT_EQ(again.Widgets().frame.header->LocalPosition().y, panel.Size().y)
         << "the title and stars stay at the top";
     Seconds(3.0f);
     EXPECT_TRUE(IsOpen()) << "a player giving feedback is not cut short";
@@ -141,7 +141,7 @@ TEST_F(RatingPopUpTest, TheSendButtonShowsWhileAnAnswerIsTicked) {
     RatingPopUpController& popup = Open();
     popup.Star(1).Button().Click();
     popup.RatingClick();
-    const float tall = popup.Widgets().panel->Size().y;
+    const float tall = popup.Widgets().frame.panel->Size().y;
     engine::Button& send = popup.SendButton();
     EXPECT_FALSE(send.ActiveSelf());
 
@@ -176,8 +176,9 @@ TEST_F(RatingPopUpTest, TheSendButtonShowsWhileAnAnswerIsTicked) {
     RatingPopUpController& again = Open();
     EXPECT_FALSE(again.Option(3).IsChecked()) << "every answer starts unticked";
     EXPECT_FALSE(again.Widgets().feedbackOptions->ActiveSelf());
-    EXPECT_FLOAT_EQ(again.Widgets().header->LocalPosition().y, again.Widgets().panel->Size().y);
-    EXPECT_LT(again.Widgets().panel->Size().y, tall) << "compact again without the answers";
+    EXPECT_FLOAT_EQ(again.Widgets().frame.header->LocalPosition().y,
+                    again.Widgets().frame.panel->Size().y);
+    EXPECT_LT(again.Widgets().frame.panel->Size().y, tall) << "compact again without the answers";
 }
 
 TEST_F(RatingPopUpTest, ClosedByTheBackKeyItsTimerClosesNothingElse) {

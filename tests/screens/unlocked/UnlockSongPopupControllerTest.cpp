@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,37 @@ TEST_F(UnlockSongPopupTest, ThreeRowsShowTheFirstThreeOfFiveNewSongs) {
     Seconds(UnlockSongPopupController::kTweenDuration);
     EXPECT_FLOAT_EQ(popup.Content().LocalPosition().y, end->y);
     EXPECT_TRUE(popup.CloseButton().ActiveSelf());
+}
+
+// Once the rows have risen, the title sits just above the first and the close button just
+// below the last, all on the card, for any number of new songs.
+TEST_F(UnlockSongPopupTest, TheCardHugsTheRowsThatArrive) {
+    auto top = [](const engine::Widget& widget) {
+        return widget.WorldPosition().y + widget.Size().y;
+    };
+    for (int songs : {1, 2, 3, 5}) {
+        SCOPED_TRACE(songs);
+        UnlockSongPopupController& popup = OpenWith(songs);
+        Seconds(UnlockSongPopupController::kShowDelay + UnlockSongPopupController::kTweenDuration);
+        host.StepFrames(2);
+        ASSERT_TRUE(popup.CloseButton().ActiveSelf());
+        const int rows = std::min(songs, UnlockSongPopupController::kRowCount);
+        const engine::Button& first = popup.SongItems()[0]->Root();
+        const engine::Button& last = popup.SongItems()[static_cast<std::size_t>(rows - 1)]->Root();
+
+        const float titleGap = popup.Title().WorldPosition().y - top(first);
+        EXPECT_GT(titleGap, 0.0f) << "the title is clear of the first row";
+        EXPECT_LT(titleGap, 80.0f) << "and close above it";
+        const float closeGap = last.WorldPosition().y - top(popup.CloseButton());
+        EXPECT_GT(closeGap, 0.0f) << "the button is clear of the last row";
+        EXPECT_LT(closeGap, 80.0f) << "and close below it";
+
+        const engine::Image& panel = popup.Panel();
+        EXPECT_LT(panel.WorldPosition().y, popup.CloseButton().WorldPosition().y);
+        EXPECT_GT(top(panel), top(popup.Title()));
+        popup.CloseButton().Click();
+        host.StepFrames(2);
+    }
 }
 
 TEST_F(UnlockSongPopupTest, ATapPlaysTheSongOnceAndASecondDoesNothing) {
