@@ -30,15 +30,12 @@ namespace {
 
 constexpr float kMaxVelocity = 127.0f;
 
-// A tick and a 7-bit value (velocity or note number) in one word: one store instead of
-// two on the hot path. Ticks stay below 2^57 for any body under 2.5 GiB: a delta of up to
-// 2^28 - 1 takes four bytes and its event at least one more.
+// A tick and a 7-bit value (velocity or note number) in one word, Pack(tick, value) =
+// (tick << kPackShift) | value: one store instead of two on the hot path. Ticks stay below 2^57 for
+// any body under 2.5 GiB: a delta of up to 2^28 - 1 takes four bytes and its event at least one
+// more.
 constexpr unsigned kPackShift = 7;
 constexpr std::uint64_t kPackMask = 0x7F;
-
-constexpr std::uint64_t Pack(std::uint64_t tick, std::uint32_t value) {
-    return (tick << kPackShift) | value;
-}
 
 [[noreturn]] KEYFALL_NOINLINE void FailUnmatchedNoteOff(std::size_t track, std::uint32_t note,
                                                         std::uint64_t tick) {
