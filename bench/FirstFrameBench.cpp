@@ -1,9 +1,15 @@
 // Process start to the first frame of the desktop game's window, under one Xvfb server
-// at 540x960, measured from outside: the wall time of a run that exits once its first
-// frame is drawn (--screenshot F --after 0; the PNG and the exit count too), and, where
-// the game logs it, its own "First frame drawn" figure from main's entry. Arguments:
-// which game (0: this build's; 1: the one named by $KEYFALL_OTHER_GAME, to set another
-// build beside this one in a single run) and sound (0: --no-sound, 1: with sound).
+// at 540x960, measured from outside. The game runs with --screenshot F --after 0, so it
+// finishes its first frame, writes it as a PNG and exits; the figures:
+//  - shown: from the spawn of the game to the moment its "First frame shown" line (logged
+//    once the first frame is finished: presented, or read back for the screenshot) comes
+//    through the pipe. This is the start-to-first-frame figure.
+//  - logged: the game's own figure in that line, from main's entry.
+//  - exit: the spawn to the exit, the PNG and the teardown included.
+// Arguments: which game (0: this build's; 1: the one named by $KEYFALL_OTHER_GAME, to set
+// another build beside this one in a single run) and sound (0: --no-sound, 1: with sound on
+// the machine's device, 2: with sound on SDL's dummy device, which always opens, so the
+// piano samples are decoded even where there is no sound card).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -53,36 +59,52 @@ Display& SharedDisplay() {
 }
 
 struct Run {
-    double wallMs = -1.0;
+    double exitMs = -1.0;
+    double shownMs = -1.0;
     double loggedMs = -1.0;
 };
 
-Run RunOnce(const std::string& game, bool sound, const fs::path& folder) {
-    const std::string command = "DISPLAY=" + std::string(Display::kName) + " '" + game +
+// The game's own figure; older builds logged it at the draw, before the frame was finished.
+double LoggedFigure(const std::string& line) {
+    for (const char* marker : {"First frame shown ", "First frame drawn "}) {
+        if (const auto at = line.find(marker); at != std::string::npos) {
+            return std::atof(line.c_str() + at + std::string(marker).size());
+        }
+    }
+    return -1.0;
+}
+
+Run RunOnce(const std::string& game, int sound, const fs::path& folder) {
+    const std::string command = "DISPLAY=" + std::string(Display::kName) +
+                                (sound == 2 ? " SDL_AUDIODRIVER=dummy" : "") + " '" + game +
                                 "' --window 540x960 --screenshot '" + (folder / "f.png").string() +
                                 "' --after 0 --data-dir '" + (folder / "data").string() + "'" +
-                                (sound ? "" : " --no-sound") + " 2>&1";
+                                (sound != 0 ? "" : " --no-sound") + " 2>&1";
     Run run;
     const auto start = std::chrono::steady_clock::now();
+    const auto since = [&start] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
     FILE* out = popen(command.c_str(), "r");
     if (out == nullptr) {
         return run;
     }
-    std::string text;
+    // Line by line as the game writes them: its log goes out unbuffered.
     char buffer[4096];
     while (std::fgets(buffer, sizeof buffer, out) != nullptr) {
-        text += buffer;
+        const std::string line = buffer;
+        if (run.shownMs < 0.0 && line.find("First frame shown ") != std::string::npos) {
+            run.shownMs = since();
+        }
+        if (run.loggedMs < 0.0) {
+            run.loggedMs = LoggedFigure(line);
+        }
     }
     const int status = pclose(out);
-    run.wallMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    run.exitMs = since();
     if (status != 0) {
-        run.wallMs = -1.0;
-        return run;
-    }
-    const std::string marker = "First frame drawn ";
-    if (const auto at = text.find(marker); at != std::string::npos) {
-        run.loggedMs = std::atof(text.c_str() + at + marker.size());
+        run.exitMs = -1.0;
     }
     return run;
 }
@@ -113,29 +135,35 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     const fs::path folder =
         fs::temp_directory_path() / ("keyfall-first-frame-" + std::to_string(getpid()));
     fs::create_directories(folder);
-    std::vector<double> wall;
+    std::vector<double> exits;
+    std::vector<double> shown;
     std::vector<double> logged;
-    RunOnce(game, state.range(1) == 1, folder);  // a warm file cache for every measured run
+    RunOnce(game, static_cast<int>(state.range(1)),
+            folder);  // a warm file cache for every measured run
     for (auto _ : state) {
-        const Run run = RunOnce(game, state.range(1) == 1, folder);
-        if (run.wallMs < 0.0) {
+        const Run run = RunOnce(game, static_cast<int>(state.range(1)), folder);
+        if (run.exitMs < 0.0) {
             state.SkipWithError("the game did not exit cleanly after its first frame");
             break;
         }
-        wall.push_back(run.wallMs);
+        exits.push_back(run.exitMs);
+        if (run.shownMs >= 0.0) {
+            shown.push_back(run.shownMs);
+        }
         if (run.loggedMs >= 0.0) {
             logged.push_back(run.loggedMs);
         }
     }
     fs::remove_all(folder);
-    if (!wall.empty()) {
-        state.counters["wall_min_ms"] = *std::min_element(wall.begin(), wall.end());
-        state.counters["wall_median_ms"] = Median(wall);
-    }
-    if (!logged.empty()) {
-        state.counters["first_frame_min_ms"] = *std::min_element(logged.begin(), logged.end());
-        state.counters["first_frame_median_ms"] = Median(logged);
-    }
+    const auto report = [&state](const std::string& name, const std::vector<double>& values) {
+        if (!values.empty()) {
+            state.counters[name + "_min_ms"] = *std::min_element(values.begin(), values.end());
+            state.counters[name + "_median_ms"] = Median(values);
+        }
+    };
+    report("shown", shown);
+    report("logged", logged);
+    report("exit", exits);
 #endif
 }
 
@@ -145,7 +173,9 @@ BENCHMARK(BM_StartToFirstFrame)
     ->ArgNames({"other_build", "sound"})
     ->Args({0, 0})
     ->Args({0, 1})
+    ->Args({0, 2})
     ->Args({1, 0})
     ->Args({1, 1})
+    ->Args({1, 2})
     ->Iterations(7)
     ->Unit(benchmark::kMillisecond);

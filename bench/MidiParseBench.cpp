@@ -1,18 +1,23 @@
 // Song conversion throughput on generated files of one million notes in two tracks: a
 // plain one (every event with its status, Note-Offs as such), and one written as songs
 // are: running status, Note-Ons of velocity 0 for Note-Off, sustain pedal and other
-// controllers between the notes, tempo changes along the way.
+// controllers between the notes, tempo changes along the way. The second kind also at the
+// largest size a song may have, and one track of it alone up to ten million notes, past
+// what a song may have, to show the time grows no faster than the notes.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <vector>
 
 #include "loading/MidiFile.h"
 #include "loading/MidiParser.h"
+#include "loading/MidiTrackNotes.h"
 #include "loading/MidiWriter.h"
+#include "loading/SongLimits.h"
 
 namespace {
 
@@ -44,8 +49,9 @@ std::vector<std::uint8_t> MillionNoteSong() {
     return vandor::keyfall::WriteMidiFile(tracks, 480);
 }
 
-// One track as an editor writes it; `tempos` adds a tempo change every so many notes.
-std::vector<std::uint8_t> RealisticTrack(std::mt19937& random, bool tempos) {
+// One track of `notes` notes as an editor writes it; `tempos` adds a tempo change every so
+// many notes.
+std::vector<std::uint8_t> RealisticTrack(std::mt19937& random, bool tempos, int notes) {
     struct Event {
         std::uint32_t tick;
         int order;  // at one tick: controllers, then Note-Offs, then Note-Ons
@@ -55,9 +61,9 @@ std::vector<std::uint8_t> RealisticTrack(std::mt19937& random, bool tempos) {
         bool tempo;
     };
     std::vector<Event> events;
-    events.reserve(2 * kNotesPerTrack + kNotesPerTrack / 4);
+    events.reserve(2 * static_cast<std::size_t>(notes) + static_cast<std::size_t>(notes) / 4);
     std::uint32_t tick = 0;
-    for (int i = 0; i < kNotesPerTrack; ++i) {
+    for (int i = 0; i < notes; ++i) {
         tick += random() % 4 == 0 ? 0 : 60 * (random() % 4);
         const std::uint32_t length = 30 + random() % 450;
         const auto note = static_cast<std::uint8_t>(36 + random() % 60);
@@ -112,19 +118,39 @@ std::vector<std::uint8_t> RealisticTrack(std::mt19937& random, bool tempos) {
     return body;
 }
 
-std::vector<std::uint8_t> RealisticMillionNoteSong() {
+// Two tracks of `notesPerTrack` notes, the first with the tempo changes.
+std::vector<std::uint8_t> RealisticSongOf(int notesPerTrack) {
     std::mt19937 random(2025);
     std::vector<std::uint8_t> file = vandor::keyfall::MidiHeaderChunk(1, 2, 480);
     for (int track = 0; track < 2; ++track) {
-        const std::vector<std::uint8_t> body = RealisticTrack(random, track == 0);
+        const std::vector<std::uint8_t> body = RealisticTrack(random, track == 0, notesPerTrack);
         vandor::keyfall::AppendChunk(file, "MTrk", body);
     }
     return file;
 }
 
+// Made once per size: a repetition of a benchmark would otherwise make it again.
+const std::vector<std::uint8_t>& CachedRealisticSong(int notesPerTrack) {
+    static std::map<int, std::vector<std::uint8_t>> songs;
+    auto [at, made] = songs.try_emplace(notesPerTrack);
+    if (made) {
+        at->second = RealisticSongOf(notesPerTrack);
+    }
+    return at->second;
+}
+
 const std::vector<std::uint8_t>& RealisticSong() {
-    static const std::vector<std::uint8_t> song = RealisticMillionNoteSong();
-    return song;
+    return CachedRealisticSong(kNotesPerTrack);
+}
+
+const std::vector<std::uint8_t>& CachedRealisticTrack(int notes) {
+    static std::map<int, std::vector<std::uint8_t>> tracks;
+    auto [at, made] = tracks.try_emplace(notes);
+    if (made) {
+        std::mt19937 random(2026);
+        at->second = RealisticTrack(random, true, notes);
+    }
+    return at->second;
 }
 
 const std::vector<std::uint8_t>& Song() {
@@ -152,6 +178,65 @@ void BM_ParseNotesData(benchmark::State& state) {
 }
 // 0: the plain file; 1: the file as songs are written.
 BENCHMARK(BM_ParseNotesData)->ArgName("realistic")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The realistic song at sizes up to the most notes a song may have.
+void BM_ParseRealisticSong(benchmark::State& state) {
+    const auto notesPerTrack = static_cast<int>(state.range(0) / 2);
+    const std::vector<std::uint8_t>& bytes = CachedRealisticSong(notesPerTrack);
+    std::size_t notes = 0;
+    for (auto _ : state) {
+        MidiData data;
+        MidiParser::ParseNotesData(bytes, data);
+        notes = data.notesData.at(0).size() + data.notesData.at(1).size();
+        benchmark::DoNotOptimize(data);
+    }
+    if (notes != 2 * static_cast<std::size_t>(notesPerTrack)) {
+        state.SkipWithError("the parse lost notes");
+    }
+    state.counters["notes/s"] =
+        benchmark::Counter(static_cast<double>(notes) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+    state.counters["ns/note"] =
+        benchmark::Counter(static_cast<double>(notes) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ParseRealisticSong)
+    ->ArgName("notes")
+    ->Arg(1'000'000)
+    ->Arg(4'000'000)
+    ->Arg(static_cast<std::int64_t>(vandor::keyfall::SongLimits::kMaxNotes))
+    ->Unit(benchmark::kMillisecond);
+
+// The note walk of one realistic track, without the song limits: up to ten million notes.
+// The whole-song figures at large sizes also hold the kernel's time to back a fresh list.
+void BM_TrackNotes(benchmark::State& state) {
+    const std::vector<std::uint8_t>& body = CachedRealisticTrack(static_cast<int>(state.range(0)));
+    const float secondsPerTick = 0.5f / 480.0f;
+    // One list for every round, its pages touched before the clock runs: they are the
+    // kernel's work, once, and not the walk's.
+    std::vector<vandor::keyfall::NoteData> out(static_cast<std::size_t>(state.range(0)));
+    std::size_t notes = 0;
+    for (auto _ : state) {
+        out.clear();
+        vandor::keyfall::AppendTrackNotes(body, 0, secondsPerTick, out);
+        notes = out.size();
+        benchmark::DoNotOptimize(out);
+    }
+    if (notes != static_cast<std::size_t>(state.range(0))) {
+        state.SkipWithError("the walk lost notes");
+    }
+    state.counters["notes/s"] =
+        benchmark::Counter(static_cast<double>(notes) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+    state.counters["ns/note"] =
+        benchmark::Counter(static_cast<double>(notes) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TrackNotes)
+    ->ArgName("notes")
+    ->Arg(1'000'000)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond);
 
 // The reader alone, to tell its share from the conversion's.
 void BM_WalkEvents(benchmark::State& state) {

@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <random>
+#include <string>
 #include <tuple>
+#include <variant>
 #include <vector>
 
+#include "loading/MidiFile.h"
 #include "loading/MidiWriter.h"
 
 namespace vandor::keyfall {
@@ -339,6 +344,269 @@ TEST(MidiParserPairing, ALongTrackKeepsEveryNote) {
         EXPECT_EQ(note.nodeID, 40 + i % 50);
     }
     EXPECT_EQ(notes.back().tickAppear, (kNotes - 1) * 10);
+}
+
+// ---- exact output of awkward files ----
+
+// Every trick at once in one track: running status across a meta event and into a
+// controller, velocity 0 as Note-Off, a key struck again while held, a tempo change while
+// notes sound, a one-data-byte event under running status, a three-byte delta, a note left
+// open and bytes after End of Track.
+TEST(MidiParserExact, AnAwkwardTrackComesBackNoteForNote) {
+    const Bytes body{
+        0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // tick 0: 0.5 s a quarter note
+        0x00, 0x90, 60,   80,                      // 0: on 60
+        0x00, 64,   70,                            // 0: on 64, running status
+        0x10, 0xFF, 0x01, 0x02, 'h',  'i',         // 16: text; running status survives it
+        0x00, 60,   0,                             // 16: on 60 at velocity 0 ends it
+        0x20, 0xB0, 64,   127,                     // 48: pedal
+        0x00, 60,   100,                           // 48: controller 60 under running status
+        0x00, 0x90, 60,   90,                      // 48: on 60
+        0x30, 60,   91,                            // 96: on 60 again while held
+        0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40,  // 96: a slower tempo, which does not count
+        0x81, 0x00, 0x80, 60,   64,                // 224: off 60 closes the newer one
+        0x40, 60,   0,                             // 288: off 60 (running 0x80), the older one
+        0x00, 0xC0, 5,                             // 288: program
+        0x00, 6,                                   // 288: program under running status
+        0x81, 0x80, 0x00, 0x80, 64,   0,           // 16672: off 64
+        0x00, 0x90, 72,   30,                      // 16672: on 72, never closed
+        0x00, 0xFF, 0x2F, 0x00,                    // End of Track
+        0xFF, 0xFF, 0x80,                          // ignored after it
+    };
+    Bytes file = MidiHeaderChunk(1, 1, 480);
+    AppendChunk(file, "MTrk", body);
+    const MidiData data = Parse(file);
+
+    constexpr float kSecondsPerTick = 0.5f / 480.0f;
+    const auto note = [&](std::int64_t tick, int length, int key, int velocity) {
+        NoteData n;
+        n.timeAppear = kSecondsPerTick * static_cast<float>(tick);
+        n.nodeID = key;
+        n.duration = length > 0 ? kSecondsPerTick * static_cast<float>(length) : 0.0f;
+        n.durationInTick = length;
+        n.tickAppear = tick;
+        n.volume = static_cast<float>(velocity) / 127.0f;
+        return n;
+    };
+    EXPECT_EQ(data.beatsPerMinute, 120.0f);
+    EXPECT_THAT(data.notesData.at(0), ElementsAre(note(0, 16, 60, 80), note(96, 128, 60, 91),
+                                                  note(48, 240, 60, 90), note(0, 16672, 64, 70)));
+}
+
+struct BrokenTrackCase {
+    const char* name;
+    Bytes body;
+    std::string error;
+};
+
+class MidiParserBrokenTrack : public ::testing::TestWithParam<BrokenTrackCase> {};
+
+// A good track first, so the failure comes from the second one's walk and says where.
+TEST_P(MidiParserBrokenTrack, FailsWithWhereAndWhy) {
+    MidiTrackWriter good;
+    good.NoteOn(0, 0, 60, 100).NoteOff(10, 0, 60).EndOfTrack();
+    Bytes file = MidiHeaderChunk(1, 2, 480);
+    const Bytes first = good.Chunk();
+    file.insert(file.end(), first.begin(), first.end());
+    AppendChunk(file, "MTrk", GetParam().body);
+    EXPECT_EQ(ParseError(file), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MidiParserBrokenTrack,
+    ::testing::Values(
+        BrokenTrackCase{"CutInsideAChannelEvent",
+                        {0x00, 0x90, 60, 64, 0x10, 0x90, 60},
+                        "Track 1, byte 6 of its chunk: channel event runs past the end of the "
+                        "track"},
+        BrokenTrackCase{"CutUnderRunningStatus",
+                        {0x00, 0x90, 60, 64, 0x10, 60},
+                        "Track 1, byte 5 of its chunk: channel event runs past the end of the "
+                        "track"},
+        BrokenTrackCase{"CutInsideADelta",
+                        {0x00, 0x90, 60, 64, 0x81},
+                        "Track 1, byte 5 of its chunk: variable-length number runs past the end "
+                        "of the track"},
+        BrokenTrackCase{"DeltaWithoutEvent",
+                        {0x00, 0x90, 60, 64, 0x00},
+                        "Track 1, byte 5 of its chunk: event has a delta time but no status"},
+        BrokenTrackCase{"RunningStatusFromNothing",
+                        {0x00, 60, 64},
+                        "Track 1, byte 1 of its chunk: running status with no previous status"},
+        BrokenTrackCase{"DataByteWithItsHighBit",
+                        {0x00, 0x90, 60, 64, 0x00, 0x80, 60, 0x90},
+                        "Track 1, byte 6 of its chunk: channel event data byte has its high bit "
+                        "set"},
+        BrokenTrackCase{"MetaCutInItsPayload",
+                        {0x00, 0x90, 60, 64, 0x00, 0xFF, 0x01, 0x05, 'a'},
+                        "Track 1, byte 8 of its chunk: meta event of 5 bytes runs past the end "
+                        "of the track"},
+        BrokenTrackCase{"SystemStatusInATrack",
+                        {0x00, 0x90, 60, 64, 0x00, 0xF8},
+                        "Track 1, byte 6 of its chunk: unexpected system status byte inside a "
+                        "track"},
+        BrokenTrackCase{"NoteOffAfterTheCut",
+                        {0x00, 0x90, 61, 64, 0x05, 0x80, 60, 0},
+                        "Track 1: Note-Off for note 60 at tick 5 has no pending Note-On"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// The parser walks tracks its own, faster way. This is the plain way, over the reader's
+// event walk: one stack of open notes per key, notes kept in Note-Off order.
+std::variant<std::vector<NoteData>, std::string> PlainConversion(const MidiFile& file,
+                                                                 std::size_t track,
+                                                                 float secondsPerTick) {
+    std::array<std::vector<std::pair<std::uint64_t, int>>, 128> open;
+    std::vector<NoteData> notes;
+    try {
+        file.ForEachEvent(track, [&](const MidiEvent& event) {
+            if (event.kind == MidiEventKind::NoteOn) {
+                open[event.data1].emplace_back(event.tick, event.data2);
+            } else if (event.kind == MidiEventKind::NoteOff) {
+                if (open[event.data1].empty()) {
+                    throw MidiFormatError("Track " + std::to_string(track) +
+                                          ": Note-Off for note " + std::to_string(event.data1) +
+                                          " at tick " + std::to_string(event.tick) +
+                                          " has no pending Note-On");
+                }
+                const auto [onTick, velocity] = open[event.data1].back();
+                open[event.data1].pop_back();
+                const auto ticks = static_cast<float>(event.tick - onTick);
+                NoteData note;
+                note.timeAppear = secondsPerTick * static_cast<float>(onTick);
+                note.nodeID = event.data1;
+                note.duration = ticks > 0.0f ? secondsPerTick * ticks : 0.0f;
+                note.durationInTick = ticks < 2147483648.0f ? static_cast<int>(ticks) : INT_MAX;
+                note.tickAppear = static_cast<std::int64_t>(onTick);
+                note.volume = static_cast<float>(velocity) / 127.0f;
+                notes.push_back(note);
+            }
+            return true;
+        });
+    } catch (const MidiFormatError& error) {
+        return std::string(error.what());
+    }
+    return notes;
+}
+
+// A random track of every event kind, few keys so they overlap, deltas of one to four
+// bytes (some longer than they need be), running status whenever it may be used, in some
+// tracks a Note-Off with nothing open.
+Bytes RandomTrack(std::mt19937& random, int maxEvents) {
+    Bytes body;
+    std::array<int, 128> open{};
+    std::uint8_t running = 0;
+    const auto chance = [&](unsigned percent) { return random() % 100 < percent; };
+    const auto status = [&](std::uint8_t s) {
+        if (s != running || chance(20)) {
+            body.push_back(s);
+        }
+        running = s;
+    };
+    const bool unmatched = chance(10);
+    const int events = 1 + static_cast<int>(random() % static_cast<unsigned>(maxEvents));
+    for (int i = 0; i < events; ++i) {
+        const unsigned size = random() % 100;
+        const std::uint32_t delta = size < 50   ? random() % 128
+                                    : size < 85 ? random() % 16384
+                                    : size < 95 ? random() % (1u << 21)
+                                                : random() % (1u << 28);
+        if (delta < 128 && chance(5)) {
+            body.insert(body.end(), {0x80, static_cast<std::uint8_t>(delta)});  // a needless zero
+        } else {
+            AppendVarInt(body, delta);
+        }
+        const auto channel = static_cast<std::uint8_t>(random() % 3);
+        const auto key = static_cast<std::uint8_t>(58 + random() % 6);
+        const unsigned kind = random() % 100;
+        if (kind < 40 || (kind < 75 && open[key] == 0 && !(unmatched && chance(3)))) {
+            status(0x90 | channel);
+            body.push_back(key);
+            body.push_back(static_cast<std::uint8_t>(1 + random() % 127));
+            ++open[key];
+        } else if (kind < 75) {
+            open[key] -= open[key] > 0 ? 1 : 0;
+            const bool asNoteOn = chance(50);
+            status((asNoteOn ? 0x90 : 0x80) | channel);
+            body.push_back(key);
+            body.push_back(asNoteOn ? 0 : static_cast<std::uint8_t>(random() % 128));
+        } else if (kind < 90) {
+            static constexpr std::uint8_t kOthers[] = {0xA0, 0xB0, 0xC0, 0xD0, 0xE0};
+            const std::uint8_t s = kOthers[random() % 5];
+            status(s | channel);
+            body.push_back(key);
+            if (s != 0xC0 && s != 0xD0) {
+                body.push_back(static_cast<std::uint8_t>(random() % 128));
+            }
+        } else if (kind < 96) {
+            body.insert(body.end(),
+                        {0xFF, 0x51, 0x03, 0x07, static_cast<std::uint8_t>(random()), 0x20});
+        } else {
+            body.push_back(chance(50) ? 0xF0 : 0xF7);
+            const std::uint32_t length = random() % 5;
+            AppendVarInt(body, length);
+            for (std::uint32_t b = 0; b < length; ++b) {
+                body.push_back(static_cast<std::uint8_t>(random() % 128));
+            }
+        }
+    }
+    if (chance(80)) {
+        body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});
+    }
+    return body;
+}
+
+// Random tracks, whole, cut short or with a byte changed: the parser gives the same notes
+// as the plain conversion, bit for bit and in the same order, or fails with its message.
+TEST(MidiParserExact, AgreesWithThePlainConversionOnRandomAndBrokenTracks) {
+    std::mt19937 random(17);
+    int failures = 0;
+    for (int round = 0; round < 600; ++round) {
+        // Now and then tracks long enough to fill the parser's blocks many times over.
+        const int maxEvents = round % 20 == 0 ? 20000 : 300;
+        std::vector<Bytes> bodies{RandomTrack(random, maxEvents), RandomTrack(random, maxEvents)};
+        for (Bytes& body : bodies) {
+            const unsigned damage = random() % 4;
+            if (damage == 1) {
+                body.resize(random() % (body.size() + 1));
+            } else if (damage == 2 && !body.empty()) {
+                body[random() % body.size()] = static_cast<std::uint8_t>(random());
+            }
+        }
+        // The tempo and the signature in a track of their own, found before the notes.
+        MidiTrackWriter conductor;
+        const std::uint32_t mpqn = 300000 + random() % 400000;
+        conductor.Tempo(0, mpqn).TimeSignature(0, 4, 2).EndOfTrack();
+        Bytes file = MidiHeaderChunk(1, 3, 480);
+        const Bytes first = conductor.Chunk();
+        file.insert(file.end(), first.begin(), first.end());
+        for (const Bytes& body : bodies) {
+            AppendChunk(file, "MTrk", body);
+        }
+
+        const float secondsPerTick = (static_cast<float>(mpqn) / 1000000.0f) / 480.0f;
+        const MidiFile reader(file);
+        std::optional<std::string> wantError;
+        std::map<int, std::vector<NoteData>> want{{0, {}}};
+        for (std::size_t t = 1; t < 3 && !wantError; ++t) {
+            auto converted = PlainConversion(reader, t, secondsPerTick);
+            if (auto* error = std::get_if<std::string>(&converted)) {
+                wantError = *error;
+            } else {
+                want[static_cast<int>(t)] = std::get<std::vector<NoteData>>(converted);
+            }
+        }
+
+        MidiData data;
+        const std::optional<std::string> error = MidiParser::TryParseNotesData(file, data);
+        ASSERT_EQ(error, wantError) << "round " << round;
+        if (!error) {
+            ASSERT_EQ(data.notesData, want) << "round " << round;
+        }
+        failures += error ? 1 : 0;
+    }
+    // Both roads are taken often: the broken files fail, the others convert.
+    EXPECT_GT(failures, 100);
+    EXPECT_LT(failures, 500);
 }
 
 // ---- which tracks ----

@@ -91,9 +91,11 @@ std::unique_ptr<DesktopHost> DesktopHost::Open(const DesktopOptions& options, st
     int width = options.windowWidth;
     int height = options.windowHeight;
     FitToDisplay(width, height);
-    SDL_Window* window =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Hidden until its first frame is drawn: the player never sees it empty, and the GL
+    // renderer remakes it with its own visual without mapping it twice.
+    SDL_Window* window = SDL_CreateWindow(
+        options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (window == nullptr) {
         std::string reason = std::string("no window could be opened: ") + SDL_GetError();
         SDL_Quit();
@@ -160,7 +162,7 @@ DesktopHost::DesktopHost(Opened, const DesktopOptions& options, SDL_Window* wind
     renderer_ = std::make_unique<Renderer>(*sdlRenderer_, resources_, language);
     web_ = std::make_unique<CurlWebRequests>(options.web);
     adCard_ = std::make_unique<HouseAdCard>(clock_, *device_);
-    adBanner_ = std::make_unique<HouseAdBanner>();
+    adBanner_ = std::make_unique<HouseAdBanner>(*device_);
     primaryAds_ = std::make_unique<HouseAdNetwork>(*adCard_, *adBanner_);
     secondaryAds_ = std::make_unique<HouseAdNetwork>(*adCard_, *adBanner_);
     analytics_ = std::make_unique<JsonLinesAnalyticsSink>(files_->PersistentDataPath() +
@@ -318,6 +320,52 @@ bool DesktopHost::HandleAdCardEvent(const SDL_Event& event) {
     }
 }
 
+bool DesktopHost::HandleAdBannerEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) {
+                return false;
+            }
+            return BannerPointer(TouchSource::Mouse(), event.type == SDL_MOUSEBUTTONDOWN,
+                                 WindowToCanvas(static_cast<float>(event.button.x),
+                                                static_cast<float>(event.button.y)));
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP: {
+            int windowWidth = 0;
+            int windowHeight = 0;
+            SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+            return BannerPointer(
+                TouchSource::Finger(event.tfinger.touchId, event.tfinger.fingerId),
+                event.type == SDL_FINGERDOWN,
+                WindowToCanvas(event.tfinger.x * static_cast<float>(windowWidth),
+                               event.tfinger.y * static_cast<float>(windowHeight)));
+        }
+        default:
+            return false;
+    }
+}
+
+bool DesktopHost::BannerPointer(TouchSource source, bool down,
+                                std::optional<engine::Vec2> canvasPoint) {
+    if (down) {
+        if (!canvasPoint || !adBanner_->Contains(*canvasPoint)) {
+            return false;
+        }
+        bannerPress_ = source;
+        return true;
+    }
+    if (bannerPress_ != source) {
+        return false;
+    }
+    bannerPress_.reset();
+    // Released off the banner: the tap is withdrawn, as on a phone.
+    if (canvasPoint) {
+        adBanner_->Tap(*canvasPoint);
+    }
+    return true;
+}
+
 double DesktopHost::EventSeconds(const SDL_Event& event) const {
     // The stamp is the low 32 bits of SDL_GetTicks64; widen it against the current tick.
     const Uint64 now = SDL_GetTicks64();
@@ -329,7 +377,7 @@ double DesktopHost::EventSeconds(const SDL_Event& event) const {
 }
 
 void DesktopHost::HandleEvent(const SDL_Event& event) {
-    if (HandleAdCardEvent(event)) {
+    if (HandleAdCardEvent(event) || HandleAdBannerEvent(event)) {
         return;
     }
     if (screenInput_ && screenInput_->Handle(event)) {
@@ -498,17 +546,28 @@ void DesktopHost::Draw() {
                                                   RealClock::kMaxDeltaSeconds);
     lastDraw_ = now;
     renderer_->DrawFrame(stage, screen_.Area(), device_->Overlays(), now, dt);
-    if (!drawn_) {
-        drawn_ = true;
-        if (options_.startedAt > 0.0) {
-            Log::Info("First frame drawn {:.1f} ms after start",
-                      (SteadySeconds() - options_.startedAt) * 1000.0);
-        }
+    if (!shown_) {
+        // Before the present or the read-back: some drivers keep no pixels for a window
+        // that is not mapped.
+        shown_ = true;
+        SDL_ShowWindow(window_);
+    }
+}
+
+void DesktopHost::NoteFrameFinished() {
+    if (frameFinished_) {
+        return;
+    }
+    frameFinished_ = true;
+    if (options_.startedAt > 0.0) {
+        Log::Info("First frame shown {:.1f} ms after start",
+                  (SteadySeconds() - options_.startedAt) * 1000.0);
     }
 }
 
 void DesktopHost::Present() {
     SDL_RenderPresent(sdlRenderer_);
+    NoteFrameFinished();
 }
 
 bool DesktopHost::SaveScreenshot(const std::string& path) {
@@ -527,6 +586,8 @@ bool DesktopHost::SaveScreenshot(const std::string& path) {
         Log::Error("Cannot read the window's pixels: {}", SDL_GetError());
         return false;
     }
+    // Reading the pixels waited for the frame to be drawn to the end, as a present does.
+    NoteFrameFinished();
     for (std::uint32_t& pixel : image.pixels) {
         pixel |= 0xFF000000u;  // the window is opaque, whatever its alpha channel holds
     }

@@ -50,8 +50,8 @@ struct DesktopOptions {
     // Automated runs (screenshots, benchmarks) keep playing without focus.
     bool pauseWhenInBackground = true;
     std::string title = "Keyfall";
-    // SteadySeconds when the process began (0: not known); the first frame drawn logs
-    // how long after it came.
+    // SteadySeconds when the process began (0: not known); the first frame finished (shown,
+    // or read back for a screenshot) logs how long after it came.
     double startedAt = 0.0;
     WebOptions web;
 };
@@ -93,7 +93,8 @@ class DesktopHost {
     bool BeginLogicFrame(double at);
     // Runs the game's frame.
     void Update();
-    // Draws the stage into the back buffer; Present shows it.
+    // Draws the stage into the back buffer; Present shows it. The window itself shows
+    // from the first draw on.
     void Draw();
     void Present();
     // What the last Draw drew, as a PNG file.
@@ -131,9 +132,15 @@ class DesktopHost {
     void HandleKey(const SDL_Event& event, bool down);
     // While the house card shows, pointers and keys are its own.
     bool HandleAdCardEvent(const SDL_Event& event);
+    // A press on the house banner is the banner's until its release, which taps it there;
+    // the screen under it sees neither.
+    bool HandleAdBannerEvent(const SDL_Event& event);
+    bool BannerPointer(TouchSource source, bool down, std::optional<engine::Vec2> canvasPoint);
     void SetBackground(bool background);
     void SetFocus(bool focused);
     void UpdateScreenSize();
+    // The first time: logs how long after the start the first frame was finished.
+    void NoteFrameFinished();
     // A window position (in window coordinates) in screen pixels.
     engine::Vec2 WindowToScreen(float x, float y) const;
     // A window position in canvas units; none in the letterbox.
@@ -166,6 +173,7 @@ class DesktopHost {
     std::unique_ptr<ScreenInput> screenInput_;
     KeyTarget keyTarget_;
     std::function<void(KeyAction)> keyHandler_;
+    std::optional<TouchSource> bannerPress_;
     bool hadFocus_ = false;
     bool focused_ = false;
     bool inBackground_ = false;
@@ -175,7 +183,8 @@ class DesktopHost {
     // SteadySeconds at SDL's tick 0.
     double ticksOrigin_ = 0.0;
     double lastDraw_ = -1.0;
-    bool drawn_ = false;
+    bool frameFinished_ = false;
+    bool shown_ = false;
 };
 
 // Whether a window can be opened at all: a display is named in the

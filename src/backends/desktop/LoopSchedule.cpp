@@ -38,11 +38,17 @@ bool LoopSchedule::DrawDue(double now) const {
 }
 
 bool LoopSchedule::DrawOverdue(double now) const {
-    return drawHz_ > 0 && now >= nextDraw_ && now - lastDraw_ >= kMaxCatchUpSeconds;
+    if (drawHz_ == 0 || now < nextDraw_) {
+        return false;
+    }
+    // The window's first frame waits for one logic frame only, not for the start's slow
+    // frames (samples decoding in slices) to catch up.
+    return drawn_ ? now - lastDraw_ >= kMaxCatchUpSeconds : ranSinceDraw_;
 }
 
 void LoopSchedule::DrawDone(double now) {
     ranSinceDraw_ = false;
+    drawn_ = true;
     lastDraw_ = now;
     if (drawHz_ == 0) {
         return;

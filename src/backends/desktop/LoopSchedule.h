@@ -26,7 +26,7 @@ class LoopSchedule {
     bool DrawDue(double now) const;
     // Nothing drawn for kMaxCatchUpSeconds: drawn before more logic frames. Logic comes
     // first otherwise, so a machine too slow for both keeps game time and lets the
-    // display's rate drop, down to this.
+    // display's rate drop, down to this. The first draw is overdue once a logic frame ran.
     bool DrawOverdue(double now) const;
     // A draw finished at `now`.
     void DrawDone(double now);
@@ -47,6 +47,7 @@ class LoopSchedule {
     double nextDraw_;
     double lastDraw_;
     bool ranSinceDraw_ = false;
+    bool drawn_ = false;
     long long dropped_ = 0;
     double lastDropped_ = 0.0;
 };

@@ -1,25 +1,19 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "backends/common/LetterboxScreen.h"
-#include "backends/common/ParticleField.h"
-#include "backends/web/WebPictures.h"
+#include "backends/common/StageCanvas.h"
+#include "backends/common/StagePainter.h"
 #include "engine/scene/Stage.h"
-
-namespace vandor::engine {
-class ScrollView;
-class ParticleEmitter;
-}  // namespace vandor::engine
 
 namespace vandor::backends::web {
 
-// Draws the stage on the page's canvas as the desktop renderer draws it in its window:
-// layers back to front, every active node's sprite and text with the hierarchy's alpha,
-// children by sort order, scroll views clipped, skin pictures from their descriptions,
-// text in the browser's own fonts. Never changes the scene.
-class WebRenderer {
+// Draws the stage on the page's 2D canvas as the desktop draws it in its window (the
+// stage painter decides what goes where): pictures are canvases of the page, text is
+// drawn in the browser's own fonts. PNG sprites are not packaged for the browser and
+// show as plain shapes. Never changes the scene.
+class WebRenderer final : private StageCanvas {
   public:
     explicit WebRenderer(const platform::Resources& resources);
 
@@ -27,58 +21,22 @@ class WebRenderer {
     int DrawCallsLastFrame() const { return drawCalls_; }
 
   private:
-    struct Rect {
-        float x = 0.0f;
-        float y = 0.0f;
-        float w = 0.0f;
-        float h = 0.0f;
-    };
-    // Canvas pixel = origin + (point - reference) * scale; y goes down on the canvas.
-    struct Mapping {
-        float originX = 0.0f;
-        float originY = 0.0f;
-        float scaleX = 1.0f;
-        float scaleY = -1.0f;
-        float referenceX = 0.0f;
-        float referenceY = 0.0f;
-        engine::Vec2 Map(engine::Vec3 p) const {
-            return {originX + (p.x - referenceX) * scaleX, originY + (p.y - referenceY) * scaleY};
-        }
-    };
-    struct Placement {
-        engine::Vec3 position;
-        engine::Vec3 scale;
-        engine::Vec3 parentScale;
-        float alpha = 1.0f;
-    };
+    void BeginFrame(const Viewport& viewport, engine::Color letterbox) override;
+    void PushClip(const PixelRect& clip) override;
+    void PopClip(const PixelRect& outer) override;
+    void FillRect(const PixelRect& rect, engine::Color bottom, engine::Color top, float radius,
+                  float alpha) override;
+    void DrawPicture(const StagePicture& picture, const PixelRect& source, const PixelRect& target,
+                     engine::Color tint) override;
+    void DrawDot(const PixelRect& rect, float alpha) override;
+    float TextWidth(const std::string& text, float pixelSize, bool bold) override;
+    void DrawText(const std::string& text, float pixelSize, bool bold, engine::Color color, float x,
+                  float y, engine::TextAlign align) override;
+    PictureHandle MakePicture(const PixelImage& image, bool atItsSize) override;
+    void FreePicture(PictureHandle picture) override;
 
-    Mapping CameraMapping(const engine::Camera& camera) const;
-    Mapping CanvasMapping() const;
-    void DrawNode(const engine::Node& node, const Placement& placement, const Mapping& mapping,
-                  int depth);
-    void DrawContents(const engine::Node& node, const Placement& self, const Mapping& mapping,
-                      int depth);
-    void DrawScrollView(const engine::ScrollView& view, const Placement& placement,
-                        const Mapping& mapping, int depth);
-    void DrawChildren(const engine::Node& node, const Placement& placement, const Mapping& mapping,
-                      int depth);
-    void DrawSprite(const engine::SpriteVisual& sprite, const Placement& placement,
-                    const Mapping& mapping);
-    void DrawText(const engine::Node& node, const engine::TextVisual& text,
-                  const Placement& placement, const Mapping& mapping);
-    void DrawParticles(const engine::ParticleEmitter& emitter, const Placement& placement,
-                       const Mapping& mapping);
-    void DrawPicture(const PagePicture& picture, const Rect& rect, engine::Color tint);
-    void DrawLine(const std::string& text, float px, bool bold, engine::Color color, float x,
-                  float y, engine::TextAlign align);
-    float TextWidth(const std::string& text, float px, bool bold) const;
-    bool Visible(const Rect& rect) const;
-
-    WebPictures pictures_;
-    ParticleField particles_;
-    Viewport viewport_;
-    Rect clip_;
-    float dt_ = 0.0f;
+    // After everything it draws with: it frees its pictures through this canvas.
+    StagePainter painter_;
     int drawCalls_ = 0;
 };
 

@@ -43,7 +43,7 @@ struct HouseAdNetworkTest : ::testing::Test {
     headless::ManualClock clock{1.0f / 64.0f};
     headless::HeadlessDevice device;
     HouseAdCard card{clock, device};
-    HouseAdBanner banner;
+    HouseAdBanner banner{device};
     HouseAdNetwork network{card, banner};
     std::vector<AdEvent> events;
 };
@@ -130,6 +130,39 @@ TEST_F(HouseAdNetworkTest, ABannerShowsUntilItsAdIsDestroyedAndANewerOneKeepsThe
     EXPECT_TRUE(banner.IsShowing()) << "the newer banner holds the strip";
     second.reset();
     EXPECT_FALSE(banner.IsShowing());
+}
+
+// Like a network's banner, the strip takes the taps that fall on it and opens its page.
+TEST_F(HouseAdNetworkTest, ATapOnTheBannerOpensItsPromotionAndTapsBesideItAreTheScreens) {
+    struct Case {
+        const char* name;
+        std::string link;
+        bool shown;
+        engine::Vec2 point;
+        bool taken;
+        std::vector<std::string> opened;
+    };
+    const engine::Vec2 onIt{540.0f, HouseAdBanner::kHeight / 2.0f};
+    const engine::Vec2 beside{540.0f, 1000.0f};
+    const std::vector<Case> cases = {
+        {"on it", "https://promo.test/daily", true, onIt, true, {"https://promo.test/daily"}},
+        {"beside it", "https://promo.test/daily", true, beside, false, {}},
+        {"hidden", "https://promo.test/daily", false, onIt, false, {}},
+        {"no page", "", true, onIt, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.openedUrls.clear();
+        banner.SetPromotionSource([&c] {
+            return std::optional<HousePromotion>({"Play every day", "", c.link});
+        });
+        auto ad = Loaded(AdFormat::Banner);
+        if (c.shown) {
+            ad->Show();
+        }
+        EXPECT_EQ(banner.Tap(c.point), c.taken);
+        EXPECT_EQ(device.openedUrls, c.opened);
+    }
 }
 
 }  // namespace

@@ -79,6 +79,17 @@ TEST(LoopScheduleTest, LogicTooSlowForItsRateStillLetsTheWindowDraw) {
     EXPECT_GT(schedule.Dropped(), 0);
 }
 
+TEST(LoopScheduleTest, TheFirstDrawComesAfterOneLogicFrameHoweverSlowTheStart) {
+    // The start's frames decode samples for 7 ms each: the window's first frame is not
+    // held up until they have caught up with their rate.
+    LoopSchedule schedule(1000, 60, 0.0);
+    const LoopRun run = RunLoop(schedule, 0.05, 0.007, 0.005);
+    ASSERT_FALSE(run.draws.empty());
+    EXPECT_NEAR(run.draws.front(), 0.007, 1e-9);
+    // Later draws leave logic its catch-up time again.
+    ASSERT_EQ(run.draws.size(), 1u);
+}
+
 TEST(LoopScheduleTest, WithoutADrawRateEachBatchOfLogicIsDrawn) {
     LoopSchedule schedule(100, 0, 0.0);
     EXPECT_FALSE(schedule.DrawDue(0.0));

@@ -521,5 +521,31 @@ TEST_F(RendererTest, StretchedLongTilesKeepTheirCapsAtAnyHeight) {
     Stage().RemoveLayer(board);
 }
 
+// The window is cleared to the letterbox colour every frame: one that draws nothing, and
+// one whose opaque backdrop covers the viewport but not the bars beside it.
+TEST_F(RendererTest, TheBarsAreClearedEveryFrameWhateverCoversTheViewport) {
+    constexpr std::uint32_t kLetterbox = 0x050509u;
+    Node board("board");
+    Node backdrop("backdrop");
+    const engine::SpriteVisual& look =
+        *Picture(backdrop, &board, "InGame/Skin0/ingame_bg", {1080.0f, 1920.0f}).Sprite();
+    const auto picture = renderer_->Skins().Get(look.image, 270, 480, look.size);
+    ASSERT_TRUE(picture && picture->opaque) << "the board's backdrop hides all below it";
+    for (const bool withBackdrop : {false, true}) {
+        if (withBackdrop) {
+            Stage().AddLayer(board, &camera_, 0);
+        }
+        SDL_FillRect(surface_, nullptr, 0xFFFF0000u);  // what the last frame left
+        Draw();
+        for (const int x : {0, 64, 65 + 270, kWidth - 1}) {
+            EXPECT_EQ(Pixel(x, kHeight / 2), kLetterbox)
+                << "backdrop " << withBackdrop << ", x " << x;
+        }
+        EXPECT_EQ(Pixel(65 + 135, kHeight / 2) != kLetterbox, withBackdrop);
+        EXPECT_NE(Pixel(65 + 135, kHeight / 2), 0xff0000u) << "backdrop " << withBackdrop;
+    }
+    Stage().RemoveLayer(board);
+}
+
 }  // namespace
 }  // namespace vandor::backends::desktop

@@ -15,7 +15,7 @@ constexpr float kBadgeHeight = 60.0f;
 
 }  // namespace
 
-HouseAdBanner::HouseAdBanner() {
+HouseAdBanner::HouseAdBanner(platform::Device& device) : device_(device) {
     root_.SetSize({kWidth, kHeight});
     backdrop_.SetParent(&root_);
     backdrop_.SetSize({kWidth, kHeight});
@@ -44,7 +44,19 @@ void HouseAdBanner::Show() {
     const std::optional<HousePromotion> promotion =
         source_ ? source_() : std::optional<HousePromotion>{};
     message_.SetText(promotion ? promotion->message : std::string("Keyfall"));
+    link_ = promotion ? promotion->link : std::string{};
     root_.SetActive(true);
+}
+
+bool HouseAdBanner::Tap(engine::Vec2 canvasPoint) {
+    if (!Contains(canvasPoint)) {
+        return false;
+    }
+    // The device opens web pages only, and says so of anything else.
+    if (!link_.empty()) {
+        device_.OpenUrl(link_);
+    }
+    return true;
 }
 
 void HouseAdBanner::Hide() {

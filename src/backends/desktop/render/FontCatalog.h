@@ -17,8 +17,9 @@ struct FontChoice {
     FontFace bold;
 };
 
-// The fonts for a language: the Latin family (with Vietnamese diacritics) for
-// most, the CJK collection's Japanese or Korean face for those languages.
+// The fonts for a language, named as the game names it ("Japanese"), by its code ("ja")
+// or by a locale tag ("ja-JP"), in any case: the Latin family (with Vietnamese
+// diacritics) for most, the CJK collection's Japanese, Korean or Chinese face for those.
 FontChoice FontForLanguage(std::string_view language);
 
 // What draws the characters the language's font lacks (a Japanese song title

@@ -3,38 +3,29 @@
 #include <span>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include <SDL_rect.h>
 
 #include "backends/common/LetterboxScreen.h"
-#include "backends/common/ParticleField.h"
+#include "backends/common/StageCanvas.h"
+#include "backends/common/StagePainter.h"
 #include "backends/desktop/device/DesktopDevice.h"
-#include "backends/desktop/render/SkinLibrary.h"
 #include "backends/desktop/render/TextCache.h"
 #include "engine/scene/Stage.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
-struct SDL_FRect;
-
-namespace vandor::engine {
-class ParticleEmitter;
-class ScrollView;
-}  // namespace vandor::engine
 
 namespace vandor::backends::desktop {
 
-// Draws exactly what the stage holds: each layer back to front, every active
-// node's visuals, children by sort order then child order, with the alpha of
-// the hierarchy. Camera layers go through their camera onto the letterboxed
-// viewport, canvas layers map reference units onto it. A sprite that names a
-// picture shows the picture tinted by the sprite's colour (white keeps it as
-// drawn); one without is filled with its colour. Never changes the scene.
-class Renderer {
+// Draws the stage in the window through SDL's renderer (the stage painter decides what
+// goes where), then the device's overlays. Pictures are textures, text is drawn once per
+// line and size by the text cache, rounded rectangles are nine slices of a white corner.
+// Never changes the scene.
+class Renderer final : private StageCanvas {
   public:
     Renderer(SDL_Renderer& renderer, const platform::Resources& resources, std::string language);
-    ~Renderer();
+    ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
@@ -44,71 +35,81 @@ class Renderer {
                    std::span<const OverlayMessage> overlays, float now, float dt);
 
     TextCache& Text() { return text_; }
-    SkinLibrary& Skins() { return skins_; }
+    SkinPictures& Skins() { return painter_.Pictures(); }
     int DrawCallsLastFrame() const { return drawCalls_; }
 
   private:
-    // Window pixel = origin + (point - reference) * scale, per axis (y goes down
-    // in the window). The reference is a point near what is drawn (the camera),
-    // so far-away coordinates keep their precision.
-    struct Mapping {
-        float originX = 0.0f;
-        float originY = 0.0f;
-        float scaleX = 1.0f;
-        float scaleY = -1.0f;
-        float referenceX = 0.0f;
-        float referenceY = 0.0f;
-        engine::Vec2 Map(engine::Vec3 p) const {
-            return {originX + (p.x - referenceX) * scaleX, originY + (p.y - referenceY) * scaleY};
-        }
+    // A gradient rectangle drawn once per size and colours.
+    struct GradientKey {
+        std::uint32_t bottom = 0;
+        std::uint32_t top = 0;
+        int radius = 0;
+        int width = 0;
+        int height = 0;
+        bool operator==(const GradientKey&) const = default;
     };
-    struct Placement {
-        engine::Vec3 position;
-        engine::Vec3 scale;        // the node's world scale
-        engine::Vec3 parentScale;  // its parent's
-        float alpha = 1.0f;        // the parent's alpha in the hierarchy
+    struct GradientHash {
+        std::size_t operator()(const GradientKey& key) const;
+    };
+    struct Gradient {
+        SDL_Texture* texture = nullptr;
+        int lastUsed = 0;
+    };
+    // A picture's textures: one sampled smoothly for drawing it anywhere, and, for one
+    // made at the size it is shown, one sampled at its nearest pixels for drawing it
+    // pixel for pixel on whole pixels (the same look, at a fraction of the cost).
+    struct Picture {
+        SDL_Texture* smooth = nullptr;
+        SDL_Texture* exact = nullptr;
     };
 
-    Mapping CameraMapping(const engine::Camera& camera, const Viewport& viewport) const;
-    Mapping CanvasMapping(const Viewport& viewport) const;
-    void DrawNode(const engine::Node& node, const Placement& placement, const Mapping& mapping,
-                  int depth);
-    void DrawNodeContents(const engine::Node& node, const Placement& placement,
-                          const Mapping& mapping, int depth);
-    void DrawScrollView(const engine::ScrollView& view, const Placement& placement,
-                        const Mapping& mapping, int depth);
-    void DrawChildren(const engine::Node& node, const Placement& placement, const Mapping& mapping,
-                      int depth);
-    void DrawSprite(const engine::SpriteVisual& sprite, const Placement& placement,
-                    const Mapping& mapping);
-    void DrawText(const engine::Node& node, const engine::TextVisual& text,
-                  const Placement& placement, const Mapping& mapping);
-    void DrawParticles(const engine::ParticleEmitter& emitter, const Placement& placement,
-                       const Mapping& mapping);
+    // The canvas the painter draws on. Pictures are textures:
+    PictureHandle MakePicture(const PixelImage& image, bool atItsSize) override;
+    void FreePicture(PictureHandle picture) override;
+    void DrawPicture(const StagePicture& picture, const PixelRect& source, const PixelRect& target,
+                     engine::Color tint) override;
+    // text is the text cache's:
+    float TextWidth(const std::string& text, float pixelSize, bool bold) override;
+    void DrawText(const std::string& text, float pixelSize, bool bold, engine::Color color, float x,
+                  float y, engine::TextAlign align) override;
+    // shapes are tinted textures of white (or the draw colour, square and solid):
+    void FillRect(const PixelRect& rect, engine::Color bottom, engine::Color top, float radius,
+                  float alpha) override;
+    void DrawDot(const PixelRect& rect, float alpha) override;
+    // and the clip is the renderer's clip rectangle.
+    void BeginFrame(const Viewport& viewport, engine::Color letterbox) override;
+    void PushClip(const PixelRect& clip) override;
+    void PopClip(const PixelRect& outer) override;
+
     void DrawOverlays(std::span<const OverlayMessage> overlays, const Viewport& viewport,
                       float now);
-
-    // Primitives, in window pixels.
-    void FillRect(const SDL_FRect& rect, engine::Color bottom, engine::Color top, float radius);
-    void FillGradient(const SDL_FRect& rect, engine::Color bottom, engine::Color top, float radius,
+    void FillSolid(const PixelRect& rect, engine::Color color, float radius);
+    void FillGradient(const PixelRect& rect, engine::Color bottom, engine::Color top, float radius,
                       float alpha);
-    void DrawTexture(const SpriteTexture& picture, const SDL_FRect& rect, engine::Color tint);
-    void DrawTextAt(const std::string& text, float pixelSize, bool bold, engine::Color color,
-                    float x, float y, engine::TextAlign align);
+    void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& target);
+    SDL_Texture* Texture(const PixelImage& image, bool nearest = false);
     SDL_Texture* CornerTexture(int radius);
     SDL_Texture* DotTexture();
     bool Visible(const SDL_FRect& rect) const;
+    void EndFrame();
+    // The letterbox clear waits for the first drawing: skipped when that is an opaque
+    // picture over the whole window.
+    void Clear(const SDL_FRect* opaqueCover);
 
     SDL_Renderer& renderer_;
+    std::unordered_map<PictureHandle, Picture> pictures_;
+    PictureHandle nextPicture_ = 1;
     TextCache text_;
-    SkinLibrary skins_;
-    ParticleField particles_;
+    // After everything it draws with: it frees its pictures through this canvas.
+    StagePainter painter_;
     std::unordered_map<int, SDL_Texture*> corners_;
+    std::unordered_map<GradientKey, Gradient, GradientHash> gradients_;
     SDL_Texture* dot_ = nullptr;
     Viewport viewport_;
-    // Where drawing may land now: the viewport, narrowed inside scroll views.
-    SDL_Rect clip_{};
+    SDL_Color letterbox_{};
+    bool clearPending_ = false;
     float dt_ = 0.0f;
+    int frame_ = 0;
     int drawCalls_ = 0;
 };
 

@@ -60,14 +60,27 @@ TextCache::TextCache(SDL_Renderer& renderer, const platform::Resources& resource
 }
 
 TextCache::~TextCache() {
-    for (auto& [key, entry] : entries_) {
-        SDL_DestroyTexture(entry.value.texture);
+    for (auto& [text, sizes] : entries_) {
+        for (Sized& sized : sizes) {
+            SDL_DestroyTexture(sized.value.texture);
+        }
     }
     entries_.clear();
     fonts_.clear();
 }
 
 void TextCache::SetLanguage(std::string language) {
+    if (language == language_) {
+        return;
+    }
+    // Another language may draw the same text in another font.
+    for (auto& [text, sizes] : entries_) {
+        for (Sized& sized : sizes) {
+            SDL_DestroyTexture(sized.value.texture);
+        }
+    }
+    entries_.clear();
+    textures_ = 0;
     language_ = std::move(language);
 }
 
@@ -122,34 +135,49 @@ TTF_Font* TextCache::FontFor(const std::string& text, bool bold) {
     return other->handle != nullptr ? other->handle : font->handle;
 }
 
+TextCache::Sized& TextCache::Find(const std::string& text, int size, bool bold) {
+    auto it = entries_.find(text);
+    if (it == entries_.end()) {
+        it = entries_.emplace(text, std::vector<Sized>{}).first;
+    }
+    for (Sized& sized : it->second) {
+        if (sized.size == size && sized.bold == bold) {
+            sized.lastUsed = frame_;
+            return sized;
+        }
+    }
+    Sized& added = it->second.emplace_back();
+    added.size = size;
+    added.bold = bold;
+    added.lastUsed = frame_;
+    return added;
+}
+
 const TextTexture* TextCache::Get(const std::string& text, float pixelSize, bool bold) {
     if (text.empty() || pixelSize < 1.0f) {
         return nullptr;
     }
     const int size = BucketSize(pixelSize);
-    std::string key = std::to_string(size) + (bold ? "b|" : "r|") + language_ + "|" + text;
-    if (auto it = entries_.find(key); it != entries_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.value.texture != nullptr ? &it->second.value : nullptr;
-    }
-    Entry entry;
-    entry.lastUsed = frame_;
-    if (TTF_Font* font = FontFor(text, bold)) {
-        TTF_SetFontSize(font, size);
-        if (SDL_Surface* surface =
-                TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
-            entry.value.texture = SDL_CreateTextureFromSurface(&renderer_, surface);
-            entry.value.width = surface->w;
-            entry.value.height = surface->h;
-            entry.value.pixelSize = static_cast<float>(size);
-            SDL_FreeSurface(surface);
-            if (entry.value.texture != nullptr) {
-                SDL_SetTextureBlendMode(entry.value.texture, SDL_BLENDMODE_BLEND);
+    Sized& entry = Find(text, size, bold);
+    if (!entry.drawn) {
+        entry.drawn = true;
+        if (TTF_Font* font = FontFor(text, bold)) {
+            TTF_SetFontSize(font, size);
+            if (SDL_Surface* surface =
+                    TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+                entry.value.texture = SDL_CreateTextureFromSurface(&renderer_, surface);
+                entry.value.width = surface->w;
+                entry.value.height = surface->h;
+                entry.value.pixelSize = static_cast<float>(size);
+                SDL_FreeSurface(surface);
+                if (entry.value.texture != nullptr) {
+                    SDL_SetTextureBlendMode(entry.value.texture, SDL_BLENDMODE_BLEND);
+                    ++textures_;
+                }
             }
         }
     }
-    const auto it = entries_.emplace(std::move(key), entry).first;
-    return it->second.value.texture != nullptr ? &it->second.value : nullptr;
+    return entry.value.texture != nullptr ? &entry.value : nullptr;
 }
 
 float TextCache::Width(const std::string& text, float pixelSize, bool bold) {
@@ -157,28 +185,36 @@ float TextCache::Width(const std::string& text, float pixelSize, bool bold) {
         return 0.0f;
     }
     const int size = BucketSize(pixelSize);
-    TTF_Font* font = FontFor(text, bold);
-    int width = 0;
-    int height = 0;
-    if (font == nullptr) {
-        return 0.0f;
+    Sized& entry = Find(text, size, bold);
+    if (entry.width < 0) {
+        // Measuring shapes the text, and setting a font's size empties its glyph cache:
+        // both too slow to repeat for every label every frame.
+        entry.width = 0;
+        int height = 0;
+        if (TTF_Font* font = FontFor(text, bold)) {
+            TTF_SetFontSize(font, size);
+            if (TTF_SizeUTF8(font, text.c_str(), &entry.width, &height) != 0) {
+                entry.width = 0;
+            }
+        }
     }
-    TTF_SetFontSize(font, size);
-    if (TTF_SizeUTF8(font, text.c_str(), &width, &height) != 0) {
-        return 0.0f;
-    }
-    return static_cast<float>(width) * pixelSize / static_cast<float>(size);
+    return static_cast<float>(entry.width) * pixelSize / static_cast<float>(size);
 }
 
 void TextCache::EndFrame() {
     ++frame_;
     for (auto it = entries_.begin(); it != entries_.end();) {
-        if (frame_ - it->second.lastUsed > kKeepFrames) {
-            SDL_DestroyTexture(it->second.value.texture);
-            it = entries_.erase(it);
-        } else {
-            ++it;
-        }
+        std::erase_if(it->second, [&](Sized& sized) {
+            if (frame_ - sized.lastUsed <= kKeepFrames) {
+                return false;
+            }
+            if (sized.value.texture != nullptr) {
+                SDL_DestroyTexture(sized.value.texture);
+                --textures_;
+            }
+            return true;
+        });
+        it = it->second.empty() ? entries_.erase(it) : std::next(it);
     }
 }
 

@@ -46,26 +46,36 @@ class TextCache {
     float Width(const std::string& text, float pixelSize, bool bold);
     // Frees the textures not used for kKeepFrames frames.
     void EndFrame();
-    std::size_t Size() const { return entries_.size(); }
+    // Textures held.
+    std::size_t Size() const { return textures_; }
 
     // The size a request is drawn at: sizes near each other share one texture.
     static int BucketSize(float pixelSize);
 
   private:
     struct Font;
-    struct Entry {
+    // One size of a line: its width, measured once, and its texture, drawn when first
+    // shown.
+    struct Sized {
+        int size = 0;
+        bool bold = false;
+        bool drawn = false;
+        int width = -1;
         TextTexture value;
         int lastUsed = 0;
     };
 
     Font* Open(const FontFace& face);
     TTF_Font* FontFor(const std::string& text, bool bold);
+    // Looked up by the text itself, so a line shown every frame costs no new string.
+    Sized& Find(const std::string& text, int size, bool bold);
 
     SDL_Renderer& renderer_;
     const platform::Resources& resources_;
     std::string language_;
     std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts_;
-    std::unordered_map<std::string, Entry> entries_;
+    std::unordered_map<std::string, std::vector<Sized>> entries_;
+    std::size_t textures_ = 0;
     int frame_ = 0;
 };
 
