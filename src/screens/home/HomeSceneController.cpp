@@ -69,9 +69,15 @@ void HomeSceneController::Layout() {
 
     lblDiamondReward_.SetParent(&Root());
     lblDiamondReward_.SetSize({200.0f, 60.0f});
-    lblDiamondReward_.SetLocalPosition({width - 240.0f, 1740.0f, 0.0f});
+    lblDiamondReward_.SetLocalPosition({width - 296.0f, 1740.0f, 0.0f});
     lblDiamondReward_.Text()->fontSize = 40.0f;
     lblDiamondReward_.Text()->align = engine::TextAlign::Right;
+    // The reward's gem after its amount, so "x 5" reads as diamonds.
+    diamondRewardGem_.SetParent(&Root());
+    diamondRewardGem_.SetSize({52.0f, 52.0f});
+    diamondRewardGem_.SetLocalPosition({width - 92.0f, 1744.0f, 0.0f});
+    diamondRewardGem_.Sprite()->image = "InGame/diamond";
+    diamondRewardGem_.SetActive(false);
 
     const float left = (width - LastPlayItem::kWidth) / 2.0f;
     itemLastPlay_.Root().SetParent(&Root());
@@ -136,6 +142,7 @@ void HomeSceneController::OnFirstFrame() {
     spawnSongs_.Start(Context().Routines(), C_SpawnSongs());
     if (config.videoAdsReward != 0) {
         lblDiamondReward_.SetText("x " + std::to_string(config.videoAdsReward));
+        diamondRewardGem_.SetActive(true);
     }
     CheckDailyReward();
 }

@@ -54,6 +54,7 @@ class HomeSceneController : public SongScreen {
     const engine::Label& Tips() const { return lbTips_; }
     const engine::Widget& TipsObj() const { return tipsObj_; }
     const engine::Label& DiamondReward() const { return lblDiamondReward_; }
+    const engine::Image& DiamondRewardGem() const { return diamondRewardGem_; }
 
   protected:
     void OnCreate() override;
@@ -78,6 +79,7 @@ class HomeSceneController : public SongScreen {
     engine::Widget tipsObj_{"TipsObj"};
     engine::Label lbTips_{"lbTips"};
     engine::Label lblDiamondReward_{"lblDiamondReward"};
+    engine::Image diamondRewardGem_{"diamondRewardGem"};
     engine::Button btnTabSongs_;
     engine::Label lbTabSongs_{"Label"};
     engine::Image selTabSongs_{"Selected"};

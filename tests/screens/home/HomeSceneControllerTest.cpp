@@ -251,6 +251,14 @@ TEST_F(HomeSceneTest, TipsAndTheVideoReward) {
     const std::string tip = home.Tips().GetText();
     EXPECT_TRUE(tip == "First tip" || tip == "Second tip") << tip;
     EXPECT_EQ(home.DiamondReward().GetText(), "x 5");
+    EXPECT_TRUE(home.DiamondRewardGem().ActiveSelf());
+}
+
+TEST_F(HomeSceneTest, WithoutAVideoRewardNeitherAmountNorGemShows) {
+    Config().videoAdsReward = 0;
+    HomeSceneController& home = Open();
+    EXPECT_EQ(home.DiamondReward().GetText(), "");
+    EXPECT_FALSE(home.DiamondRewardGem().ActiveSelf());
 }
 
 TEST_F(HomeSceneTest, WithTipsOffTheTipHides) {
