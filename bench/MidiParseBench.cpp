@@ -158,6 +158,14 @@ const std::vector<std::uint8_t>& Song() {
     return song;
 }
 
+// Notes a second, and its inverse, over every round of `state`.
+void NoteCounters(benchmark::State& state, std::size_t notes) {
+    const double total = static_cast<double>(notes) * static_cast<double>(state.iterations());
+    state.counters["notes/s"] = benchmark::Counter(total, benchmark::Counter::kIsRate);
+    state.counters["ns/note"] =
+        benchmark::Counter(total, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_ParseNotesData(benchmark::State& state) {
     const std::vector<std::uint8_t>& bytes = state.range(0) == 0 ? Song() : RealisticSong();
     std::size_t notes = 0;
@@ -171,9 +179,7 @@ void BM_ParseNotesData(benchmark::State& state) {
         state.SkipWithError("the parse lost notes");
     }
     state.counters["notes"] = static_cast<double>(notes);
-    state.counters["notes/s"] =
-        benchmark::Counter(static_cast<double>(notes) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    NoteCounters(state, notes);
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes.size()) * state.iterations());
 }
 // 0: the plain file; 1: the file as songs are written.
@@ -193,12 +199,7 @@ void BM_ParseRealisticSong(benchmark::State& state) {
     if (notes != 2 * static_cast<std::size_t>(notesPerTrack)) {
         state.SkipWithError("the parse lost notes");
     }
-    state.counters["notes/s"] =
-        benchmark::Counter(static_cast<double>(notes) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
-    state.counters["ns/note"] =
-        benchmark::Counter(static_cast<double>(notes) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    NoteCounters(state, notes);
 }
 BENCHMARK(BM_ParseRealisticSong)
     ->ArgName("notes")
@@ -225,12 +226,7 @@ void BM_TrackNotes(benchmark::State& state) {
     if (notes != static_cast<std::size_t>(state.range(0))) {
         state.SkipWithError("the walk lost notes");
     }
-    state.counters["notes/s"] =
-        benchmark::Counter(static_cast<double>(notes) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
-    state.counters["ns/note"] =
-        benchmark::Counter(static_cast<double>(notes) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    NoteCounters(state, notes);
 }
 BENCHMARK(BM_TrackNotes)
     ->ArgName("notes")
