@@ -145,6 +145,43 @@ struct Payload {
 Payload ReadPayload(const std::uint8_t* p, const std::uint8_t* end, const std::uint8_t* begin,
                     std::size_t track, const char* what);
 
+struct EventHead {
+    const std::uint8_t* next;  // the first data byte
+    std::uint64_t tick;
+    std::uint8_t status;
+};
+// An event's delta and status at `p`, the status taken from `runningStatus` when the byte
+// there is data. Deltas of one and two bytes are read inline, longer ones out of line.
+inline EventHead ReadEventHead(const std::uint8_t* p, const std::uint8_t* end,
+                               const std::uint8_t* begin, std::uint64_t tick,
+                               std::uint8_t runningStatus, std::size_t track) {
+    if (p[0] < 0x80) {
+        tick += p[0];
+        ++p;
+    } else if (end - p >= 2 && p[1] < 0x80) {
+        tick += ((p[0] & 0x7Fu) << 7) | p[1];
+        p += 2;
+    } else {
+        const Number delta = ReadVarInt(p, end, begin, track);
+        tick += delta.value;
+        p = delta.next;
+    }
+    if (p == end) {
+        FailAt(track, p - begin, "event has a delta time but no status");
+    }
+    std::uint8_t status = *p;
+    if (status < 0x80) {
+        // Running status: a data byte where a status byte could be.
+        status = runningStatus;
+        if (status == 0) {
+            FailAt(track, p - begin, "running status with no previous status");
+        }
+    } else {
+        ++p;
+    }
+    return {p, tick, status};
+}
+
 // Channel event kinds by status nibble 0x8 to 0xE, from a table rather than branches:
 // Note-Ons and Note-Offs of a song alternate as good as randomly, and a branch on them
 // would mispredict about every other event.
@@ -171,31 +208,11 @@ void VisitTrackEvents(std::span<const std::uint8_t> body, std::size_t trackIndex
     std::uint8_t runningStatus = 0;
 
     while (p != end) {
-        // Deltas of one and two bytes are read here; longer ones out of line.
-        if (p[0] < 0x80) {
-            tick += p[0];
-            ++p;
-        } else if (end - p >= 2 && p[1] < 0x80) {
-            tick += ((p[0] & 0x7Fu) << 7) | p[1];
-            p += 2;
-        } else {
-            const midi::detail::Number delta = midi::detail::ReadVarInt(p, end, begin, trackIndex);
-            tick += delta.value;
-            p = delta.next;
-        }
-        if (p == end) {
-            FailAt(trackIndex, p - begin, "event has a delta time but no status");
-        }
-        std::uint8_t status = *p;
-        if (status < 0x80) {
-            // Running status: a data byte where a status byte could be.
-            status = runningStatus;
-            if (status == 0) {
-                FailAt(trackIndex, p - begin, "running status with no previous status");
-            }
-        } else {
-            ++p;
-        }
+        const midi::detail::EventHead head =
+            midi::detail::ReadEventHead(p, end, begin, tick, runningStatus, trackIndex);
+        p = head.next;
+        tick = head.tick;
+        const std::uint8_t status = head.status;
         if (status < 0xF0) [[likely]] {
             const unsigned nibble = (status >> 4) - 8u;
             // A compare, not a table: it sits on the chain from one event to the next, and

@@ -297,29 +297,11 @@ KEYFALL_NOINLINE CarefulStep ReadEventCarefully(const std::uint8_t* p, const std
                                                 const std::uint8_t* end, std::uint64_t tick,
                                                 std::uint8_t runningStatus, std::size_t track) {
     using midi::detail::FailAt;
-    if (p[0] < 0x80) {
-        tick += p[0];
-        ++p;
-    } else if (end - p >= 2 && p[1] < 0x80) {
-        tick += ((p[0] & 0x7Fu) << 7) | p[1];
-        p += 2;
-    } else {
-        const midi::detail::Number delta = midi::detail::ReadVarInt(p, end, begin, track);
-        tick += delta.value;
-        p = delta.next;
-    }
-    if (p == end) {
-        FailAt(track, p - begin, "event has a delta time but no status");
-    }
-    std::uint8_t status = *p;
-    if (status < 0x80) {
-        status = runningStatus;
-        if (status == 0) {
-            FailAt(track, p - begin, "running status with no previous status");
-        }
-    } else {
-        ++p;
-    }
+    const midi::detail::EventHead head =
+        midi::detail::ReadEventHead(p, end, begin, tick, runningStatus, track);
+    p = head.next;
+    tick = head.tick;
+    const std::uint8_t status = head.status;
     if (status < 0xF0) {
         const unsigned nibble = status >> 4;
         const std::ptrdiff_t need = (nibble == 0xC || nibble == 0xD) ? 1 : 2;
