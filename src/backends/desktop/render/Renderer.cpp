@@ -125,13 +125,15 @@ void Renderer::Clear(const SDL_FRect* opaqueCover) {
     }
     clearPending_ = false;
     // The board's backdrop covers the whole window: clearing under it first would fill
-    // every pixel twice.
+    // every pixel twice. It covers every pixel whose centre it covers, and the camera
+    // places it a few ten-thousandths of a pixel off.
+    constexpr float kSlack = 0.25f;
     int width = 0;
     int height = 0;
     if (opaqueCover != nullptr && SDL_GetRendererOutputSize(&renderer_, &width, &height) == 0 &&
-        opaqueCover->x <= 0.0f && opaqueCover->y <= 0.0f &&
-        opaqueCover->x + opaqueCover->w >= static_cast<float>(width) &&
-        opaqueCover->y + opaqueCover->h >= static_cast<float>(height)) {
+        opaqueCover->x <= kSlack && opaqueCover->y <= kSlack &&
+        opaqueCover->x + opaqueCover->w >= static_cast<float>(width) - kSlack &&
+        opaqueCover->y + opaqueCover->h >= static_cast<float>(height) - kSlack) {
         return;
     }
     // A clear fills the whole window, clip or not.
