@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backends/common/OpaqueCore.h"
 #include "engine/core/Log.h"
 
 namespace vandor::backends {
@@ -132,6 +133,8 @@ StagePicture SkinPictures::Upload(const PixelImage& image, bool atItsSize) {
     picture.handle = canvas_.MakePicture(image, atItsSize);
     picture.opaque = std::all_of(image.pixels.begin(), image.pixels.end(),
                                  [](std::uint32_t pixel) { return (pixel >> 24) == 0xFF; });
+    picture.opaqueCore =
+        picture.opaque ? PixelBox{0, 0, image.width, image.height} : OpaqueCore(image);
     return picture;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "backends/common/LetterboxScreen.h"
+#include "backends/common/OpaqueCore.h"
 #include "backends/common/ShapeRasterizer.h"
 #include "engine/math/Vec.h"
 #include "engine/scene/Visuals.h"
@@ -30,6 +31,8 @@ struct StagePicture {
     bool sliced = false;
     // Every pixel opaque: a backend may draw it without blending while the tint is opaque.
     bool opaque = false;
+    // Pixels all opaque inside a picture that is not: likewise, drawn at its own size.
+    PixelBox opaqueCore;
     // Made for the size it is shown at (within half a pixel), not stretched.
     bool atItsSize = false;
     int capBottom = 0;

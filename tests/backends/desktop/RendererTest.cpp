@@ -1,5 +1,7 @@
 #include "backends/desktop/render/Renderer.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -518,6 +520,45 @@ TEST_F(RendererTest, StretchedLongTilesKeepTheirCapsAtAnyHeight) {
     }
     EXPECT_EQ(BoardPixel(176.0f, 700.0f - 20.0f), BoardPixel(542.0f + 176.0f, 1800.0f - 20.0f));
     EXPECT_NE(BoardPixel(136.0f, 60.0f), BoardPixel(542.0f + 136.0f, 1000.0f));
+    Stage().RemoveLayer(board);
+}
+
+// A tile drawn pixel for pixel copies its opaque inside and blends only its edges: the
+// result is the tile's picture blended whole over what lies below it.
+TEST_F(RendererTest, ATileWithAnOpaqueInsideLooksAsIfBlendedWhole) {
+    constexpr std::uint32_t kBelow = 0x3366ccu;
+    Node board("board");
+    Node below("below");
+    Square(below, &board, {0.0f, 0.0f, 0.0f}, 1000.0f, Color::Rgb(kBelow));
+    Node tile("tile");
+    const engine::SpriteVisual& look =
+        *Picture(tile, &board, "InGame/Skin0/NormalNote", {272.0f, 480.0f}).Sprite();
+    Stage().AddLayer(board, &camera_, 0);
+    Draw();
+    // 68x120 window pixels from the viewport's bottom-left corner.
+    const auto picture = renderer_->Skins().Get(look.image, 68, 120, look.size);
+    ASSERT_TRUE(picture && !picture->opaque);
+    ASSERT_GT(picture->opaqueCore.Area(), 68 * 120 / 2) << "the tile's inside is opaque";
+    const SkinDescription* description = renderer_->Skins().Description(look.image);
+    ASSERT_NE(description, nullptr);
+    const PixelImage image = RasterizeShape(description->Part({}), 68, 120, {0.25f, 0.25f});
+    int worst = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint32_t source = image.At(x, y);
+            const int alpha = static_cast<int>(source >> 24);
+            const auto blended = [&](int shift) {
+                const int over = static_cast<int>((source >> shift) & 0xFF);
+                const int under = static_cast<int>((kBelow >> shift) & 0xFF);
+                return (over * alpha + under * (255 - alpha)) / 255;
+            };
+            const std::uint32_t drawn = Pixel(65 + x, kHeight - 120 + y);
+            worst =
+                std::max({worst, std::abs(Red(drawn) - blended(16)),
+                          std::abs(Green(drawn) - blended(8)), std::abs(Blue(drawn) - blended(0))});
+        }
+    }
+    EXPECT_LE(worst, 2) << "largest channel difference";
     Stage().RemoveLayer(board);
 }
 

@@ -17,6 +17,10 @@ using engine::Vec2;
 
 namespace {
 
+// Below this many pixels, splitting a picture around its opaque core saves less than the
+// four extra draws cost.
+constexpr int kLeastCoreArea = 4096;
+
 SDL_Color ToSdl(Color c) {
     const auto byte = [](float v) {
         return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -231,8 +235,39 @@ void Renderer::DrawPicture(const StagePicture& picture, const PixelRect& source,
     const SDL_FRect to = ToSdl(target);
     const bool all =
         from.x == 0 && from.y == 0 && from.w == picture.width && from.h == picture.height;
+    if (!opaque && all && pixelForPixel && c.a == 255 &&
+        picture.opaqueCore.Area() >= kLeastCoreArea) {
+        CopyAroundCore(texture, picture, std::round(target.x), std::round(target.y));
+        return;
+    }
     Clear(opaque && all ? &to : nullptr);
     Copy(texture, &from, to);
+}
+
+void Renderer::CopyAroundCore(SDL_Texture* texture, const StagePicture& picture, float x, float y) {
+    // Blending reads every pixel it writes: the opaque core is copied, only its frame is
+    // blended. Pixel for pixel and nearest sampled, the pieces meet exactly.
+    const PixelBox& core = picture.opaqueCore;
+    const int right = core.x + core.w;
+    const int bottom = core.y + core.h;
+    const std::array<SDL_Rect, 4> frame{{
+        {0, 0, picture.width, core.y},
+        {0, bottom, picture.width, picture.height - bottom},
+        {0, core.y, core.x, core.h},
+        {right, core.y, picture.width - right, core.h},
+    }};
+    const auto place = [&](const SDL_Rect& piece) {
+        return SDL_FRect{x + static_cast<float>(piece.x), y + static_cast<float>(piece.y),
+                         static_cast<float>(piece.w), static_cast<float>(piece.h)};
+    };
+    for (const SDL_Rect& piece : frame) {
+        if (piece.w > 0 && piece.h > 0) {
+            Copy(texture, &piece, place(piece));
+        }
+    }
+    const SDL_Rect inside{core.x, core.y, core.w, core.h};
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    Copy(texture, &inside, place(inside));
 }
 
 void Renderer::FillRect(const PixelRect& rect, Color bottom, Color top, float radius, float alpha) {

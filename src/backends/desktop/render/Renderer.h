@@ -87,6 +87,8 @@ class Renderer final : private StageCanvas {
     void FillGradient(const PixelRect& rect, engine::Color bottom, engine::Color top, float radius,
                       float alpha);
     void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& target);
+    // A picture with an opaque core, drawn pixel for pixel at (x, y).
+    void CopyAroundCore(SDL_Texture* texture, const StagePicture& picture, float x, float y);
     SDL_Texture* Texture(const PixelImage& image, bool nearest = false);
     SDL_Texture* CornerTexture(int radius);
     SDL_Texture* DotTexture();
