@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/common/DiskResources.h"
+#include "backends/common/ShapeRasterizer.h"
 #include "backends/common/SkinDescription.h"
 #include "backends/desktop/render/PngFile.h"
 #include "backends/headless/HeadlessHost.h"
@@ -224,6 +225,18 @@ TEST_F(GameWindowTest, ScreenshotDuringARunShowsTheSkinsTilesInTheirColumns) {
             backgroundPixels += Near(pixel, background, 40);
         }
         EXPECT_GT(backgroundPixels, image->pixels.size() / 20) << "skin " << skin;
+
+        // It is copied onto the window unchanged, the right way up: wherever nothing lies
+        // over it, each pixel is the backdrop's own.
+        const auto text = resources_.LoadText("InGame/Skin" + std::to_string(skin) + "/ingame_bg");
+        const auto backdrop = ParseSkinDescription(text.value_or(""));
+        ASSERT_TRUE(backdrop.has_value()) << "skin " << skin;
+        const PixelImage drawn = RasterizeShape(backdrop->Part({}), 540, 960, {0.5f, 0.5f});
+        std::size_t same = 0;
+        for (std::size_t i = 0; i < image->pixels.size(); ++i) {
+            same += Near(image->pixels[i], engine::Color::Rgb(drawn.pixels[i] & 0xFFFFFFu), 2);
+        }
+        EXPECT_GT(same, image->pixels.size() / 2) << "skin " << skin;
     }
 }
 

@@ -85,6 +85,7 @@ std::size_t Renderer::GradientHash::operator()(const GradientKey& key) const {
 Renderer::Renderer(SDL_Renderer& renderer, const platform::Resources& resources,
                    std::string language)
     : renderer_(renderer),
+      blit_(FramebufferBlit::For(renderer)),
       text_(renderer, resources, std::move(language)),
       painter_(resources, *this, [](std::span<const std::uint8_t> bytes, std::string* error) {
           return DecodePng(bytes, error);
@@ -129,20 +130,24 @@ void Renderer::Clear(const SDL_FRect* opaqueCover) {
     }
     clearPending_ = false;
     // The board's backdrop covers the whole window: clearing under it first would fill
-    // every pixel twice. It covers every pixel whose centre it covers, and the camera
-    // places it a few ten-thousandths of a pixel off.
-    constexpr float kSlack = 0.25f;
-    int width = 0;
-    int height = 0;
-    if (opaqueCover != nullptr && SDL_GetRendererOutputSize(&renderer_, &width, &height) == 0 &&
-        opaqueCover->x <= kSlack && opaqueCover->y <= kSlack &&
-        opaqueCover->x + opaqueCover->w >= static_cast<float>(width) - kSlack &&
-        opaqueCover->y + opaqueCover->h >= static_cast<float>(height) - kSlack) {
+    // every pixel twice.
+    if (opaqueCover != nullptr && CoversWindow(*opaqueCover)) {
         return;
     }
     // A clear fills the whole window, clip or not.
     SDL_SetRenderDrawColor(&renderer_, letterbox_.r, letterbox_.g, letterbox_.b, 255);
     SDL_RenderClear(&renderer_);
+}
+
+bool Renderer::CoversWindow(const SDL_FRect& rect) const {
+    // A draw fills the pixels whose centres it covers, and the camera places the
+    // backdrop a few ten-thousandths of a pixel off.
+    constexpr float kSlack = 0.25f;
+    int width = 0;
+    int height = 0;
+    return SDL_GetRendererOutputSize(&renderer_, &width, &height) == 0 && rect.x <= kSlack &&
+           rect.y <= kSlack && rect.x + rect.w >= static_cast<float>(width) - kSlack &&
+           rect.y + rect.h >= static_cast<float>(height) - kSlack;
 }
 
 void Renderer::EndFrame() {
@@ -183,6 +188,9 @@ PictureHandle Renderer::MakePicture(const PixelImage& image, bool atItsSize) {
 
 void Renderer::FreePicture(PictureHandle handle) {
     if (const auto it = pictures_.find(handle); it != pictures_.end()) {
+        if (blit_ != nullptr) {
+            blit_->Forget(it->second.exact);
+        }
         SDL_DestroyTexture(it->second.smooth);
         SDL_DestroyTexture(it->second.exact);
         pictures_.erase(it);
@@ -240,8 +248,31 @@ void Renderer::DrawPicture(const StagePicture& picture, const PixelRect& source,
         CopyAroundCore(texture, picture, std::round(target.x), std::round(target.y));
         return;
     }
+    if (opaque && all && pixelForPixel && c.r == 255 && c.g == 255 && c.b == 255 &&
+        CopyWindowCover(texture, picture, to)) {
+        return;
+    }
     Clear(opaque && all ? &to : nullptr);
     Copy(texture, &from, to);
+}
+
+bool Renderer::CopyWindowCover(SDL_Texture* texture, const StagePicture& picture,
+                               const SDL_FRect& to) {
+    // A copy is not clipped: it must lie inside the clip whole.
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(&renderer_, &clip);
+    const auto x = static_cast<int>(std::lround(to.x));
+    const auto y = static_cast<int>(std::lround(to.y));
+    const bool clipped = SDL_RenderIsClipEnabled(&renderer_) == SDL_TRUE &&
+                         (x < clip.x || y < clip.y || x + picture.width > clip.x + clip.w ||
+                          y + picture.height > clip.y + clip.h);
+    if (blit_ == nullptr || clipped || !CoversWindow(to) ||
+        !blit_->Copy(texture, picture.width, picture.height, x, y)) {
+        return false;
+    }
+    clearPending_ = false;  // nothing of the window is left to clear
+    ++drawCalls_;
+    return true;
 }
 
 void Renderer::CopyAroundCore(SDL_Texture* texture, const StagePicture& picture, float x, float y) {

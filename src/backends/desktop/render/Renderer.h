@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 #include "backends/common/StageCanvas.h"
 #include "backends/common/StagePainter.h"
 #include "backends/desktop/device/DesktopDevice.h"
+#include "backends/desktop/render/FramebufferBlit.h"
 #include "backends/desktop/render/TextCache.h"
 #include "engine/scene/Stage.h"
 
@@ -93,12 +95,18 @@ class Renderer final : private StageCanvas {
     SDL_Texture* CornerTexture(int radius);
     SDL_Texture* DotTexture();
     bool Visible(const SDL_FRect& rect) const;
+    // Every window pixel lies under `rect`.
+    bool CoversWindow(const SDL_FRect& rect) const;
+    // An opaque picture over the whole window, copied rather than drawn where the GL
+    // renderer can; false when it was not.
+    bool CopyWindowCover(SDL_Texture* texture, const StagePicture& picture, const SDL_FRect& to);
     void EndFrame();
     // The letterbox clear waits for the first drawing: skipped when that is an opaque
     // picture over the whole window.
     void Clear(const SDL_FRect* opaqueCover);
 
     SDL_Renderer& renderer_;
+    std::unique_ptr<FramebufferBlit> blit_;
     std::unordered_map<PictureHandle, Picture> pictures_;
     PictureHandle nextPicture_ = 1;
     TextCache text_;
