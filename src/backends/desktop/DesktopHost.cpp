@@ -152,9 +152,12 @@ DesktopHost::DesktopHost(Opened, const DesktopOptions& options, SDL_Window* wind
     if (options.sound) {
         audioDevice_ = std::make_unique<SdlAudioDevice>(mixer_);
     }
-    // Nothing will be heard: decode nothing.
+    // Nothing will be heard: decode nothing. Else decode beside the frames: the piano's 88
+    // samples would hold up the first one.
     if (!audioDevice_ || !audioDevice_->IsOpen()) {
         sound_->SetSilent(true);
+    } else {
+        sound_->DecodeInBackground(true);
     }
     const std::string language = SystemLanguageFromEnvironment();
     device_ = std::make_unique<DesktopDevice>(
