@@ -39,6 +39,31 @@ int SampleBank::Add(std::unique_ptr<Entry> entry, const std::string& name) {
     return handle;
 }
 
+void SampleBank::Enqueue(const platform::Resources& resources, const std::string& name,
+                         Entry& entry) {
+    entry.state.store(State::Decoding);
+    if (!decoder_) {
+        decoder_ = std::make_unique<SampleDecodeThread>();
+    }
+    if (waiting_.fetch_add(1) == 0) {
+        batchStart_ = std::chrono::steady_clock::now();
+    }
+    // The entry stays at its address until the bank, and so the thread, is gone.
+    decoder_->Push([this, &resources, name, &entry, since = batchStart_] {
+        const bool read = ReadInto(resources, name, entry.sample);
+        entry.state.store(read ? State::Ready : State::Failed, std::memory_order_release);
+        const int decoded = decoded_.fetch_add(read ? 1 : 0) + (read ? 1 : 0);
+        if (waiting_.fetch_sub(1) == 1) {
+            const std::chrono::duration<double, std::milli> took =
+                std::chrono::steady_clock::now() - since;
+            Log::Info(
+                "Sound: {} samples decoded beside the game, the last {:.0f} ms after the "
+                "first was loaded",
+                decoded, took.count());
+        }
+    });
+}
+
 int SampleBank::Load(const platform::Resources& resources, const std::string& name) {
     if (auto found = byName_.find(name); found != byName_.end()) {
         return found->second;
@@ -50,15 +75,7 @@ int SampleBank::Load(const platform::Resources& resources, const std::string& na
         }
         auto entry = std::make_unique<Entry>();
         if (decoding_) {
-            entry->state.store(State::Decoding);
-            if (!decoder_) {
-                decoder_ = std::make_unique<SampleDecodeThread>();
-            }
-            // The entry stays at its address until the bank, and so the thread, is gone.
-            decoder_->Push([&resources, name, target = entry.get()] {
-                const bool read = ReadInto(resources, name, target->sample);
-                target->state.store(read ? State::Ready : State::Failed, std::memory_order_release);
-            });
+            Enqueue(resources, name, *entry);
         }
         return Add(std::move(entry), name);
     }

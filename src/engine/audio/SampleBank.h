@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -49,11 +50,16 @@ class SampleBank {
     };
 
     int Add(std::unique_ptr<Entry> entry, const std::string& name);
+    void Enqueue(const platform::Resources& resources, const std::string& name, Entry& entry);
 
     std::vector<std::unique_ptr<Entry>> samples_;
     std::unordered_map<std::string, int> byName_;
     bool decoding_ = true;
     bool background_ = false;
+    // Decodes handed to the thread and not yet done; when a batch drains the thread logs it.
+    std::atomic<int> waiting_{0};
+    std::atomic<int> decoded_{0};
+    std::chrono::steady_clock::time_point batchStart_;
     // Last: it goes first, while the entries it writes still exist.
     std::unique_ptr<SampleDecodeThread> decoder_;
 };
