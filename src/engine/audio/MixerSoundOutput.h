@@ -53,6 +53,7 @@ class MixerSoundOutput : public platform::SoundOutput {
     // skipped (logged once), for the game thread never waits on a decode.
     void DecodeInBackground(bool background) { bank_.SetDecodeInBackground(background); }
     void WaitUntilDecoded() { bank_.WaitUntilDecoded(); }
+    bool Decoding() const override { return bank_.Waiting() > 0; }
     // Plays skipped because their sample was still decoding.
     int UndecodedPlays() const { return undecodedPlays_; }
     const SampleBank& Bank() const { return bank_; }

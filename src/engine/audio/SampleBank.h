@@ -40,6 +40,8 @@ class SampleBank {
     void SetDecodeInBackground(bool background) { background_ = background; }
     // Returns once every sample loaded so far is decoded or has failed.
     void WaitUntilDecoded();
+    // Samples handed to the decoding thread and not yet decoded (or failed).
+    int Waiting() const { return waiting_.load(std::memory_order_acquire); }
     int Count() const { return static_cast<int>(samples_.size()); }
 
   private:
