@@ -193,6 +193,10 @@ DesktopHost::~DesktopHost() {
     // (it reads the output's samples), then drawing, then SDL.
     scope_.reset();
     context_.reset();
+    if (audioDevice_ && audioDevice_->IsOpen()) {
+        Log::Info("Sound: {} plays, {} skipped while their sample decoded, {} without a free voice",
+                  sound_->Plays(), sound_->UndecodedPlays(), sound_->RefusedPlays());
+    }
     audioDevice_.reset();
     renderer_.reset();
     if (TTF_WasInit() != 0) {

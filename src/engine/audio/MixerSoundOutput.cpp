@@ -85,6 +85,7 @@ int MixerSoundOutput::Play(int soundId, float leftVolume, float rightVolume, int
     const double length = loop < 0 ? std::numeric_limits<double>::infinity()
                                    : sample->Duration() / clampedRate * (loop + 1);
     Send(mixer_.Play(slot, *sample, leftVolume, right, clampedRate, loop));
+    ++plays_;
     const int stream = nextStream_++;
     pool_.Start(slot, stream, soundId, length, priority, now);
     return stream;
@@ -151,6 +152,7 @@ void MixerSoundOutput::PlayOnVoice(int voice, int clip, float volume) {
         return;
     }
     Send(mixer_.Play(kVoiceTagBase + voice, *sample, volume, volume));
+    ++plays_;
     voices_.Start(voice, 0, clip, sample->Duration(), 0, Now());
 }
 

@@ -54,7 +54,8 @@ class MixerSoundOutput : public platform::SoundOutput {
     void DecodeInBackground(bool background) { bank_.SetDecodeInBackground(background); }
     void WaitUntilDecoded() { bank_.WaitUntilDecoded(); }
     bool Decoding() const override { return bank_.Waiting() > 0; }
-    // Plays skipped because their sample was still decoding.
+    // Plays handed to the mixer, and those skipped because their sample was still decoding.
+    int Plays() const { return plays_; }
     int UndecodedPlays() const { return undecodedPlays_; }
     const SampleBank& Bank() const { return bank_; }
     // Commands the mixer could not take (its queue was full).
@@ -83,6 +84,7 @@ class MixerSoundOutput : public platform::SoundOutput {
     StreamTable voices_;
     int dropped_ = 0;
     bool refusalLogged_ = false;
+    int plays_ = 0;
     int undecodedPlays_ = 0;
 };
 

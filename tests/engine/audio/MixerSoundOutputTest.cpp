@@ -282,6 +282,7 @@ TEST_F(BackgroundOutputFixture, ALoadReturnsAtOnceAndItsSampleSoundsOnceDecoded)
     EXPECT_FALSE(PlaysClip(clip));
     EXPECT_EQ(output->Play(sound, 1.0f, -1.0f, 1, 0, 1.0f), 0);
     EXPECT_EQ(output->UndecodedPlays(), 2);
+    EXPECT_EQ(output->Plays(), 0);
     EXPECT_EQ(log.Count("still decoding"), 1u);
 
     resources.Open();
@@ -293,6 +294,7 @@ TEST_F(BackgroundOutputFixture, ALoadReturnsAtOnceAndItsSampleSoundsOnceDecoded)
     EXPECT_NEAR(buffer[2 * 50], 0.25f, 1e-3f);
     EXPECT_TRUE(PlaysClip(clip));
     EXPECT_EQ(output->UndecodedPlays(), 2);
+    EXPECT_EQ(output->Plays(), 2);
 }
 
 TEST_F(BackgroundOutputFixture, ASampleThatCannotBeDecodedIsLoggedAndNeverPlays) {
