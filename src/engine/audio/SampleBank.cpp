@@ -46,6 +46,9 @@ void SampleBank::Enqueue(const platform::Resources& resources, const std::string
         decoder_ = std::make_unique<SampleDecodeThread>();
     }
     if (waiting_.fetch_add(1) == 0) {
+        // Nothing of an earlier batch is in flight: the thread read its count before it
+        // told the batch was done.
+        decoded_.store(0);
         batchStart_ = std::chrono::steady_clock::now();
     }
     // The entry stays at its address until the bank, and so the thread, is gone.
