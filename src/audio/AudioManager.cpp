@@ -103,6 +103,10 @@ float AudioManager::EffectiveVolume(float volume) const {
     return volume == -1.0f ? m_Volume_ : m_Volume_ * volume;
 }
 
+bool AudioManager::SamplesDecoding() const {
+    return context_.Platform().sound.Decoding();
+}
+
 void AudioManager::PlaySound(int soundId, float volume) {
     if (!SoundActive()) {
         return;

@@ -53,6 +53,8 @@ class AudioManager : public engine::Singleton<AudioManager> {
     void SetAudioType(bool bestPerformance, std::function<void()> onCompleted);
 
     bool IsInitialized() const { return isInitialized_; }
+    // True while the output still decodes samples it was given.
+    bool SamplesDecoding() const;
     bool BestPerformance() const { return bestPerformance_; }
     int MaxSFXStream() const { return maxSFXStream_; }
     const std::vector<int>& CachedSound() const { return cachedSound_; }

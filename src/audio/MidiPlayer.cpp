@@ -90,6 +90,11 @@ engine::Routine MidiPlayer::IELoadPianoSound(std::string folder,
             away = resumedAt - lastRelease;
         }
     }
+    // An output that decodes beside the game has handed out every id by now; the piano is
+    // ready once it can be heard.
+    while (audio.SamplesDecoding()) {
+        co_await engine::NextFrame{};
+    }
     if (onCompleted) {
         onCompleted();
     }

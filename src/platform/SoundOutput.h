@@ -49,6 +49,10 @@ class SoundOutput {
     // Changes the volume of what the voice plays now.
     virtual void SetVoiceVolume(int voice, float volume) = 0;
     virtual void StopVoice(int voice) = 0;
+
+    // True while samples loaded (pool or clip) are still being decoded beside the game;
+    // an output that decodes inside its loads never is.
+    virtual bool Decoding() const { return false; }
 };
 
 }  // namespace vandor::platform

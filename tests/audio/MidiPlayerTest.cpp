@@ -82,6 +82,30 @@ TEST_F(MidiPlayerFixture, LoadingHandsBackAFrameOnceTwentyMillisecondsOfRealTime
     EXPECT_TRUE(player.IsInitialized());
 }
 
+// An output that decodes beside the game hands out every id at once; the piano is ready,
+// and a reload's callback runs, only once the samples can be heard.
+TEST_F(MidiPlayerFixture, ThePianoIsReadyOnlyOnceTheOutputHasDecodedItsSamples) {
+    bool decoding = true;
+    host.Sound().decoding = [&decoding] { return decoding; };
+    player.Initialize();
+    EXPECT_EQ(player.PianoSoundIndexByID().size(), 88u);
+    host.StepFrames(5);
+    EXPECT_FALSE(player.IsInitialized());
+    decoding = false;
+    host.Step();
+    EXPECT_TRUE(player.IsInitialized());
+
+    decoding = true;
+    bool completed = false;
+    player.SwitchAllSoundAndroidWithType(true, [&completed] { completed = true; });
+    EXPECT_EQ(player.PianoSoundIndexByID().size(), 88u);
+    host.StepFrames(3);
+    EXPECT_FALSE(completed);
+    decoding = false;
+    host.Step();
+    EXPECT_TRUE(completed);
+}
+
 TEST_F(MidiPlayerFixture, InitializeTwiceDoesNothingTheSecondTime) {
     player.Initialize();
     player.Initialize();

@@ -152,9 +152,12 @@ DesktopHost::DesktopHost(Opened, const DesktopOptions& options, SDL_Window* wind
     if (options.sound) {
         audioDevice_ = std::make_unique<SdlAudioDevice>(mixer_);
     }
-    // Nothing will be heard: decode nothing.
+    // Nothing will be heard: decode nothing. Else decode beside the frames: the piano's 88
+    // samples would hold up the first one.
     if (!audioDevice_ || !audioDevice_->IsOpen()) {
         sound_->SetSilent(true);
+    } else {
+        sound_->DecodeInBackground(true);
     }
     const std::string language = SystemLanguageFromEnvironment();
     device_ = std::make_unique<DesktopDevice>(
@@ -190,6 +193,10 @@ DesktopHost::~DesktopHost() {
     // (it reads the output's samples), then drawing, then SDL.
     scope_.reset();
     context_.reset();
+    if (audioDevice_ && audioDevice_->IsOpen()) {
+        Log::Info("Sound: {} plays, {} skipped while their sample decoded, {} without a free voice",
+                  sound_->Plays(), sound_->UndecodedPlays(), sound_->RefusedPlays());
+    }
     audioDevice_.reset();
     renderer_.reset();
     if (TTF_WasInit() != 0) {

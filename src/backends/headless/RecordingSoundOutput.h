@@ -54,6 +54,7 @@ class RecordingSoundOutput : public platform::SoundOutput {
     void PlayOnVoice(int voice, int clip, float volume) override;
     void StopVoice(int voice) override;
     void SetVoiceVolume(int voice, float volume) override;
+    bool Decoding() const override { return decoding && decoding(); }
 
     const std::vector<PlayRecord>& Plays() const { return plays_; }
     const std::vector<std::string>& Loaded() const { return names_; }
@@ -69,6 +70,9 @@ class RecordingSoundOutput : public platform::SoundOutput {
     std::vector<std::string> missing;
     // Called on every pool or clip load, e.g. to let real time pass.
     std::function<void(const std::string&)> onLoad;
+    // Whether loads are still decoding, as an output that decodes beside the game says;
+    // unset, never (this output decodes nothing).
+    std::function<bool()> decoding;
 
     // Everything recorded since construction, replayed at its game times
     // through a fresh mixer over `samples`: interleaved stereo float at the

@@ -54,16 +54,24 @@ int MixerSoundOutput::Load(const std::string& resourceName, int /*priority*/) {
     return static_cast<int>(poolSamples_.size());
 }
 
-const Sample* MixerSoundOutput::PoolSample(int soundId) const {
+int MixerSoundOutput::PoolHandle(int soundId) const {
     if (soundId < 1 || soundId > static_cast<int>(poolSamples_.size())) {
-        return nullptr;
+        return -1;
     }
-    return bank_.Get(poolSamples_[static_cast<std::size_t>(soundId - 1)]);
+    return poolSamples_[static_cast<std::size_t>(soundId - 1)];
+}
+
+const Sample* MixerSoundOutput::Playable(int bankHandle) {
+    const Sample* sample = bank_.Get(bankHandle);
+    if (sample == nullptr && bank_.Decoding(bankHandle) && undecodedPlays_++ == 0) {
+        Log::Warning("Sound: a sample still decoding was not played (counted, not logged again)");
+    }
+    return sample;
 }
 
 int MixerSoundOutput::Play(int soundId, float leftVolume, float rightVolume, int priority, int loop,
                            float rate) {
-    const Sample* sample = hasPool_ ? PoolSample(soundId) : nullptr;
+    const Sample* sample = hasPool_ ? Playable(PoolHandle(soundId)) : nullptr;
     if (sample == nullptr) {
         return 0;
     }
@@ -77,6 +85,7 @@ int MixerSoundOutput::Play(int soundId, float leftVolume, float rightVolume, int
     const double length = loop < 0 ? std::numeric_limits<double>::infinity()
                                    : sample->Duration() / clampedRate * (loop + 1);
     Send(mixer_.Play(slot, *sample, leftVolume, right, clampedRate, loop));
+    ++plays_;
     const int stream = nextStream_++;
     pool_.Start(slot, stream, soundId, length, priority, now);
     return stream;
@@ -91,7 +100,7 @@ void MixerSoundOutput::Stop(int streamId) {
 }
 
 bool MixerSoundOutput::Unload(int soundId) {
-    if (PoolSample(soundId) == nullptr) {
+    if (PoolHandle(soundId) < 0) {
         return false;
     }
     // The decoded data stays in the bank; a stream of it may still be sounding.
@@ -138,11 +147,12 @@ void MixerSoundOutput::PlayOnVoice(int voice, int clip, float volume) {
     if (!voices_.IsValid(voice) || clip < 0 || clip >= static_cast<int>(clips_.size())) {
         return;
     }
-    const Sample* sample = bank_.Get(clips_[static_cast<std::size_t>(clip)]);
+    const Sample* sample = Playable(clips_[static_cast<std::size_t>(clip)]);
     if (sample == nullptr) {
         return;
     }
     Send(mixer_.Play(kVoiceTagBase + voice, *sample, volume, volume));
+    ++plays_;
     voices_.Start(voice, 0, clip, sample->Duration(), 0, Now());
 }
 

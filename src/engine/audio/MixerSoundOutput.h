@@ -49,6 +49,14 @@ class MixerSoundOutput : public platform::SoundOutput {
     Mixer& GetMixer() { return mixer_; }
     // No sound card: every load finds its resource but decodes nothing, plays are silent.
     void SetSilent(bool silent) { bank_.SetDecoding(!silent); }
+    // Loads return at once and decode on a thread; a play of a sample still decoding is
+    // skipped (logged once), for the game thread never waits on a decode.
+    void DecodeInBackground(bool background) { bank_.SetDecodeInBackground(background); }
+    void WaitUntilDecoded() { bank_.WaitUntilDecoded(); }
+    bool Decoding() const override { return bank_.Waiting() > 0; }
+    // Plays handed to the mixer, and those skipped because their sample was still decoding.
+    int Plays() const { return plays_; }
+    int UndecodedPlays() const { return undecodedPlays_; }
     const SampleBank& Bank() const { return bank_; }
     // Commands the mixer could not take (its queue was full).
     int DroppedCommands() const { return dropped_; }
@@ -60,7 +68,10 @@ class MixerSoundOutput : public platform::SoundOutput {
 
     double Now() const { return mixer_.SecondsRendered(); }
     void Send(bool accepted);
-    const Sample* PoolSample(int soundId) const;
+    // The bank handle of a pool sound id; -1 for an unknown or unloaded one.
+    int PoolHandle(int soundId) const;
+    // The bank's sample, or nothing (counted when it is still decoding).
+    const Sample* Playable(int bankHandle);
 
     const platform::Resources& resources_;
     Mixer& mixer_;
@@ -73,6 +84,8 @@ class MixerSoundOutput : public platform::SoundOutput {
     StreamTable voices_;
     int dropped_ = 0;
     bool refusalLogged_ = false;
+    int plays_ = 0;
+    int undecodedPlays_ = 0;
 };
 
 }  // namespace vandor::engine::audio

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
 #include <map>
+#include <memory>
 
 #include "engine/audio/SampleDecoder.h"
 #include "engine/core/Log.h"
@@ -16,6 +18,9 @@ namespace {
 class ToneResources : public platform::Resources {
   public:
     std::optional<std::vector<std::uint8_t>> LoadBytes(const std::string& name) const override {
+        if (name == kCorrupt) {
+            return std::vector<std::uint8_t>{'R', 'I', 'F', 'F', 0, 1, 2};
+        }
         if (name.rfind("tone/", 0) != 0) {
             return std::nullopt;
         }
@@ -24,8 +29,11 @@ class ToneResources : public platform::Resources {
         return Wav(frames);
     }
     std::optional<std::string> LoadText(const std::string&) const override { return std::nullopt; }
-    bool Exists(const std::string& name) const override { return name.rfind("tone/", 0) == 0; }
+    bool Exists(const std::string& name) const override {
+        return name.rfind("tone/", 0) == 0 || name == kCorrupt;
+    }
 
+    static constexpr const char* kCorrupt = "corrupt/1";
     mutable int loads = 0;
 
   private:
@@ -220,6 +228,85 @@ TEST_F(MixerOutputFixture, APlayRefusedForWantOfAVoiceIsLoggedOnce) {
     output.Play(sound, 1.0f, 1.0f, 1, 0, 1.0f);
     EXPECT_GE(output.RefusedPlays(), 2u);
     EXPECT_EQ(log.Count("every mixer voice was busy"), 1u);
+}
+
+// Tones whose reading waits until the test opens the gate, so a decode is caught midway.
+class GatedResources : public ToneResources {
+  public:
+    std::optional<std::vector<std::uint8_t>> LoadBytes(const std::string& name) const override {
+        gate_.wait();
+        return ToneResources::LoadBytes(name);
+    }
+    void Open() {
+        if (!opened_) {
+            opened_ = true;
+            opener_.set_value();
+        }
+    }
+
+  private:
+    bool opened_ = false;
+    std::promise<void> opener_;
+    std::shared_future<void> gate_ = opener_.get_future().share();
+};
+
+// The desktop game's way: loads return at once, a thread decodes, the game never waits.
+struct BackgroundOutputFixture : ::testing::Test {
+    BackgroundOutputFixture() { output->DecodeInBackground(true); }
+    ~BackgroundOutputFixture() override {
+        resources.Open();
+        output.reset();
+    }
+    bool PlaysClip(int clip) {
+        output->PlayOnVoice(0, clip, 1.0f);
+        const bool playing = output->IsVoicePlaying(0);
+        output->StopVoice(0);
+        return playing;
+    }
+
+    GatedResources resources;
+    Mixer mixer;
+    std::unique_ptr<MixerSoundOutput> output = std::make_unique<MixerSoundOutput>(resources, mixer);
+};
+
+TEST_F(BackgroundOutputFixture, ALoadReturnsAtOnceAndItsSampleSoundsOnceDecoded) {
+    LogCapture log;
+    output->CreateVoices(1);
+    output->MakePool(2);
+    const int clip = output->LoadClip("tone/4800");
+    const int sound = output->Load("tone/960", 1);
+    EXPECT_EQ(clip, 0);
+    EXPECT_EQ(sound, 1);
+    EXPECT_EQ(output->LoadClip("missing/1"), -1);  // a missing file is still known at once
+
+    EXPECT_FALSE(PlaysClip(clip));
+    EXPECT_EQ(output->Play(sound, 1.0f, -1.0f, 1, 0, 1.0f), 0);
+    EXPECT_EQ(output->UndecodedPlays(), 2);
+    EXPECT_EQ(output->Plays(), 0);
+    EXPECT_EQ(log.Count("still decoding"), 1u);
+
+    resources.Open();
+    output->WaitUntilDecoded();
+    EXPECT_EQ(resources.loads, 2);
+    EXPECT_GT(output->Play(sound, 1.0f, -1.0f, 1, 0, 1.0f), 0);
+    std::vector<float> buffer(2 * 100);
+    mixer.Render(buffer.data(), 100);
+    EXPECT_NEAR(buffer[2 * 50], 0.25f, 1e-3f);
+    EXPECT_TRUE(PlaysClip(clip));
+    EXPECT_EQ(output->UndecodedPlays(), 2);
+    EXPECT_EQ(output->Plays(), 2);
+}
+
+TEST_F(BackgroundOutputFixture, ASampleThatCannotBeDecodedIsLoggedAndNeverPlays) {
+    LogCapture log;
+    output->CreateVoices(1);
+    const int clip = output->LoadClip(ToneResources::kCorrupt);
+    EXPECT_GE(clip, 0);
+    resources.Open();
+    output->WaitUntilDecoded();
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "cannot be decoded"));
+    EXPECT_FALSE(PlaysClip(clip));
+    EXPECT_EQ(output->UndecodedPlays(), 0);  // not waiting for anything: failed
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "backends/desktop/net/CurlWebRequests.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <array>
+#include <chrono>
 
+#include "backends/desktop/net/CurlLibrary.h"
 #include "engine/core/Log.h"
 
 namespace vandor::backends::desktop {
@@ -31,13 +31,14 @@ std::string DescribeByteLimit(std::size_t bytes) {
 
 class CurlWebRequests::Transfer : public platform::WebRequest {
   public:
-    Transfer(CurlWebRequests& owner, std::string url) : owner_(&owner), url_(std::move(url)) {
+    Transfer(CurlWebRequests& owner, std::string url)
+        : owner_(&owner), curl_(owner.curl_), url_(std::move(url)) {
         errorBuffer_.fill('\0');
     }
     ~Transfer() override {
         Detach();
         if (easy_ != nullptr) {
-            curl_easy_cleanup(easy_);
+            curl_->easyCleanup(easy_);
         }
     }
     Transfer(const Transfer&) = delete;
@@ -45,7 +46,7 @@ class CurlWebRequests::Transfer : public platform::WebRequest {
 
     // False, with the request failed, when curl cannot take it.
     bool Begin() {
-        easy_ = curl_easy_init();
+        easy_ = curl_->easyInit();
         if (easy_ == nullptr) {
             Detach();
             Fail("Could not start the download");
@@ -54,7 +55,7 @@ class CurlWebRequests::Transfer : public platform::WebRequest {
         const WebOptions& options = owner_->options_;
         bool ok = true;
         auto set = [&](CURLoption option, auto value) {
-            ok = ok && curl_easy_setopt(easy_, option, value) == CURLE_OK;
+            ok = ok && curl_->easySetopt(easy_, option, value) == CURLE_OK;
         };
         set(CURLOPT_URL, url_.c_str());
         set(CURLOPT_PRIVATE, static_cast<void*>(this));
@@ -77,7 +78,7 @@ class CurlWebRequests::Transfer : public platform::WebRequest {
         if (!options.caBundle.empty()) {
             set(CURLOPT_CAINFO, options.caBundle.c_str());
         }
-        if (!ok || curl_multi_add_handle(Multi(owner_->multi_), easy_) != CURLM_OK) {
+        if (!ok || curl_->multiAddHandle(Multi(owner_->multi_), easy_) != CURLM_OK) {
             owner_ = nullptr;
             Fail("Could not start the download of " + url_);
             return false;
@@ -90,7 +91,7 @@ class CurlWebRequests::Transfer : public platform::WebRequest {
         Detach();
         if (result == CURLE_OK) {
             long status = 0;
-            curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+            curl_->easyGetinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
             if (IsWeb() && status >= 300) {
                 Fail("HTTP error " + std::to_string(status));
             } else {
@@ -101,14 +102,14 @@ class CurlWebRequests::Transfer : public platform::WebRequest {
         } else if (errorBuffer_[0] != '\0') {
             Fail(errorBuffer_.data());
         } else {
-            Fail(curl_easy_strerror(result));
+            Fail(curl_->easyStrerror(result));
         }
     }
 
-    // The downloads were shut down under the request.
-    void Abandon() {
+    // The downloads were shut down under the request, or could not be started at all.
+    void Abandon(std::string reason = "The download was cancelled") {
         Detach();
-        Fail("The download was cancelled");
+        Fail(std::move(reason));
     }
 
     const std::string& Url() const override { return url_; }
@@ -150,16 +151,16 @@ class CurlWebRequests::Transfer : public platform::WebRequest {
             return;
         }
         if (easy_ != nullptr && owner_->multi_ != nullptr) {
-            curl_multi_remove_handle(Multi(owner_->multi_), easy_);
+            curl_->multiRemoveHandle(Multi(owner_->multi_), easy_);
         }
         owner_->Forget(this);
         owner_ = nullptr;
     }
     bool IsWeb() const {
         const char* scheme = nullptr;
-        curl_easy_getinfo(easy_, CURLINFO_SCHEME, &scheme);
+        curl_->easyGetinfo(easy_, CURLINFO_SCHEME, &scheme);
         return scheme != nullptr &&
-               (curl_strequal(scheme, "http") != 0 || curl_strequal(scheme, "https") != 0);
+               (curl_->strequal(scheme, "http") != 0 || curl_->strequal(scheme, "https") != 0);
     }
     void Fail(std::string reason) {
         error_ = std::move(reason);
@@ -169,6 +170,7 @@ class CurlWebRequests::Transfer : public platform::WebRequest {
     }
 
     CurlWebRequests* owner_;
+    std::shared_ptr<const CurlLibrary> curl_;
     std::string url_;
     CURL* easy_ = nullptr;
     std::size_t maxBodyBytes_ = owner_->options_.maxBodyBytes;
@@ -180,13 +182,7 @@ class CurlWebRequests::Transfer : public platform::WebRequest {
     std::array<char, CURL_ERROR_SIZE> errorBuffer_{};
 };
 
-CurlWebRequests::CurlWebRequests(WebOptions options) : options_(std::move(options)) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi_ = curl_multi_init();
-    if (multi_ == nullptr) {
-        engine::Log::Error("Downloads are unavailable: libcurl did not start");
-    }
-}
+CurlWebRequests::CurlWebRequests(WebOptions options) : options_(std::move(options)) {}
 
 CurlWebRequests::~CurlWebRequests() {
     while (!active_.empty()) {
@@ -195,17 +191,41 @@ CurlWebRequests::~CurlWebRequests() {
         transfer->Abandon();
     }
     if (multi_ != nullptr) {
-        curl_multi_cleanup(Multi(multi_));
+        curl_->multiCleanup(Multi(multi_));
     }
-    curl_global_cleanup();
+}
+
+bool CurlWebRequests::Start() {
+    if (multi_ != nullptr || !unavailable_.empty()) {
+        return multi_ != nullptr;
+    }
+    const auto began = std::chrono::steady_clock::now();
+    std::string error;
+    std::shared_ptr<const CurlLibrary> curl = CurlLibrary::Load(options_.library, &error);
+    void* multi = curl ? curl->multiInit() : nullptr;
+    if (multi == nullptr) {
+        unavailable_ = "Downloads are unavailable: " +
+                       (curl ? std::string("libcurl did not start")
+                             : "libcurl (" + options_.library + ") cannot be loaded: " + error);
+        engine::Log::Error(unavailable_);
+        return false;
+    }
+    curl_ = std::move(curl);
+    multi_ = multi;
+    engine::Log::Info(
+        "Downloads: libcurl loaded in {:.1f} ms",
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
+            .count());
+    return true;
 }
 
 std::unique_ptr<platform::WebRequest> CurlWebRequests::Get(const std::string& url) {
+    const bool started = Start();
     auto transfer = std::make_unique<Transfer>(*this, url);
-    if (multi_ != nullptr && transfer->Begin()) {
+    if (!started) {
+        transfer->Abandon(unavailable_);
+    } else if (transfer->Begin()) {
         active_.push_back(transfer.get());
-    } else if (multi_ == nullptr) {
-        transfer->Abandon();
     }
     return transfer;
 }
@@ -215,14 +235,14 @@ void CurlWebRequests::Pump() {
         return;
     }
     int running = 0;
-    curl_multi_perform(Multi(multi_), &running);
+    curl_->multiPerform(Multi(multi_), &running);
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(Multi(multi_), &queued)) {
+    while (CURLMsg* message = curl_->multiInfoRead(Multi(multi_), &queued)) {
         if (message->msg != CURLMSG_DONE) {
             continue;
         }
         void* owner = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
+        curl_->easyGetinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
         if (owner != nullptr) {
             static_cast<Transfer*>(owner)->Finish(message->data.result);
         }

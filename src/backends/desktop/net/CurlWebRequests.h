@@ -15,10 +15,15 @@ struct WebOptions {
     long maxRedirects = 5;
     // Empty: the system's certificate store. TLS peers are always verified.
     std::string caBundle;
+    // Loaded at the first request; when it cannot be, every request fails with the reason.
+    std::string library = "libcurl.so.4";
 };
 
+class CurlLibrary;
+
 // http, https and file downloads on libcurl's multi interface. Pump() moves every transfer
-// on without waiting (once a frame), so no thread ever blocks the frame.
+// on without waiting (once a frame), so no thread ever blocks the frame. libcurl itself is
+// loaded by the first request, on the thread that makes it.
 class CurlWebRequests : public platform::WebRequests {
   public:
     explicit CurlWebRequests(WebOptions options = {});
@@ -32,15 +37,22 @@ class CurlWebRequests : public platform::WebRequests {
     // Transfers started and not yet finished or released.
     std::size_t ActiveCount() const { return active_.size(); }
     const WebOptions& Options() const { return options_; }
+    // Whether libcurl was loaded (by a request) and started.
+    bool Loaded() const { return multi_ != nullptr; }
 
     class Transfer;
 
   private:
     friend class Transfer;
     void Forget(Transfer* transfer);
+    // Loads and starts libcurl once; false (the reason in unavailable_) when it cannot be.
+    bool Start();
 
     WebOptions options_;
+    // Transfers hold it too: one may outlive its owner, and its handle must still be freed.
+    std::shared_ptr<const CurlLibrary> curl_;
     void* multi_ = nullptr;  // CURLM, kept out of this header
+    std::string unavailable_;
     std::vector<Transfer*> active_;
 };
 

@@ -18,6 +18,7 @@
 #include "backends/desktop/net/LoopbackHttpServer.h"
 #include "backends/desktop/net/LoopbackTlsServer.h"
 #include "backends/headless/HeadlessHost.h"
+#include "engine/core/Log.h"
 #include "loading/LevelBuilder.h"
 #include "loading/download/AssetDownloader.h"
 
@@ -323,6 +324,55 @@ TEST(CurlWebRequests, ReadsFileUrlsAndReportsMissingFiles) {
     EXPECT_EQ(found->Progress(), 1.0f);
     EXPECT_TRUE(missing->HasError());
     fs::remove(file);
+}
+
+TEST(CurlWebRequests, LoadsLibcurlWithTheFirstRequestOnly) {
+    CurlWebRequests web;
+    web.Pump();
+    EXPECT_FALSE(web.Loaded());
+    auto missing = web.Get(platform::FileUrlFromPath("/nonexistent/keyfall/file"));
+    EXPECT_TRUE(web.Loaded());
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (!missing->IsDone() && std::chrono::steady_clock::now() < end) {
+        web.Pump();
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(missing->HasError());
+}
+
+// Without libcurl every download fails at once with the reason, logged once, and the
+// downloader's callers get their failure handler as for any failed download.
+TEST(CurlWebRequests, WithoutTheLibraryEveryRequestFailsWithTheReason) {
+    engine::LogCapture log;
+    WebOptions options;
+    options.library = "libkeyfall-no-such-curl.so.4";
+    CurlWebRequests web(options);
+    auto first = web.Get("http://127.0.0.1:9/song.mid");
+    auto second = web.Get("http://127.0.0.1:9/song.mid");
+    web.Pump();
+    for (const auto* request : {first.get(), second.get()}) {
+        EXPECT_TRUE(request->IsDone());
+        EXPECT_TRUE(request->HasError());
+        EXPECT_NE(request->Error().find("libkeyfall-no-such-curl.so.4"), std::string::npos)
+            << request->Error();
+        EXPECT_TRUE(request->Bytes().empty());
+    }
+    EXPECT_FALSE(web.Loaded());
+    EXPECT_EQ(web.ActiveCount(), 0u);
+    EXPECT_EQ(log.Count("Downloads are unavailable"), 1u);
+
+    headless::HeadlessHost::Options hostOptions;
+    hostOptions.web = &web;
+    headless::HeadlessHost host(hostOptions);
+    std::optional<std::string> failure;
+    AssetDownloader::Instance().DownloadAsset(
+        "http://127.0.0.1:9/song.mid", nullptr,
+        [&failure](const std::string& error) { failure = error; },
+        [](const platform::WebRequest&) { FAIL() << "a download without libcurl finished"; }, 5.0f);
+    for (int frame = 0; frame < 10 && !failure; ++frame) {
+        host.Step();
+    }
+    EXPECT_TRUE(failure.has_value());
 }
 
 TEST(CurlWebRequests, ReleasingARunningRequestCancelsIt) {
