@@ -43,14 +43,14 @@ dev: deps $(DEV_BUILD)/build.ninja
 test: dev web
 	cd $(DEV_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The tests where two threads meet (the mixer's hand-over) under ThreadSanitizer,
-# in a build folder of their own that builds nothing else.
+# The tests where two threads meet (the mixer's hand-over, the song parser's track walks)
+# under ThreadSanitizer, in a build folder of their own that builds nothing else.
 $(TSAN_BUILD)/build.ninja: | deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKEYFALL_TSAN=ON -DKEYFALL_WERROR=ON \
 	      -DKEYFALL_DESKTOP=OFF -DKEYFALL_BENCH=OFF $(CMAKE_FLAGS)
 
 tsan: deps $(TSAN_BUILD)/build.ninja
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target engine_audio_tests
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target engine_audio_tests loading_parse_tests
 	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The fuzz targets as fuzz/CMakeLists.txt builds them (clang, every library

@@ -183,9 +183,16 @@ void BM_ParseNotesData(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes.size()) * state.iterations());
 }
 // 0: the plain file; 1: the file as songs are written.
-BENCHMARK(BM_ParseNotesData)->ArgName("realistic")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Timed by the clock on the wall: a long song's tracks are walked on threads beside this one.
+BENCHMARK(BM_ParseNotesData)
+    ->ArgName("realistic")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
-// The realistic song at sizes up to the most notes a song may have.
+// The realistic song at sizes up to the most notes a song may have, from those of most
+// songs, which one thread walks, to those whose tracks are walked on threads.
 void BM_ParseRealisticSong(benchmark::State& state) {
     const auto notesPerTrack = static_cast<int>(state.range(0) / 2);
     const std::vector<std::uint8_t>& bytes = CachedRealisticSong(notesPerTrack);
@@ -203,9 +210,13 @@ void BM_ParseRealisticSong(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseRealisticSong)
     ->ArgName("notes")
+    ->Arg(10'000)
+    ->Arg(40'000)
+    ->Arg(160'000)
     ->Arg(1'000'000)
     ->Arg(4'000'000)
     ->Arg(static_cast<std::int64_t>(vandor::keyfall::SongLimits::kMaxNotes))
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // The note walk of one realistic track, without the song limits: up to ten million notes.

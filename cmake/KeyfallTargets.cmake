@@ -80,10 +80,15 @@ function(keyfall_library name dir)
   endif()
 endfunction()
 
-# keyfall_test(NAME DIR DEPS ...): one GoogleTest executable per test folder.
+# keyfall_test(NAME DIR [FILES FILE ...] DEPS ...): one GoogleTest executable per test
+# folder, or of just the given files of it.
 function(keyfall_test name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "DEPS;FILES" ${ARGN})
+  if(ARG_FILES)
+    list(TRANSFORM ARG_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/ OUTPUT_VARIABLE sources)
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  endif()
   if(NOT sources)
     return()
   endif()

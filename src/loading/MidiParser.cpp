@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
-#include "loading/MidiTrackNotes.h"
 #include "loading/SongLimits.h"
+#include "loading/TrackNotesWalker.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -123,14 +124,17 @@ int MidiParser::ParseNotesData(std::span<const std::uint8_t> bytes, MidiData& da
 
     // Built aside so a file that fails half-way leaves the caller's record untouched.
     std::map<int, std::vector<NoteData>> notesData;
-    std::size_t noteCount = 0;
+    std::vector<TrackNotesJob> jobs;
+    // The first track too long to walk, if any: the tracks before it are walked and
+    // checked first, as they would be one after another.
+    std::optional<std::size_t> tooLong;
     for (std::size_t track = 0; track < file.TrackCount(); ++track) {
         if (!Wanted(tracksToParse, track)) {
             continue;
         }
         if (file.TrackBytes(track).size() >= kMaxTrackBytes) {
-            throw MidiFormatError("Track " + std::to_string(track) +
-                                  " is 2.5 GiB or more, too long for a song");
+            tooLong = track;
+            break;
         }
         std::vector<NoteData>& notes = notesData[static_cast<int>(track)];
         // Room for the most notes the track can hold, so the list never moves while it fills.
@@ -138,13 +142,25 @@ int MidiParser::ParseNotesData(std::span<const std::uint8_t> bytes, MidiData& da
             SongLimits::kMaxNotes,
             std::max(kInitialNoteCapacity, file.TrackBytes(track).size() / kMinBytesPerNote)));
         AdviseHugePages(notes.data(), notes.capacity() * sizeof(NoteData));
-        AppendTrackNotes(file.TrackBytes(track), track, secondsPerTick, notes);
-        noteCount += notes.size();
+        jobs.push_back({file.TrackBytes(track), track, notes, nullptr});
+    }
+    TrackNotesWalker::WalkAll(jobs, secondsPerTick);
+    // The first failure in track order wins: a track's own error, then the notes so far.
+    std::size_t noteCount = 0;
+    for (const TrackNotesJob& job : jobs) {
+        if (job.error) {
+            std::rethrow_exception(job.error);
+        }
+        noteCount += job.notes.size();
         if (noteCount > SongLimits::kMaxNotes) {
             throw MidiFormatError("The file has more than " +
                                   std::to_string(SongLimits::kMaxNotes) +
                                   " notes, more than a song may have");
         }
+    }
+    if (tooLong) {
+        throw MidiFormatError("Track " + std::to_string(*tooLong) +
+                              " is 2.5 GiB or more, too long for a song");
     }
 
     data.beatsPerMinute = static_cast<float>(file.Bpm());

@@ -16,8 +16,11 @@
 #include <variant>
 #include <vector>
 
+#include "loading/LongTrackBody.h"
 #include "loading/MidiFile.h"
 #include "loading/MidiWriter.h"
+#include "loading/SongLimits.h"
+#include "loading/TrackNotesWalker.h"
 
 namespace vandor::keyfall {
 namespace {
@@ -607,6 +610,166 @@ TEST(MidiParserExact, AgreesWithThePlainConversionOnRandomAndBrokenTracks) {
     // Both roads are taken often: the broken files fail, the others convert.
     EXPECT_GT(failures, 100);
     EXPECT_LT(failures, 500);
+}
+
+// ---- long files, their tracks walked on threads ----
+
+using TrackNotes = std::map<int, std::vector<NoteData>>;
+
+Bytes ConductorBody() {
+    MidiTrackWriter conductor;
+    conductor.Tempo(0, 500000).TimeSignature(0, 4, 2).EndOfTrack();
+    return conductor.TakeBytes();
+}
+
+// The plain conversion of a whole file: the listed tracks in order, the first failure
+// ending it.
+std::variant<TrackNotes, std::string> PlainParse(const Bytes& file,
+                                                 const std::vector<int>* tracks = nullptr) {
+    const MidiFile reader(file);
+    TrackNotes notes;
+    for (std::size_t t = 0; t < reader.TrackCount(); ++t) {
+        if (tracks != nullptr &&
+            std::find(tracks->begin(), tracks->end(), static_cast<int>(t)) == tracks->end()) {
+            continue;
+        }
+        auto converted = PlainConversion(reader, t, 0.5f / 480.0f);
+        if (auto* error = std::get_if<std::string>(&converted)) {
+            return *error;
+        }
+        notes[static_cast<int>(t)] = std::get<std::vector<NoteData>>(converted);
+    }
+    return notes;
+}
+
+std::variant<TrackNotes, std::string> ParserParse(const Bytes& file,
+                                                  const std::vector<int>* tracks = nullptr) {
+    MidiData data;
+    if (auto error = MidiParser::TryParseNotesData(file, data, tracks)) {
+        return *error;
+    }
+    return std::move(data.notesData);
+}
+
+// A conductor track with the tempo and signature first, so the search for them reads no
+// further, then a track for each body.
+Bytes SongOfBodies(const std::vector<Bytes>& bodies) {
+    Bytes file = MidiHeaderChunk(1, static_cast<int>(bodies.size() + 1), 480);
+    AppendChunk(file, "MTrk", ConductorBody());
+    for (const Bytes& body : bodies) {
+        AppendChunk(file, "MTrk", body);
+    }
+    return file;
+}
+
+constexpr std::size_t kThreadStep = TrackNotesWalker::kBytesPerThread;
+
+// Two threads' worth of bytes is where a second thread starts (on a machine that has one);
+// one byte less and the calling thread walks both tracks. Either way, the same notes.
+TEST(MidiParserThreads, FilesEitherSideOfTheThresholdConvertAlike) {
+    std::mt19937 random(41);
+    for (const std::size_t total : {2 * kThreadStep - 1, 2 * kThreadStep}) {
+        const std::size_t bodies = total - ConductorBody().size();
+        const Bytes file = SongOfBodies({tests::LongTrackBody(random, bodies / 2),
+                                         tests::LongTrackBody(random, bodies - bodies / 2)});
+        EXPECT_EQ(TrackNotesWalker::ThreadsFor(total, 3, 2), total < 2 * kThreadStep ? 1u : 2u);
+        const auto want = PlainParse(file);
+        ASSERT_TRUE(std::holds_alternative<TrackNotes>(want));
+        EXPECT_EQ(ParserParse(file), want) << total << " bytes";
+    }
+}
+
+// A Note-Off for a key never struck, just before End of Track: the track fails late.
+Bytes BrokenNearItsEnd(Bytes body) {
+    body.insert(body.end() - 4, {0x00, 0x80, 0x7F, 0x00});
+    return body;
+}
+
+// A system byte as the first event: the track fails at once.
+Bytes BrokenAtItsStart(Bytes body) {
+    body.insert(body.begin(), {0x00, 0xF8});
+    return body;
+}
+
+// However the threads finish, the error is the first failing track's in track order, even
+// when a later track fails sooner, and the caller's record is left as it was.
+TEST(MidiParserThreads, TheFirstBrokenTrackInTrackOrderIsReported) {
+    std::mt19937 random(43);
+    std::vector<Bytes> good;
+    for (int t = 0; t < 3; ++t) {
+        good.push_back(tests::LongTrackBody(random, kThreadStep));
+    }
+    const struct {
+        std::vector<Bytes> bodies;
+        std::string error;
+    } cases[] = {
+        {{good[0], BrokenNearItsEnd(good[1]), BrokenAtItsStart(good[2])},
+         "Track 2: Note-Off for note 127 at tick"},
+        {{good[0], BrokenNearItsEnd(good[1]), good[2]}, "Track 2: Note-Off for note 127"},
+        {{BrokenNearItsEnd(good[0]), good[1], BrokenAtItsStart(good[2])},
+         "Track 1: Note-Off for note 127"},
+        {{good[0], good[1], BrokenAtItsStart(good[2])},
+         "Track 3, byte 2 of its chunk: unexpected system status byte"},
+    };
+    for (const auto& c : cases) {
+        const Bytes file = SongOfBodies(c.bodies);
+        const auto want = PlainParse(file);
+        ASSERT_TRUE(std::holds_alternative<std::string>(want));
+        EXPECT_THAT(std::get<std::string>(want), HasSubstr(c.error));
+        MidiData data;
+        data.notesData[9] = {NoteData{}};
+        EXPECT_EQ(MidiParser::TryParseNotesData(file, data), std::get<std::string>(want));
+        EXPECT_THAT(data.notesData, ElementsAre(::testing::Key(9)));
+    }
+}
+
+// Tracks left off the list are not walked, so a broken one among them fails nothing.
+TEST(MidiParserThreads, OnlyTheListedTracksAreWalked) {
+    std::mt19937 random(47);
+    std::vector<Bytes> bodies{BrokenAtItsStart(tests::LongTrackBody(random, kThreadStep))};
+    for (int t = 1; t < 4; ++t) {
+        bodies.push_back(tests::LongTrackBody(random, kThreadStep));
+    }
+    const Bytes file = SongOfBodies(bodies);
+    const std::vector<int> listed{4, 2};
+    const auto got = ParserParse(file, &listed);
+    ASSERT_TRUE(std::holds_alternative<TrackNotes>(got));
+    EXPECT_THAT(std::get<0>(got), ElementsAre(::testing::Key(2), ::testing::Key(4)));
+    EXPECT_EQ(got, PlainParse(file, &listed));
+    EXPECT_THAT(std::get<std::string>(ParserParse(file)), HasSubstr("Track 1, byte 2"));
+}
+
+// `notes` notes of one key, each struck and released under running status: six bytes a note.
+Bytes NotesBody(std::size_t notes) {
+    constexpr std::size_t kNoteBytes = 6;
+    Bytes body{0x00, 0x90, 60, 100, 0x00, 60, 0};
+    body.reserve(kNoteBytes * notes + 5);
+    // The notes after the first, doubled until there are enough.
+    Bytes more{0x00, 60, 100, 0x00, 60, 0};
+    more.reserve(kNoteBytes * notes);
+    while (more.size() < kNoteBytes * (notes - 1)) {
+        more.insert(more.end(), more.begin(),
+                    more.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                       more.size(), kNoteBytes * (notes - 1) - more.size())));
+    }
+    more.resize(kNoteBytes * (notes - 1));
+    body.insert(body.end(), more.begin(), more.end());
+    body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});
+    return body;
+}
+
+// The note limit is counted over the tracks in order: reached exactly, the broken track
+// after them reports itself; one note past it, the limit is the error, though the broken
+// track was walked too.
+TEST(MidiParserThreads, TheNoteLimitIsCheckedTrackByTrack) {
+    const std::size_t half = SongLimits::kMaxNotes / 2;
+    const Bytes broken = BrokenAtItsStart(NotesBody(1));
+    const Bytes halfTheLimit = NotesBody(half);
+    EXPECT_EQ(ParseError(SongOfBodies({halfTheLimit, halfTheLimit, broken})),
+              "Track 3, byte 2 of its chunk: unexpected system status byte inside a track");
+    EXPECT_EQ(ParseError(SongOfBodies({NotesBody(half + 1), halfTheLimit, broken})),
+              "The file has more than " + std::to_string(SongLimits::kMaxNotes) +
+                  " notes, more than a song may have");
 }
 
 // ---- which tracks ----
