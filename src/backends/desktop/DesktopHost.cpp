@@ -168,6 +168,8 @@ DesktopHost::DesktopHost(Opened, const DesktopOptions& options, SDL_Window* wind
     adBanner_ = std::make_unique<HouseAdBanner>(*device_);
     primaryAds_ = std::make_unique<HouseAdNetwork>(*adCard_, *adBanner_);
     secondaryAds_ = std::make_unique<HouseAdNetwork>(*adCard_, *adBanner_);
+    adInput_ = std::make_unique<AdOverlayInput>(
+        *adCard_, *adBanner_, window_, [this](float x, float y) { return WindowToCanvas(x, y); });
     analytics_ = std::make_unique<JsonLinesAnalyticsSink>(files_->PersistentDataPath() +
                                                           files_->DirectorySeparator() +
                                                           JsonLinesAnalyticsSink::kFileName);
@@ -286,93 +288,6 @@ bool DesktopHost::BeginLogicFrame(double at) {
     return !quit_ && !device_->QuitRequested();
 }
 
-bool DesktopHost::HandleAdCardEvent(const SDL_Event& event) {
-    if (!adCard_->IsShowing()) {
-        return false;
-    }
-    switch (event.type) {
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
-                if (const auto point = WindowToCanvas(static_cast<float>(event.button.x),
-                                                      static_cast<float>(event.button.y))) {
-                    adCard_->Tap(*point);
-                }
-            }
-            return true;
-        case SDL_FINGERUP: {
-            int windowWidth = 0;
-            int windowHeight = 0;
-            SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-            if (const auto point =
-                    WindowToCanvas(event.tfinger.x * static_cast<float>(windowWidth),
-                                   event.tfinger.y * static_cast<float>(windowHeight))) {
-                adCard_->Tap(*point);
-            }
-            return true;
-        }
-        case SDL_KEYDOWN:
-            if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE && event.key.repeat == 0) {
-                adCard_->Close();
-            }
-            return true;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEMOTION:
-        case SDL_MOUSEWHEEL:
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_TEXTINPUT:
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool DesktopHost::HandleAdBannerEvent(const SDL_Event& event) {
-    switch (event.type) {
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) {
-                return false;
-            }
-            return BannerPointer(TouchSource::Mouse(), event.type == SDL_MOUSEBUTTONDOWN,
-                                 WindowToCanvas(static_cast<float>(event.button.x),
-                                                static_cast<float>(event.button.y)));
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP: {
-            int windowWidth = 0;
-            int windowHeight = 0;
-            SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-            return BannerPointer(
-                TouchSource::Finger(event.tfinger.touchId, event.tfinger.fingerId),
-                event.type == SDL_FINGERDOWN,
-                WindowToCanvas(event.tfinger.x * static_cast<float>(windowWidth),
-                               event.tfinger.y * static_cast<float>(windowHeight)));
-        }
-        default:
-            return false;
-    }
-}
-
-bool DesktopHost::BannerPointer(TouchSource source, bool down,
-                                std::optional<engine::Vec2> canvasPoint) {
-    if (down) {
-        if (!canvasPoint || !adBanner_->Contains(*canvasPoint)) {
-            return false;
-        }
-        bannerPress_ = source;
-        return true;
-    }
-    if (bannerPress_ != source) {
-        return false;
-    }
-    bannerPress_.reset();
-    // Released off the banner: the tap is withdrawn, as on a phone.
-    if (canvasPoint) {
-        adBanner_->Tap(*canvasPoint);
-    }
-    return true;
-}
-
 double DesktopHost::EventSeconds(const SDL_Event& event) const {
     // The stamp is the low 32 bits of SDL_GetTicks64; widen it against the current tick.
     const Uint64 now = SDL_GetTicks64();
@@ -384,7 +299,7 @@ double DesktopHost::EventSeconds(const SDL_Event& event) const {
 }
 
 void DesktopHost::HandleEvent(const SDL_Event& event) {
-    if (HandleAdCardEvent(event) || HandleAdBannerEvent(event)) {
+    if (adInput_->Handle(event)) {
         return;
     }
     if (screenInput_ && screenInput_->Handle(event)) {

@@ -12,6 +12,7 @@
 #include "backends/common/LetterboxScreen.h"
 #include "backends/common/RealClock.h"
 #include "backends/common/TouchTracker.h"
+#include "backends/desktop/ads/AdOverlayInput.h"
 #include "backends/desktop/ads/HouseAdBanner.h"
 #include "backends/desktop/ads/HouseAdCard.h"
 #include "backends/desktop/ads/HouseAdNetwork.h"
@@ -130,12 +131,6 @@ class DesktopHost {
     double EventSeconds(const SDL_Event& event) const;
     void HandleWindowEvent(const SDL_Event& event);
     void HandleKey(const SDL_Event& event, bool down);
-    // While the house card shows, pointers and keys are its own.
-    bool HandleAdCardEvent(const SDL_Event& event);
-    // A press on the house banner is the banner's until its release, which taps it there;
-    // the screen under it sees neither.
-    bool HandleAdBannerEvent(const SDL_Event& event);
-    bool BannerPointer(TouchSource source, bool down, std::optional<engine::Vec2> canvasPoint);
     void SetBackground(bool background);
     void SetFocus(bool focused);
     void UpdateScreenSize();
@@ -167,13 +162,13 @@ class DesktopHost {
     std::unique_ptr<HouseAdBanner> adBanner_;
     std::unique_ptr<HouseAdNetwork> primaryAds_;
     std::unique_ptr<HouseAdNetwork> secondaryAds_;
+    std::unique_ptr<AdOverlayInput> adInput_;
     std::unique_ptr<JsonLinesAnalyticsSink> analytics_;
     std::unique_ptr<engine::GameContext> context_;
     std::unique_ptr<engine::GameContext::Scope> scope_;
     std::unique_ptr<ScreenInput> screenInput_;
     KeyTarget keyTarget_;
     std::function<void(KeyAction)> keyHandler_;
-    std::optional<TouchSource> bannerPress_;
     bool hadFocus_ = false;
     bool focused_ = false;
     bool inBackground_ = false;
