@@ -166,8 +166,10 @@ void NoteCounters(benchmark::State& state, std::size_t notes) {
         benchmark::Counter(total, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_ParseNotesData(benchmark::State& state) {
-    const std::vector<std::uint8_t>& bytes = state.range(0) == 0 ? Song() : RealisticSong();
+// Parses the two-track song `bytes` every round, which must give `expected` notes, and sets
+// the notes-a-second counters; returns the notes of the last round.
+std::size_t ParseRounds(benchmark::State& state, const std::vector<std::uint8_t>& bytes,
+                        std::size_t expected) {
     std::size_t notes = 0;
     for (auto _ : state) {
         MidiData data;
@@ -175,11 +177,17 @@ void BM_ParseNotesData(benchmark::State& state) {
         notes = data.notesData.at(0).size() + data.notesData.at(1).size();
         benchmark::DoNotOptimize(data);
     }
-    if (notes != 2 * kNotesPerTrack) {
+    if (notes != expected) {
         state.SkipWithError("the parse lost notes");
     }
-    state.counters["notes"] = static_cast<double>(notes);
     NoteCounters(state, notes);
+    return notes;
+}
+
+void BM_ParseNotesData(benchmark::State& state) {
+    const std::vector<std::uint8_t>& bytes = state.range(0) == 0 ? Song() : RealisticSong();
+    const std::size_t notes = ParseRounds(state, bytes, 2 * kNotesPerTrack);
+    state.counters["notes"] = static_cast<double>(notes);
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes.size()) * state.iterations());
 }
 // 0: the plain file; 1: the file as songs are written.
@@ -195,18 +203,8 @@ BENCHMARK(BM_ParseNotesData)
 // songs, which one thread walks, to those whose tracks are walked on threads.
 void BM_ParseRealisticSong(benchmark::State& state) {
     const auto notesPerTrack = static_cast<int>(state.range(0) / 2);
-    const std::vector<std::uint8_t>& bytes = CachedRealisticSong(notesPerTrack);
-    std::size_t notes = 0;
-    for (auto _ : state) {
-        MidiData data;
-        MidiParser::ParseNotesData(bytes, data);
-        notes = data.notesData.at(0).size() + data.notesData.at(1).size();
-        benchmark::DoNotOptimize(data);
-    }
-    if (notes != 2 * static_cast<std::size_t>(notesPerTrack)) {
-        state.SkipWithError("the parse lost notes");
-    }
-    NoteCounters(state, notes);
+    ParseRounds(state, CachedRealisticSong(notesPerTrack),
+                2 * static_cast<std::size_t>(notesPerTrack));
 }
 BENCHMARK(BM_ParseRealisticSong)
     ->ArgName("notes")

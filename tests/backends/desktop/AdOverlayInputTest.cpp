@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/desktop/ads/HouseAdNetwork.h"
-#include "backends/headless/HeadlessDevice.h"
-#include "backends/headless/ManualClock.h"
+#include "backends/desktop/HouseAdsFixture.h"
 
 namespace vandor::backends::desktop {
 namespace {
@@ -33,7 +31,7 @@ SDL_Event Key(SDL_Scancode scancode) {
 }
 
 // Window positions stand for canvas ones, so the events name canvas points.
-struct AdOverlayInputTest : ::testing::Test {
+struct AdOverlayInputTest : HouseAdsFixture {
     AdOverlayInputTest() {
         card.SetPromotionSource([] {
             return std::optional<HousePromotion>(
@@ -53,11 +51,6 @@ struct AdOverlayInputTest : ::testing::Test {
         return ad;
     }
 
-    headless::ManualClock clock{1.0f / 64.0f};
-    headless::HeadlessDevice device;
-    HouseAdCard card{clock, device};
-    HouseAdBanner banner{device};
-    HouseAdNetwork network{card, banner};
     AdOverlayInput input{card, banner, nullptr, [](float x, float y) {
                              return std::optional<engine::Vec2>({x, y});
                          }};

@@ -5,9 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "backends/desktop/ads/HouseAdCard.h"
-#include "backends/headless/HeadlessDevice.h"
-#include "backends/headless/ManualClock.h"
+#include "backends/desktop/HouseAdsFixture.h"
 
 namespace vandor::backends::desktop {
 namespace {
@@ -15,7 +13,7 @@ namespace {
 using platform::AdEvent;
 using platform::AdFormat;
 
-struct HouseAdNetworkTest : ::testing::Test {
+struct HouseAdNetworkTest : HouseAdsFixture {
     HouseAdNetworkTest() {
         card.SetPromotionSource([] {
             return std::optional<HousePromotion>(
@@ -40,11 +38,6 @@ struct HouseAdNetworkTest : ::testing::Test {
         return ad;
     }
 
-    headless::ManualClock clock{1.0f / 64.0f};
-    headless::HeadlessDevice device;
-    HouseAdCard card{clock, device};
-    HouseAdBanner banner{device};
-    HouseAdNetwork network{card, banner};
     std::vector<AdEvent> events;
 };
 
