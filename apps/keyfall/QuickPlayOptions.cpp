@@ -149,7 +149,8 @@ std::optional<QuickPlayOptions> ParseQuickPlayOptions(int argc, char** argv,
     app.add_option("--data-dir", options.dataDirectory,
                    "Folder for preferences and saves (default: the user's)");
     app.add_option("--renderer", options.rendererDriver,
-                   "Render driver, one of those this build has (opengl, opengles2, software, ...)");
+                   "Render driver, one of those this build has (opengl, opengles2, software, ...); "
+                   "by default SDL's choice, or software on X11 with no graphics device");
     app.add_option("--window", window, "Window size, e.g. 540x960");
     app.add_option(
         "--record", options.record,

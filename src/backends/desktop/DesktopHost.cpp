@@ -11,6 +11,7 @@
 #include "backends/common/UserDataFolder.h"
 #include "backends/desktop/audio/SdlAudioDevice.h"
 #include "backends/desktop/render/PngFile.h"
+#include "backends/desktop/render/RenderDriverChoice.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Stage.h"
 #include "engine/ui/UiSystem.h"
@@ -102,8 +103,14 @@ std::unique_ptr<DesktopHost> DesktopHost::Open(const DesktopOptions& options, st
         return fail(std::move(reason));
     }
     SDL_SetWindowMinimumSize(window, 180, 320);
-    if (!options.rendererDriver.empty()) {
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, options.rendererDriver.c_str());
+    const RenderDriverChoice choice =
+        ChooseRenderDriver({options.rendererDriver, HasEnvironment("SDL_RENDER_DRIVER"), driver,
+                            GraphicsDeviceReachable()});
+    if (!choice.reason.empty()) {
+        Log::Info("Renderer: {}", choice.reason);
+    }
+    if (!choice.driver.empty()) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, choice.driver.c_str());
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Drawing in software on X11 goes straight to the window's shared-memory

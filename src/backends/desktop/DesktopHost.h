@@ -44,7 +44,7 @@ struct DesktopOptions {
     int windowWidth = 540;
     int windowHeight = 960;
     bool vsync = true;
-    std::string rendererDriver;   // empty: SDL's choice
+    std::string rendererDriver;   // empty: see ChooseRenderDriver
     std::string assetsDirectory;  // empty: the build's assets folder
     std::string dataDirectory;    // empty: the user's data folder
     bool sound = true;

@@ -16,6 +16,7 @@
 #include "backends/common/ShapeRasterizer.h"
 #include "backends/common/SkinDescription.h"
 #include "backends/desktop/render/PngFile.h"
+#include "backends/desktop/render/RenderDriverChoice.h"
 #include "backends/headless/HeadlessHost.h"
 #include "gameplay/run/ReplayFile.h"
 #include "loading/MidiWriter.h"
@@ -170,16 +171,27 @@ std::vector<Blob> TileBlobs(const PixelImage& image, engine::Color tile) {
 }
 
 // During a run the board shows tiles of the skin's tile colour, each inside
-// one column, over the skin's background.
+// one column, over the skin's background: with the renderer the game picks (software, on a
+// virtual display) and with GL.
 TEST_F(GameWindowTest, ScreenshotDuringARunShowsTheSkinsTilesInTheirColumns) {
     const std::string song = std::string(KEYFALL_SOURCE_DIR) + "/assets/midi/sample_ode.mid";
-    for (int skin : {0, 2}) {
-        const fs::path shot = folder_ / ("skin" + std::to_string(skin) + ".png");
+    struct Case {
+        int skin;
+        std::string renderer;
+    };
+    for (const auto& [skin, renderer] : {Case{0, ""}, Case{2, ""}, Case{0, "opengl"}}) {
+        SCOPED_TRACE(renderer.empty() ? "the game's own renderer" : renderer);
+        const fs::path shot = folder_ / ("skin" + std::to_string(skin) + renderer + ".png");
+        const std::string chosen = renderer.empty() ? "" : " --renderer " + renderer;
         const Outcome run = RunCommand(
-            UnderXvfb("--skin " + std::to_string(skin) + " --screenshot " + shot.string() +
+            UnderXvfb("--skin " + std::to_string(skin) + chosen + " --screenshot " + shot.string() +
                           " --after 9 --autoplay " + song + " --tick-per-tile 480",
                       folder_));
         ASSERT_EQ(run.exitCode, 0) << run.output;
+        const std::string expected = renderer.empty() && !GraphicsDeviceReachable() ? "software"
+                                     : renderer.empty()                             ? ""
+                                                                                    : renderer;
+        EXPECT_NE(run.output.find("renderer: " + expected), std::string::npos) << run.output;
         std::string error;
         const auto image = ReadPngFile(shot.string(), &error);
         ASSERT_TRUE(image.has_value()) << error << "\n" << run.output;
