@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -148,7 +149,9 @@ DesktopHost::DesktopHost(Opened, const DesktopOptions& options, SDL_Window* wind
     // Off-screen drivers accept vsync but never wait for a display.
     const bool realDisplay = driver != "offscreen" && driver != "dummy";
     if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0) {
-        vsyncActive_ = realDisplay && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        // The software renderer reports vsync, but its presents never wait.
+        const bool software = std::string_view(info.name) == "software";
+        vsyncActive_ = realDisplay && !software && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         Log::Info("Video: {}, renderer: {}{}", SDL_GetCurrentVideoDriver(), info.name,
                   vsyncActive_ ? ", vsync" : "");
     }
