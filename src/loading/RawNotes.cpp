@@ -48,15 +48,18 @@ static_assert(sizeof(NoteData) == 32 && offsetof(NoteData, nodeID) == 4 &&
 // integers to the same floats as through 64-bit ones, and no length saturates.
 constexpr std::uint64_t kFourAtOnceTickLimit = std::uint64_t{1} << 30;
 
-// MakeNote for four notes at once, to the same bits, when their ticks are small enough;
-// false, having written nothing, when they are not.
-bool MakeFourNotes(const RawNote* raw, float secondsPerTick, NoteData* out) {
-    if (((raw[0].off | raw[1].off | raw[2].off | raw[3].off) >> kPackShift) >=
+// MakeNote for four notes at once, their ticks `offset` (packed) later, to the same bits,
+// when their ticks are small enough; false, having written nothing, when they are not.
+bool MakeFourNotes(const RawNote* raw, std::uint64_t offset, float secondsPerTick, NoteData* out) {
+    // The OR is at least the largest tick; both halves are under 2^57, so the sum is exact.
+    if (((raw[0].off | raw[1].off | raw[2].off | raw[3].off) >> kPackShift) +
+            (offset >> kPackShift) >=
         kFourAtOnceTickLimit) {
         return false;
     }
+    const __m128i shift = _mm_set1_epi64x(static_cast<long long>(offset));
     const auto load = [&](int i) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + i));
+        return _mm_add_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + i)), shift);
     };
     const __m128i r0 = load(0);
     const __m128i r1 = load(1);
@@ -109,7 +112,7 @@ bool MakeFourNotes(const RawNote* raw, float secondsPerTick, NoteData* out) {
     return true;
 }
 #else
-bool MakeFourNotes(const RawNote*, float, NoteData*) {
+bool MakeFourNotes(const RawNote*, std::uint64_t, float, NoteData*) {
     return false;
 }
 #endif
@@ -129,7 +132,7 @@ RawNote FromTrackStart(const RawNote& raw, std::uint64_t offset,
 void ConvertRawNotes(std::span<const RawNote> raw, float secondsPerTick, NoteData* out) {
     std::size_t i = 0;
     for (; i + 4 <= raw.size(); i += 4) {
-        if (!MakeFourNotes(&raw[i], secondsPerTick, &out[i])) {
+        if (!MakeFourNotes(&raw[i], 0, secondsPerTick, &out[i])) {
             for (std::size_t k = i; k < i + 4; ++k) {
                 out[k] = MakeNote(raw[k], secondsPerTick);
             }
@@ -146,14 +149,23 @@ void ConvertRawNotesFrom(std::span<const RawNote> raw, std::uint64_t firstTick,
     const std::uint64_t offset = firstTick << kPackShift;
     std::size_t nextResolved = 0;
     std::size_t i = 0;
-    for (; i + 4 <= raw.size(); i += 4) {
+    // The unresolved notes close what was open at the piece's start, so they come first:
+    // the notes are looked at one by one only until the last of them.
+    for (; nextResolved < resolved.size() && i + 4 <= raw.size(); i += 4) {
         const RawNote four[4] = {FromTrackStart(raw[i], offset, resolved, nextResolved),
                                  FromTrackStart(raw[i + 1], offset, resolved, nextResolved),
                                  FromTrackStart(raw[i + 2], offset, resolved, nextResolved),
                                  FromTrackStart(raw[i + 3], offset, resolved, nextResolved)};
-        if (!MakeFourNotes(four, secondsPerTick, &out[i])) {
+        if (!MakeFourNotes(four, 0, secondsPerTick, &out[i])) {
             for (std::size_t k = 0; k < 4; ++k) {
                 out[i + k] = MakeNote(four[k], secondsPerTick);
+            }
+        }
+    }
+    for (; i + 4 <= raw.size(); i += 4) {
+        if (!MakeFourNotes(&raw[i], offset, secondsPerTick, &out[i])) {
+            for (std::size_t k = i; k < i + 4; ++k) {
+                out[k] = MakeNote({raw[k].on + offset, raw[k].off + offset}, secondsPerTick);
             }
         }
     }

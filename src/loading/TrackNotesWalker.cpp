@@ -42,7 +42,8 @@ std::size_t HardwareThreads() {
 // A walk on threads in two rounds. In the first, the threads take tasks as they come free:
 // whole tracks, pieces of cut ones, and the room each cut track's list needs. Between the
 // rounds one thread joins each cut track's pieces; in the second, each thread converts the
-// pieces it walked, still in its cache, straight into their places in the list.
+// pieces it walked, still in its cache, straight into their places in the list, then helps
+// with those of the others.
 class ThreadedWalk {
   public:
     ThreadedWalk(std::span<TrackNotesJob> jobs, float secondsPerTick)
@@ -63,6 +64,7 @@ class ThreadedWalk {
     void Run(std::size_t threads) {
         threads = std::max<std::size_t>(1, std::min(threads, tasks_.size()));
         walkedBy_.assign(tasks_.size(), 0);
+        converted_ = std::make_unique<std::atomic<bool>[]>(tasks_.size());
         Rounds rounds(static_cast<std::ptrdiff_t>(threads), JoinRound{this});
         {
             std::vector<std::jthread> workers;
@@ -120,11 +122,24 @@ class ThreadedWalk {
             walkedBy_[i] = thread;
         }
         rounds.arrive_and_wait();
+        // Its own pieces first, then whatever a slower thread has not reached.
         for (std::size_t i = 0; i < tasks_.size(); ++i) {
-            const Task& task = tasks_[i];
-            if (task.kind == Kind::Piece && walkedBy_[i] == thread && !jobs_[task.job].error) {
-                cut_[task.job]->Convert(task.piece, secondsPerTick_, jobs_[task.job].notes.data());
+            if (walkedBy_[i] == thread) {
+                Convert(i);
             }
+        }
+        for (std::size_t i = tasks_.size(); i-- > 0;) {
+            Convert(i);
+        }
+    }
+
+    void Convert(std::size_t i) {
+        const Task& task = tasks_[i];
+        if (task.kind != Kind::Piece || converted_[i].exchange(true, std::memory_order_relaxed)) {
+            return;
+        }
+        if (!jobs_[task.job].error) {
+            cut_[task.job]->Convert(task.piece, secondsPerTick_, jobs_[task.job].notes.data());
         }
     }
 
@@ -175,7 +190,8 @@ class ThreadedWalk {
     std::vector<std::unique_ptr<TrackPieces>> cut_;  // for each job, its pieces if cut
     std::vector<std::size_t> notes_;                 // for each cut job, its note count
     std::vector<Task> tasks_;
-    std::vector<std::size_t> walkedBy_;  // for each task, the thread that ran it
+    std::vector<std::size_t> walkedBy_;               // for each task, the thread that ran it
+    std::unique_ptr<std::atomic<bool>[]> converted_;  // for each task, whether it is taken
     std::atomic<std::size_t> next_{0};
 };
 

@@ -34,7 +34,7 @@ class TrackNotesWalker {
     // Bytes of a piece a long track is cut into on threads: enough pieces that a thread
     // slowed by the machine's other work holds the rest up little, few enough that
     // joining them costs nothing to speak of.
-    static constexpr std::size_t kPieceBytes = std::size_t{256} << 10;
+    static constexpr std::size_t kPieceBytes = std::size_t{128} << 10;
 
     // How many threads walk tracks of `totalBytes` in all on a machine of
     // `hardwareThreads`: 1, the calling thread alone, for most songs.

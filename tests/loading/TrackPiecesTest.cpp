@@ -66,9 +66,9 @@ Outcome Joined(const Bytes& body, const std::vector<std::size_t>& starts,
 }
 
 // A short track with a bit of everything a walk meets: running status and explicit
-// statuses, deltas of one, two and three bytes, one-data-byte events, meta and sysex
-// events, Note-Offs of both kinds, a key struck five times before its releases, and bytes
-// after End of Track that make no events.
+// statuses, deltas of one to four bytes, one-data-byte events, meta and sysex events,
+// Note-Offs of both kinds, a key struck five times before its releases, ticks past 2^30
+// (whose notes convert one at a time), and bytes after End of Track that make no events.
 Bytes EverythingTrack() {
     MidiTrackWriter w(true);
     w.NoteOn(0, 0, 60, 90).NoteOn(10, 0, 64, 80).Channel(0, 0xB0, 64, 127);
@@ -81,7 +81,11 @@ Bytes EverythingTrack() {
     for (int i = 0; i < 5; ++i) {
         w.NoteOn(1, 0, 62, 0);
     }
-    w.NoteOn(7, 0, 70, 1).Channel(0, 0xD0, 33).NoteOff(9, 0, 70, 0).EndOfTrack();
+    w.NoteOn(7, 0, 70, 1).Channel(0, 0xD0, 33).NoteOff(9, 0, 70, 0);
+    for (int i = 0; i < 5; ++i) {
+        w.NoteOn(0x0FFFFFFF, 0, 40 + i, 100).NoteOn(3, 0, 40 + i, 0);
+    }
+    w.EndOfTrack();
     w.Raw(Bytes{0x00, 0xF4, 0x99});
     return w.TakeBytes();
 }
@@ -92,7 +96,8 @@ TEST(TrackPieces, AnyCutJoinsToWhatOneWalkGives) {
     const Bytes body = EverythingTrack();
     const Outcome want = OneWalk(body);
     ASSERT_FALSE(want.error);
-    ASSERT_EQ(want.notes.size(), 8u);
+    ASSERT_EQ(want.notes.size(), 13u);
+    ASSERT_GT(want.notes.back().tickAppear, std::int64_t{1} << 30);
     std::size_t kept = 0;
     std::size_t walkedAgain = 0;
     for (std::size_t a = 1; a < body.size(); ++a) {
