@@ -59,8 +59,6 @@ class ThreadedWalk {
         });
     }
 
-    std::size_t Tasks() const { return tasks_.size(); }
-
     void Run(std::size_t threads) {
         threads = std::max<std::size_t>(1, std::min(threads, tasks_.size()));
         walkedBy_.assign(tasks_.size(), 0);
