@@ -178,8 +178,13 @@ void RawNoteList::Reserve(std::size_t capacity) {
     if (capacity <= capacity_) {
         return;
     }
-    // Left uninitialised: the walk writes every note before it is read.
+    // Left uninitialised: the walk writes every note before it is read. (The browser
+    // build's library lacks the call, but walks no track in pieces.)
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
     auto grown = std::make_unique_for_overwrite<RawNote[]>(capacity);
+#else
+    auto grown = std::make_unique<RawNote[]>(capacity);
+#endif
     if (size_ != 0) {
         std::memcpy(grown.get(), notes_.get(), size_ * sizeof(RawNote));
     }
