@@ -120,7 +120,7 @@ DesktopOptions HostOptions(const QuickPlayOptions& options) {
 void PrintBench(const FrameStats& update, const FrameStats& render, const FrameStats& frame,
                 DesktopHost& host) {
     std::printf("bench: %zu frames at %dx%d, renderer %s\n", frame.Count(), host.Screen().Width(),
-                host.Screen().Height(), host.RendererName().c_str());
+                host.Screen().Height(), host.Window().RendererName().c_str());
     std::printf("bench: update ms p50 %.3f p99 %.3f max %.3f\n", update.Percentile(50),
                 update.Percentile(99), update.Max());
     std::printf("bench: render ms p50 %.3f p99 %.3f max %.3f\n", render.Percentile(50),
@@ -151,7 +151,7 @@ int RunDecoupled(const QuickPlayOptions& options, DesktopHost& host,
     using vandor::backends::SteadySeconds;
     const double step = 1.0 / options.logicHz;
     host.Clock().SetFixedStep(static_cast<float>(step));
-    const int drawRate = options.fps > 0 ? options.fps : host.RefreshRate();
+    const int drawRate = options.fps > 0 ? options.fps : host.Window().RefreshRate();
     LoopSchedule schedule(options.logicHz, drawRate, SteadySeconds());
     std::vector<ScriptedKey> presses = options.presses;
     std::vector<ScriptedClick> clicks = options.clicks;
@@ -206,8 +206,8 @@ int RunWholeGame(const QuickPlayOptions& options, DesktopHost& host) {
             [&] { OpenDuePopups(popups, host.Clock().RealtimeSinceStartup(), game); });
     }
     int rate = options.fps;
-    if (rate == 0 && !host.VsyncActive()) {
-        rate = host.RefreshRate();
+    if (rate == 0 && !host.Window().VsyncActive()) {
+        rate = host.Window().RefreshRate();
     }
     FramePacer pacer(rate);
     std::vector<ScriptedKey> presses = options.presses;
@@ -252,8 +252,8 @@ int Run(const QuickPlayOptions& options, DesktopHost& host) {
         rate = options.RecordingFps();
         host.Clock().SetFixedStep(1.0f / static_cast<float>(rate));
     }
-    if (rate == 0 && !benchmark && !host.VsyncActive()) {
-        rate = host.RefreshRate();
+    if (rate == 0 && !benchmark && !host.Window().VsyncActive()) {
+        rate = host.Window().RefreshRate();
     }
     FramePacer pacer(benchmark ? 0 : rate);
     FrameStats update;

@@ -1,7 +1,6 @@
 #include "backends/desktop/DesktopHost.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 
 #include <SDL.h>
@@ -11,7 +10,6 @@
 #include "backends/common/UserDataFolder.h"
 #include "backends/desktop/audio/SdlAudioDevice.h"
 #include "backends/desktop/render/PngFile.h"
-#include "backends/desktop/render/RenderDriverChoice.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Stage.h"
 #include "engine/ui/UiSystem.h"
@@ -26,133 +24,25 @@ constexpr const char* kPreferencesFile = "preferences.json";
 // The house advertising card lies over everything the game draws.
 constexpr int kAdCardLayerOrder = 1000;
 
-bool HasEnvironment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-}
-
-// The window's first size: the requested one, shrunk to fit the display.
-void FitToDisplay(int& width, int& height) {
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) {
-        return;
-    }
-    if (height <= usable.h) {
-        return;
-    }
-    const int maxHeight = usable.h * 9 / 10;
-    {
-        width = width * maxHeight / height;
-        height = maxHeight;
-    }
-}
-
 }  // namespace
 
-std::optional<std::string> MissingDisplayReason() {
-    if (HasEnvironment("SDL_VIDEODRIVER")) {
-        return std::nullopt;  // the caller chose a driver (offscreen, dummy, ...)
-    }
-    if (!HasEnvironment("DISPLAY") && !HasEnvironment("WAYLAND_DISPLAY")) {
-        return std::string("neither DISPLAY nor WAYLAND_DISPLAY is set");
-    }
-    return std::nullopt;
-}
-
 std::unique_ptr<DesktopHost> DesktopHost::Open(const DesktopOptions& options, std::string* whyNot) {
-    const auto fail = [&](std::string reason) -> std::unique_ptr<DesktopHost> {
-        if (whyNot != nullptr) {
-            *whyNot = std::move(reason);
-        }
+    auto window = GameWindow::Open({options.title, options.windowWidth, options.windowHeight,
+                                    options.vsync, options.rendererDriver},
+                                   whyNot);
+    if (!window) {
         return nullptr;
-    };
-    if (auto missing = MissingDisplayReason()) {
-        return fail(*missing);
     }
-    // With only an X display named, skip probing for Wayland (and its noise).
-    if (!HasEnvironment("SDL_VIDEODRIVER") && !HasEnvironment("WAYLAND_DISPLAY")) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    }
-    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-    // Touch screens report fingers themselves; SDL's mouse copies of them would tap twice.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        return fail(std::string("the video system did not start: ") + SDL_GetError());
-    }
-    // When no window system answers, SDL falls back to drawing nowhere; unless
-    // that was asked for, it means there is no display.
-    const std::string driver =
-        SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
-    if (!HasEnvironment("SDL_VIDEODRIVER") &&
-        (driver == "offscreen" || driver == "dummy" || driver.empty())) {
-        SDL_Quit();
-        return fail("no window system answered");
-    }
-    int width = options.windowWidth;
-    int height = options.windowHeight;
-    FitToDisplay(width, height);
-    // Hidden until its first frame is drawn: the player never sees it empty, and the GL
-    // renderer remakes it with its own visual without mapping it twice.
-    SDL_Window* window = SDL_CreateWindow(
-        options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
-    if (window == nullptr) {
-        std::string reason = std::string("no window could be opened: ") + SDL_GetError();
-        SDL_Quit();
-        return fail(std::move(reason));
-    }
-    SDL_SetWindowMinimumSize(window, 180, 320);
-    const RenderDriverChoice choice =
-        ChooseRenderDriver({options.rendererDriver, HasEnvironment("SDL_RENDER_DRIVER"), driver,
-                            GraphicsDeviceReachable()});
-    if (!choice.reason.empty()) {
-        Log::Info("Renderer: {}", choice.reason);
-    }
-    if (!choice.driver.empty()) {
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, choice.driver.c_str());
-    }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    // Drawing in software on X11 goes straight to the window's shared-memory
-    // image; routing it through a GL texture costs more than the drawing itself.
-    if (driver == "x11") {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
-    const Uint32 flags = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
-    if (renderer == nullptr) {
-        Log::Warning("No accelerated renderer ({}); drawing in software", SDL_GetError());
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (renderer == nullptr) {
-        std::string reason = std::string("no renderer for the window: ") + SDL_GetError();
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-        return fail(std::move(reason));
-    }
-    return std::make_unique<DesktopHost>(Opened{}, options, window, renderer);
+    return std::make_unique<DesktopHost>(Opened{}, options, std::move(window));
 }
 
-DesktopHost::DesktopHost(Opened, const DesktopOptions& options, SDL_Window* window,
-                         SDL_Renderer* renderer)
+DesktopHost::DesktopHost(Opened, const DesktopOptions& options, std::unique_ptr<GameWindow> window)
     : options_(options),
-      window_(window),
-      sdlRenderer_(renderer),
+      window_(std::move(window)),
       files_(std::make_unique<DiskFileSystem>(
           options.dataDirectory.empty() ? UserDataFolder() : options.dataDirectory)),
       resources_(options.assetsDirectory.empty() ? DefaultAssetsDirectory()
                                                  : options.assetsDirectory) {
-    SDL_RendererInfo info{};
-    const std::string driver =
-        SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
-    // Off-screen drivers accept vsync but never wait for a display.
-    const bool realDisplay = driver != "offscreen" && driver != "dummy";
-    if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0) {
-        vsyncActive_ = realDisplay && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        Log::Info("Video: {}, renderer: {}{}", SDL_GetCurrentVideoDriver(), info.name,
-                  vsyncActive_ ? ", vsync" : "");
-    }
-    SDL_SetRenderDrawBlendMode(sdlRenderer_, SDL_BLENDMODE_BLEND);
     preferences_ = std::make_unique<JsonPreferences>(
         *files_, files_->PersistentDataPath() + files_->DirectorySeparator() + kPreferencesFile);
     sound_ = std::make_unique<engine::audio::MixerSoundOutput>(resources_, mixer_);
@@ -169,14 +59,15 @@ DesktopHost::DesktopHost(Opened, const DesktopOptions& options, SDL_Window* wind
     const std::string language = SystemLanguageFromEnvironment();
     device_ = std::make_unique<DesktopDevice>(
         clock_, LoadOrCreateDeviceIdentifier(files_->PersistentDataPath()), language);
-    renderer_ = std::make_unique<Renderer>(*sdlRenderer_, resources_, language);
+    renderer_ = std::make_unique<Renderer>(window_->Renderer(), resources_, language);
     web_ = std::make_unique<CurlWebRequests>(options.web);
     adCard_ = std::make_unique<HouseAdCard>(clock_, *device_);
     adBanner_ = std::make_unique<HouseAdBanner>(*device_);
     primaryAds_ = std::make_unique<HouseAdNetwork>(*adCard_, *adBanner_);
     secondaryAds_ = std::make_unique<HouseAdNetwork>(*adCard_, *adBanner_);
-    adInput_ = std::make_unique<AdOverlayInput>(
-        *adCard_, *adBanner_, window_, [this](float x, float y) { return WindowToCanvas(x, y); });
+    adInput_ =
+        std::make_unique<AdOverlayInput>(*adCard_, *adBanner_, &window_->Window(),
+                                         [this](float x, float y) { return WindowToCanvas(x, y); });
     analytics_ = std::make_unique<JsonLinesAnalyticsSink>(files_->PersistentDataPath() +
                                                           files_->DirectorySeparator() +
                                                           JsonLinesAnalyticsSink::kFileName);
@@ -211,17 +102,13 @@ DesktopHost::~DesktopHost() {
     if (TTF_WasInit() != 0) {
         TTF_Quit();
     }
-    SDL_DestroyRenderer(sdlRenderer_);
-    SDL_DestroyWindow(window_);
-    SDL_Quit();
+    window_.reset();
 }
 
 void DesktopHost::UpdateScreenSize() {
     int width = 0;
     int height = 0;
-    if (SDL_GetRendererOutputSize(sdlRenderer_, &width, &height) != 0) {
-        SDL_GetWindowSize(window_, &width, &height);
-    }
+    window_->PixelSize(width, height);
     screen_.Resize(width, height);
 }
 
@@ -231,8 +118,8 @@ engine::Vec2 DesktopHost::WindowToScreen(float x, float y) const {
     int windowHeight = 0;
     int pixelWidth = 0;
     int pixelHeight = 0;
-    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-    SDL_GetRendererOutputSize(sdlRenderer_, &pixelWidth, &pixelHeight);
+    SDL_GetWindowSize(&window_->Window(), &windowWidth, &windowHeight);
+    window_->PixelSize(pixelWidth, pixelHeight);
     const float sx =
         windowWidth > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(windowWidth) : 1.0f;
     const float sy = windowHeight > 0
@@ -261,7 +148,7 @@ void DesktopHost::SetScreens(engine::ScreenStack* stack) {
     mapping.windowSize = [this] {
         int width = 0;
         int height = 0;
-        SDL_GetWindowSize(window_, &width, &height);
+        SDL_GetWindowSize(&window_->Window(), &width, &height);
         return engine::Vec2{static_cast<float>(width), static_cast<float>(height)};
     };
     screenInput_ = std::make_unique<ScreenInput>(*stack, context_->Get<engine::UiSystem>(),
@@ -358,7 +245,7 @@ void DesktopHost::HandleEvent(const SDL_Event& event) {
             // Finger positions are fractions of the window.
             int windowWidth = 0;
             int windowHeight = 0;
-            SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+            SDL_GetWindowSize(&window_->Window(), &windowWidth, &windowHeight);
             const engine::Vec2 p =
                 WindowToScreen(event.tfinger.x * static_cast<float>(windowWidth),
                                event.tfinger.y * static_cast<float>(windowHeight));
@@ -479,7 +366,7 @@ void DesktopHost::Draw() {
         // Before the present or the read-back: some drivers keep no pixels for a window
         // that is not mapped.
         shown_ = true;
-        SDL_ShowWindow(window_);
+        SDL_ShowWindow(&window_->Window());
     }
 }
 
@@ -495,54 +382,23 @@ void DesktopHost::NoteFrameFinished() {
 }
 
 void DesktopHost::Present() {
-    SDL_RenderPresent(sdlRenderer_);
+    SDL_RenderPresent(&window_->Renderer());
     NoteFrameFinished();
 }
 
 bool DesktopHost::SaveScreenshot(const std::string& path) {
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(sdlRenderer_, &width, &height);
-    PixelImage image;
-    image.width = width;
-    image.height = height;
-    image.pixels.resize(width > 0 && height > 0
-                            ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height)
-                            : 0);
-    if (width <= 0 || height <= 0 ||
-        SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, image.pixels.data(),
-                             width * 4) != 0) {
-        Log::Error("Cannot read the window's pixels: {}", SDL_GetError());
+    const std::optional<PixelImage> image = window_->ReadPixels();
+    if (!image) {
         return false;
     }
     // Reading the pixels waited for the frame to be drawn to the end, as a present does.
     NoteFrameFinished();
-    for (std::uint32_t& pixel : image.pixels) {
-        pixel |= 0xFF000000u;  // the window is opaque, whatever its alpha channel holds
-    }
-    return WritePngFile(path, image);
+    return WritePngFile(path, *image);
 }
 
 void DesktopHost::ToggleFullscreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-        Log::Warning("Cannot switch full screen: {}", SDL_GetError());
-    }
+    window_->ToggleFullscreen();
     UpdateScreenSize();
-}
-
-int DesktopHost::RefreshRate() const {
-    SDL_DisplayMode mode{};
-    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
-    if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
-        return mode.refresh_rate;
-    }
-    return 60;
-}
-
-std::string DesktopHost::RendererName() const {
-    SDL_RendererInfo info{};
-    return SDL_GetRendererInfo(sdlRenderer_, &info) == 0 ? info.name : "unknown";
 }
 
 }  // namespace vandor::backends::desktop

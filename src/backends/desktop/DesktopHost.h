@@ -12,6 +12,7 @@
 #include "backends/common/LetterboxScreen.h"
 #include "backends/common/RealClock.h"
 #include "backends/common/TouchTracker.h"
+#include "backends/desktop/GameWindow.h"
 #include "backends/desktop/ads/AdOverlayInput.h"
 #include "backends/desktop/ads/HouseAdBanner.h"
 #include "backends/desktop/ads/HouseAdCard.h"
@@ -28,9 +29,6 @@
 #include "engine/core/GameContext.h"
 
 #include <SDL_events.h>
-
-struct SDL_Window;
-struct SDL_Renderer;
 
 namespace vandor::engine {
 class ScreenStack;
@@ -70,7 +68,7 @@ class DesktopHost {
 
     // None, with the reason, when there is no display to open a window on.
     static std::unique_ptr<DesktopHost> Open(const DesktopOptions& options, std::string* whyNot);
-    DesktopHost(Opened, const DesktopOptions& options, SDL_Window* window, SDL_Renderer* renderer);
+    DesktopHost(Opened, const DesktopOptions& options, std::unique_ptr<GameWindow> window);
     ~DesktopHost();
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
@@ -103,10 +101,7 @@ class DesktopHost {
 
     void ToggleFullscreen();
     bool InBackground() const { return inBackground_; }
-    bool VsyncActive() const { return vsyncActive_; }
-    // The display's refresh rate, or 60 when it is unknown.
-    int RefreshRate() const;
-    std::string RendererName() const;
+    const GameWindow& Window() const { return *window_; }
 
     engine::GameContext& Context() { return *context_; }
     RealClock& Clock() { return clock_; }
@@ -142,9 +137,7 @@ class DesktopHost {
     std::optional<engine::Vec2> WindowToCanvas(float x, float y) const;
 
     DesktopOptions options_;
-    SDL_Window* window_;
-    SDL_Renderer* sdlRenderer_;
-    bool vsyncActive_ = false;
+    std::unique_ptr<GameWindow> window_;
     RealClock clock_;
     std::unique_ptr<DiskFileSystem> files_;
     DiskResources resources_;
@@ -181,9 +174,5 @@ class DesktopHost {
     bool frameFinished_ = false;
     bool shown_ = false;
 };
-
-// Whether a window can be opened at all: a display is named in the
-// environment (or SDL is told to draw off screen).
-std::optional<std::string> MissingDisplayReason();
 
 }  // namespace vandor::backends::desktop

@@ -59,8 +59,9 @@ void UnlockSongPopupController::OnCreate() {
     lbTitle_.Text()->bold = true;
     lbTitle_.SetText(Context().Get<engine::Localization>().Get("unlocked_songs_title"));
 
-    songsContainer_.SetParent(&Root());
-    songsContainer_.SetLocalPosition({(width - SongItemView::kWidth) / 2.0f, kContainerY, 0.0f});
+    rowsWindow_.SetParent(&Root());
+    rowsWindow_.scrollsVertically = false;
+    songsContainer_.SetParent(&rowsWindow_.Content());
     content_.SetParent(&songsContainer_);
     songsGrid_.SetParent(&content_);
     songsGrid_.SetSize({SongItemView::kWidth, 0.0f});
@@ -96,8 +97,16 @@ void UnlockSongPopupController::FitCard(std::size_t rows) {
     buttonClose_.SetLocalPosition({(width - kCloseWidth) / 2.0f, closeY, 0.0f});
     const float panelBottom = closeY - kPadding;
     const float panelTop = titleY + kTitleHeight + kPadding;
-    panel_.SetSize({kPanelWidth, panelTop - panelBottom});
-    panel_.SetLocalPosition({(width - kPanelWidth) / 2.0f, panelBottom, 0.0f});
+    const float panelX = (width - kPanelWidth) / 2.0f;
+    const engine::Vec2 panelSize{kPanelWidth, panelTop - panelBottom};
+    panel_.SetSize(panelSize);
+    panel_.SetLocalPosition({panelX, panelBottom, 0.0f});
+    rowsWindow_.SetLocalPosition(panel_.LocalPosition());
+    rowsWindow_.SetSize(panelSize);
+    rowsWindow_.SetContentSize(panelSize);
+    // The rows keep their place on the screen, whatever the card's.
+    songsContainer_.SetLocalPosition(
+        {(width - SongItemView::kWidth) / 2.0f - panelX, kContainerY - panelBottom, 0.0f});
 }
 
 void UnlockSongPopupController::OnActivate() {

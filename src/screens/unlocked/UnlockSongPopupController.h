@@ -10,6 +10,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Grid.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Widget.h"
 #include "progression/NewlyUnlockedSongModel.h"
 #include "screens/home/SongItemView.h"
@@ -38,6 +39,7 @@ class UnlockSongPopupController : public engine::SceneController {
     const engine::Widget& Content() const { return content_; }
     const engine::Label& Title() const { return lbTitle_; }
     const engine::Image& Panel() const { return panel_; }
+    const engine::ScrollView& RowsWindow() const { return rowsWindow_; }
     engine::Button& CloseButton() { return buttonClose_; }
     // Where the content's rise ends; none before the rows were shown.
     std::optional<engine::Vec3> ContentTweenEnd() const { return tweenEnd_; }
@@ -58,6 +60,8 @@ class UnlockSongPopupController : public engine::SceneController {
     // around it and never between the rows.
     engine::Image panel_{"panel"};
     engine::Label lbTitle_{"lbTitle"};
+    // Shows the rows only on the card: they rise into place from below it.
+    engine::ScrollView rowsWindow_{"rowsWindow"};
     engine::Widget songsContainer_{"songsContainer"};
     engine::Widget content_{"content"};
     engine::Grid songsGrid_{"songsGrid"};

@@ -192,6 +192,9 @@ TEST_F(GameWindowTest, ScreenshotDuringARunShowsTheSkinsTilesInTheirColumns) {
                                      : renderer.empty()                             ? ""
                                                                                     : renderer;
         EXPECT_NE(run.output.find("renderer: " + expected), std::string::npos) << run.output;
+        // The software renderer claims a vsync its presents never wait for: believed, a loop
+        // paced by the display would spin a core.
+        EXPECT_EQ(run.output.find("renderer: software, vsync"), std::string::npos) << run.output;
         std::string error;
         const auto image = ReadPngFile(shot.string(), &error);
         ASSERT_TRUE(image.has_value()) << error << "\n" << run.output;

@@ -97,6 +97,39 @@ TEST_F(UnlockSongPopupTest, TheCardHugsTheRowsThatArrive) {
     }
 }
 
+// The rows start their rise below the card: there they are neither drawn (a scroll view
+// shows its content only inside itself) nor tapped.
+TEST_F(UnlockSongPopupTest, RowsRisingFromBelowTheCardShowOnlyOnIt) {
+    UnlockSongPopupController& popup = OpenWith(3);
+    Seconds(UnlockSongPopupController::kShowDelay);
+    host.StepFrames(2);
+    const engine::Image& panel = popup.Panel();
+    const engine::ScrollView& window = popup.RowsWindow();
+    EXPECT_EQ(window.WorldPosition().x, panel.WorldPosition().x);
+    EXPECT_EQ(window.WorldPosition().y, panel.WorldPosition().y);
+    EXPECT_EQ(window.Size().x, panel.Size().x);
+    EXPECT_EQ(window.Size().y, panel.Size().y);
+
+    engine::Button& last = popup.SongItems()[2]->Root();
+    bool inWindow = false;
+    for (const engine::Node* node = &last; node != nullptr; node = node->Parent()) {
+        inWindow = inWindow || node == &window;
+    }
+    EXPECT_TRUE(inWindow);
+    const engine::Vec3 at = last.WorldPosition();
+    ASSERT_LT(at.y + 10.0f, panel.WorldPosition().y) << "the last row starts below the card";
+    const engine::Vec2 belowTheCard{at.x + last.Size().x / 2.0f, at.y + 5.0f};
+    stack.Tap(belowTheCard);
+    EXPECT_TRUE(reports.entries.empty());
+
+    // Where it comes to rest on the card, it plays.
+    Seconds(UnlockSongPopupController::kTweenDuration);
+    host.StepFrames(1);
+    const engine::Vec3 rest = last.WorldPosition();
+    stack.Tap({rest.x + last.Size().x / 2.0f, rest.y + last.Size().y / 2.0f});
+    EXPECT_EQ(reports.entries, std::vector<std::string>{"click:Play song in UNLOCKED POPUP"});
+}
+
 TEST_F(UnlockSongPopupTest, ATapPlaysTheSongOnceAndASecondDoesNothing) {
     UnlockSongPopupController& popup = OpenWith(2);
     Seconds(UnlockSongPopupController::kShowDelay + 0.1f);

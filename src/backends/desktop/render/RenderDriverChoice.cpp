@@ -24,6 +24,10 @@ RenderDriverChoice ChooseRenderDriver(const RenderDriverSituation& situation) {
 
 bool GraphicsDeviceReachable() {
 #if defined(__linux__)
+    // One vendor's driver may run GL without a render node of its own.
+    if (::access("/dev/nvidiactl", R_OK | W_OK) == 0) {
+        return true;
+    }
     namespace fs = std::filesystem;
     std::error_code error;
     for (fs::directory_iterator it("/dev/dri", error), end; !error && it != end;

@@ -23,8 +23,9 @@ struct RenderDriverSituation {
 
 RenderDriverChoice ChooseRenderDriver(const RenderDriverSituation& situation);
 
-// Whether this process may open a GPU render node ("/dev/dri/renderD128" and on), as a
-// hardware GL driver must. True where the platform gives no way to tell.
+// Whether this process may open a GPU render node ("/dev/dri/renderD128" and on) or a
+// vendor's own device, as a hardware GL driver must. True where the platform gives no way
+// to tell.
 bool GraphicsDeviceReachable();
 
 }  // namespace vandor::backends::desktop
