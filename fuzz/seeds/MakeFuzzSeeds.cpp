@@ -9,6 +9,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -19,6 +20,7 @@
 #include "data/files/EncryptionHelper.h"
 #include "data/files/FileStoreSettings.h"
 #include "data/player/UserDataJson.h"
+#include "loading/MidiFile.h"
 #include "loading/MidiWriter.h"
 #include "loading/SaveBinarySongDataSystem.h"
 #include "loading/download/DownloadedAssetDatabase.h"
@@ -99,13 +101,30 @@ Bytes WithTickPerTile(int tickPerTile, const Bytes& file) {
     return out;
 }
 
+// A track body as TrackPiecesFuzz reads it: three cuts spread over it, then the body.
+Bytes CutAtQuarters(std::span<const std::uint8_t> body) {
+    Bytes out{3};
+    for (std::size_t quarter = 1; quarter <= 3; ++quarter) {
+        const std::size_t at = body.size() * quarter / 4;
+        out.push_back(static_cast<std::uint8_t>(at >> 8));
+        out.push_back(static_cast<std::uint8_t>(at));
+    }
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
 void WriteSongCorpora(const fs::path& root) {
     Corpus midi(root, "MidiParserFuzz");
     Corpus song(root, "SongFileFuzz");
     Corpus bundles(root, "RecordJsonFuzz");
     Corpus imports(root, "MidiImporterFuzz");
+    Corpus pieces(root, "TrackPiecesFuzz");
     for (const auto& [name, file] : SongFiles()) {
         midi.Add(name, file);
+        const MidiFile reader(file);
+        for (std::size_t t = 0; t < reader.TrackCount(); ++t) {
+            pieces.Add(name + "-track" + std::to_string(t), CutAtQuarters(reader.TrackBytes(t)));
+        }
         imports.Add(name, file);
         song.Add(name, WithTickPerTile(240, file));
         SongFileSettings settings;

@@ -18,9 +18,9 @@ class MidiParser {
     // Fills `data` (tempo, division, denominator, one note list per parsed track, in the
     // order the notes ended) and returns 0. `tracksToParse` limits the tracks converted;
     // null means all. Throws MidiFormatError for a file that cannot be converted, or one
-    // past the size, track or note limits of SongLimits. A long song's tracks are walked on
-    // threads beside the calling one, with the same result and the same first error, in
-    // track order, as one walk after another.
+    // past the size, track or note limits of SongLimits. A long song's tracks, its long
+    // tracks in pieces, are walked on threads beside the calling one, with the same result
+    // and the same first error, in track order, as one walk after another.
     static int ParseNotesData(std::span<const std::uint8_t> bytes, MidiData& data,
                               const std::vector<int>* tracksToParse = nullptr);
 

@@ -2,220 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "loading/MidiFile.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#include <xmmintrin.h>
-#endif
-
-// The per-event work must fold into the walk: a call per event costs more than the
-// event's work. The walk itself stays a function of its own, so its registers are not
-// shared with the rest of the parse.
-#if defined(__GNUC__)
-#define KEYFALL_ALWAYS_INLINE __attribute__((always_inline))
-#define KEYFALL_NOINLINE __attribute__((noinline))
-#else
-#define KEYFALL_ALWAYS_INLINE
-#define KEYFALL_NOINLINE
-#endif
 
 namespace vandor::keyfall {
 
 namespace {
-
-constexpr float kMaxVelocity = 127.0f;
-
-// A tick and a 7-bit value (velocity or note number) in one word, Pack(tick, value) =
-// (tick << kPackShift) | value: one store instead of two on the hot path. Ticks stay below 2^57 for
-// any body under 2.5 GiB: a delta of up to 2^28 - 1 takes four bytes and its event at least one
-// more.
-constexpr unsigned kPackShift = 7;
-constexpr std::uint64_t kPackMask = 0x7F;
-
-[[noreturn]] KEYFALL_NOINLINE void FailUnmatchedNoteOff(std::size_t track, std::uint32_t note,
-                                                        std::uint64_t tick) {
-    throw MidiFormatError("Track " + std::to_string(track) + ": Note-Off for note " +
-                          std::to_string(note) + " at tick " + std::to_string(tick) +
-                          " has no pending Note-On");
-}
-
-// Note-Ons still waiting for their Note-Off: one last-in-first-out stack per note number,
-// the channel playing no part. A key's row holds its depth and its first few entries; a key
-// struck again and again without release spills the rest into a vector of its own.
-// Entries are Pack(tick, velocity) of the Note-On.
-class PendingNotes {
-  public:
-    // Entries a row keeps. A power of two less one, so one test of (depth | new depth)
-    // checks both against it.
-    static constexpr std::uint64_t kInline = 3;
-
-    // Applies one channel event, where `change` is +1 for a Note-On, -1 (wrapped) for a
-    // Note-Off and 0 for anything else, and `off` is 1 for a Note-Off. Returns the entry a
-    // Note-Off closes, and something meaningless otherwise. In the common case this does
-    // the same reads and writes whatever the event was, so nothing branches on its kind.
-    // Throws for a Note-Off with nothing pending.
-    std::uint64_t Apply(std::uint32_t note, std::uint64_t change, std::uint64_t onEntry,
-                        std::size_t track, std::uint64_t tick) KEYFALL_ALWAYS_INLINE {
-        std::uint64_t* const row = rows_[note].data();
-        const std::uint64_t depth = row[0];
-        const std::uint64_t newDepth = depth + change;
-        // Past the row either way, or a Note-Off with nothing pending (which wraps around).
-        if (((depth | newDepth) & ~kInline) != 0) [[unlikely]] {
-            return ApplyWithBranches(note, change, onEntry, track, tick);
-        }
-        const std::uint64_t top = row[depth];
-        row[depth + 1] = onEntry;  // above the top unless this is a Note-On
-        row[0] = newDepth;
-        return top;
-    }
-
-  private:
-    KEYFALL_NOINLINE std::uint64_t ApplyWithBranches(std::uint32_t note, std::uint64_t change,
-                                                     std::uint64_t onEntry, std::size_t track,
-                                                     std::uint64_t tick) {
-        std::array<std::uint64_t, kRowSlots>& row = rows_[note];
-        const std::uint64_t depth = row[0];
-        if (change == 1) {
-            if (depth < kInline) {
-                row[depth + 1] = onEntry;
-            } else {
-                spill_[note].push_back(onEntry);
-            }
-            row[0] = depth + 1;
-            return 0;
-        }
-        if (change == 0) {
-            return 0;
-        }
-        if (depth == 0) {
-            FailUnmatchedNoteOff(track, note, tick);
-        }
-        std::uint64_t top = 0;
-        if (depth <= kInline) {
-            top = row[depth];
-        } else {
-            top = spill_[note].back();
-            spill_[note].pop_back();
-        }
-        row[0] = depth - 1;
-        return top;
-    }
-
-    // The depth, the entries, and the slot a Note-Off writes above its top.
-    static constexpr std::size_t kRowSlots = 8;
-    static_assert(kInline + 2 <= kRowSlots);
-    std::array<std::array<std::uint64_t, kRowSlots>, 128> rows_{};
-    std::array<std::vector<std::uint64_t>, 128> spill_;
-};
-
-// A finished note still in ticks, waiting for its block to be converted.
-struct RawNote {
-    std::uint64_t on;   // Pack(Note-On tick, velocity)
-    std::uint64_t off;  // Pack(Note-Off tick, note number)
-};
-
-// Ticks stay below 2^57, so the signed conversion, one instruction, gives the same float
-// as the unsigned one.
-float TicksToFloat(std::uint64_t ticks) {
-    return static_cast<float>(static_cast<std::int64_t>(ticks));
-}
-
-NoteData MakeNote(const RawNote& raw, float secondsPerTick) {
-    const std::uint64_t onTick = raw.on >> kPackShift;
-    const std::uint64_t offTick = raw.off >> kPackShift;
-    const float ticks = TicksToFloat(offTick - onTick);
-    NoteData result;
-    result.timeAppear = secondsPerTick * TicksToFloat(onTick);
-    result.nodeID = static_cast<int>(raw.off & kPackMask);
-    result.duration = ticks > 0.0f ? secondsPerTick * ticks : 0.0f;
-    // Truncation as the game expects; a length past the int range (a nonsense file)
-    // saturates instead of being undefined.
-    result.durationInTick = ticks < 2147483648.0f ? static_cast<int>(ticks) : INT_MAX;
-    result.tickAppear = static_cast<std::int64_t>(onTick);
-    result.volume = static_cast<float>(raw.on & kPackMask) / kMaxVelocity;
-    return result;
-}
-
-#if defined(__SSE2__)
-static_assert(sizeof(NoteData) == 32 && offsetof(NoteData, nodeID) == 4 &&
-                  offsetof(NoteData, duration) == 8 && offsetof(NoteData, durationInTick) == 12 &&
-                  offsetof(NoteData, tickAppear) == 16 && offsetof(NoteData, volume) == 24,
-              "the four-at-a-time conversion writes NoteData's fields by their offsets");
-
-// Below this every tick of the four notes, and their lengths, convert through 32-bit
-// integers to the same floats as through 64-bit ones, and no length saturates.
-constexpr std::uint64_t kFourAtOnceTickLimit = std::uint64_t{1} << 30;
-
-// MakeNote for four notes at once, to the same bits, when their ticks are small enough;
-// false, having written nothing, when they are not.
-bool MakeFourNotes(const RawNote* raw, float secondsPerTick, NoteData* out) {
-    if (((raw[0].off | raw[1].off | raw[2].off | raw[3].off) >> kPackShift) >=
-        kFourAtOnceTickLimit) {
-        return false;
-    }
-    const auto load = [&](int i) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + i));
-    };
-    const __m128i r0 = load(0);
-    const __m128i r1 = load(1);
-    const __m128i r2 = load(2);
-    const __m128i r3 = load(3);
-    // Even or odd 32-bit lanes of two vectors; the evens of two notes' words are their
-    // low halves, [a.on, a.off, b.on, b.off].
-    const auto evens = [](__m128i a, __m128i b) {
-        return _mm_castps_si128(
-            _mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
-    };
-    const auto odds = [](__m128i a, __m128i b) {
-        return _mm_castps_si128(
-            _mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(3, 1, 3, 1)));
-    };
-    const __m128i ticks01 = evens(_mm_srli_epi64(r0, kPackShift), _mm_srli_epi64(r1, kPackShift));
-    const __m128i ticks23 = evens(_mm_srli_epi64(r2, kPackShift), _mm_srli_epi64(r3, kPackShift));
-    const __m128i onTicks = evens(ticks01, ticks23);
-    const __m128i offTicks = odds(ticks01, ticks23);
-    const __m128i mask = _mm_set1_epi32(static_cast<int>(kPackMask));
-    const __m128i values01 = evens(r0, r1);
-    const __m128i values23 = evens(r2, r3);
-    const __m128i velocities = _mm_and_si128(evens(values01, values23), mask);
-    const __m128i keys = _mm_and_si128(odds(values01, values23), mask);
-
-    const __m128 perTick = _mm_set1_ps(secondsPerTick);
-    const __m128 lengths = _mm_cvtepi32_ps(_mm_sub_epi32(offTicks, onTicks));
-    __m128 first0 = _mm_mul_ps(perTick, _mm_cvtepi32_ps(onTicks));
-    __m128 first1 = _mm_castsi128_ps(keys);
-    __m128 first2 =
-        _mm_and_ps(_mm_mul_ps(perTick, lengths), _mm_cmpgt_ps(lengths, _mm_setzero_ps()));
-    __m128 first3 = _mm_castsi128_ps(_mm_cvttps_epi32(lengths));
-    _MM_TRANSPOSE4_PS(first0, first1, first2, first3);
-    __m128 second0 = _mm_castsi128_ps(onTicks);  // the tick's high half is zero
-    __m128 second1 = _mm_setzero_ps();
-    __m128 second2 = _mm_div_ps(_mm_cvtepi32_ps(velocities), _mm_set1_ps(kMaxVelocity));
-    __m128 second3 = _mm_setzero_ps();
-    _MM_TRANSPOSE4_PS(second0, second1, second2, second3);
-
-    auto* bytes = reinterpret_cast<float*>(out);
-    constexpr std::size_t kFloatsPerNote = sizeof(NoteData) / sizeof(float);
-    _mm_storeu_ps(bytes, first0);
-    _mm_storeu_ps(bytes + 4, second0);
-    _mm_storeu_ps(bytes + kFloatsPerNote, first1);
-    _mm_storeu_ps(bytes + kFloatsPerNote + 4, second1);
-    _mm_storeu_ps(bytes + 2 * kFloatsPerNote, first2);
-    _mm_storeu_ps(bytes + 2 * kFloatsPerNote + 4, second2);
-    _mm_storeu_ps(bytes + 3 * kFloatsPerNote, first3);
-    _mm_storeu_ps(bytes + 3 * kFloatsPerNote + 4, second3);
-    return true;
-}
-#else
-bool MakeFourNotes(const RawNote*, float, NoteData*) {
-    return false;
-}
-#endif
 
 // Collects a track's notes in Note-Off order. Every channel event writes a candidate and
 // only a Note-Off keeps it, so the walk does the same few stores whatever the event was.
@@ -228,31 +23,54 @@ class NoteSink {
     NoteSink(std::vector<NoteData>& out, float secondsPerTick)
         : out_(out), secondsPerTick_(secondsPerTick) {}
 
-    // Where the walk puts a candidate; it keeps the count itself, in a register.
+    // Where the walk puts candidates, room for kBlock; it keeps the count itself, in a
+    // register.
     RawNote* Block() { return raw_.data(); }
 
-    // Converts and appends the first `count` notes of the block.
-    void Flush(std::size_t count) {
-        std::size_t i = 0;
-        for (; i + 4 <= count; i += 4) {
-            if (!MakeFourNotes(&raw_[i], secondsPerTick_, &notes_[i])) {
-                for (std::size_t k = i; k < i + 4; ++k) {
-                    notes_[k] = MakeNote(raw_[k], secondsPerTick_);
-                }
-            }
-        }
-        for (; i < count; ++i) {
-            notes_[i] = MakeNote(raw_[i], secondsPerTick_);
-        }
+    // Converts and appends the first `count` notes of the block; returns the next block.
+    RawNote* Flush(std::size_t count) {
+        ConvertRawNotes({raw_.data(), count}, secondsPerTick_, notes_.data());
         out_.insert(out_.end(), notes_.begin(),
                     notes_.begin() + static_cast<std::ptrdiff_t>(count));
+        return raw_.data();
     }
+
+    void Finish(const PendingNotes&, std::size_t count) { Flush(count); }
+    [[noreturn]] void Fail(const PendingNotes&) { throw; }
 
   private:
     std::vector<NoteData>& out_;
     float secondsPerTick_;
     std::array<RawNote, kBlock> raw_;
     std::array<NoteData, kBlock> notes_;
+};
+
+// Keeps a piece's notes raw, written straight into its list, for the join to place them.
+class PieceSink {
+  public:
+    static constexpr std::size_t kBlock = NoteSink::kBlock;
+
+    explicit PieceSink(TrackPieceNotes& piece) : piece_(piece) {}
+
+    RawNote* Block() { return piece_.notes.End(kBlock); }
+    RawNote* Flush(std::size_t count) {
+        piece_.notes.Keep(count);
+        return Block();
+    }
+
+    void Finish(const PendingNotes& pending, std::size_t count) {
+        piece_.notes.Keep(count);
+        piece_.unmatched = pending.UnmatchedNoteOffs();
+        piece_.open = pending.Open();
+    }
+    // The Note-Offs kept before the failure come before it in the track.
+    void Fail(const PendingNotes& pending) {
+        piece_.unmatched = pending.UnmatchedNoteOffs();
+        piece_.error = std::current_exception();
+    }
+
+  private:
+    TrackPieceNotes& piece_;
 };
 
 // What a channel event does to the open notes, looked up rather than branched on:
@@ -356,22 +174,31 @@ std::uint32_t LoadDataBytes(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8);
 }
 
+// Where a walk stands: the next event, the tick before it and the running status.
+struct WalkPosition {
+    const std::uint8_t* p;
+    std::uint64_t tick;
+    std::uint32_t running;
+};
+
 // The walk: channel events of two data bytes after a delta of one or two bytes, the bulk
 // of any song, take the fast loop; everything else (meta and sysex events, long deltas,
 // the last bytes of the body, a broken event) goes one event at a time through
-// ReadEventCarefully.
-KEYFALL_NOINLINE void WalkTrack(std::span<const std::uint8_t> body, std::size_t track,
-                                float secondsPerTick, std::vector<NoteData>& out) {
-    // Locals, so the walk reaches them from the stack pointer instead of a register each.
-    PendingNotes pending;
-    NoteSink sink(out, secondsPerTick);
-    RawNote* const block = sink.Block();
+// ReadEventCarefully. It runs from `at` until End of Track or the body's end (true), or
+// until the next event starts at or past `mark` (false), and leaves `at` there.
+template <typename Sink>
+KEYFALL_NOINLINE bool WalkEvents(std::span<const std::uint8_t> body, std::size_t track,
+                                 PendingNotes::Unmatched unmatched, Sink& sink, WalkPosition& at,
+                                 const std::uint8_t* const mark) {
+    // A local, so the walk reaches it from the stack pointer instead of a register.
+    PendingNotes pending(track, unmatched);
+    RawNote* block = sink.Block();
     std::size_t kept = 0;
 
     const std::uint8_t* const begin = body.data();
     const std::uint8_t* const end = begin + body.size();
-    const std::uint8_t* p = begin;
-    std::uint64_t tick = 0;
+    const std::uint8_t* p = at.p;
+    std::uint64_t tick = at.tick;
     std::uint32_t running = 0;
     // What the running status does to notes, and kRefusedRunning while the fast loop
     // cannot take it: there is none yet, or its events have one data byte.
@@ -388,109 +215,143 @@ KEYFALL_NOINLINE void WalkTrack(std::span<const std::uint8_t> body, std::size_t 
         const std::uint32_t index = kind + (velocity == 0 ? 1u : 0u);
         const std::uint64_t packedTick = tick << kPackShift;
         const std::uint64_t top =
-            pending.Apply(key, kDepthChange[index], packedTick | velocity, track, tick);
+            pending.Apply(key, kDepthChange[index], packedTick | velocity, tick);
         block[kept] = {top, packedTick | key};
         kept += kCloses[index];
     };
+    if (at.running != 0) {
+        setRunning(at.running);
+    }
 
-    while (true) {
-        if (kept == NoteSink::kBlock) {
-            sink.Flush(kept);
-            kept = 0;
-        }
-        // As many events as surely fit both the block and the bytes left, so none of them
-        // checks either.
-        std::size_t burst = std::min(NoteSink::kBlock - kept,
-                                     static_cast<std::size_t>(end - p) / kLongestFastEvent);
-        const bool fullBurst = burst != 0;
-        for (; burst != 0; --burst) {
-            // The four bytes from the event's start tell the two common shapes apart at
-            // once: a one-byte delta and two data bytes under running status, or the same
-            // with a status byte between.
-            const std::uint32_t word = LoadWord(p);
-            std::uint32_t kind = runningKind;
-            std::uint32_t key = 0;
-            std::uint32_t velocity = 0;
-            if (((word | runningRefused) & kRunningShapeBits) == 0) [[likely]] {
-                tick += word & 0xFFu;
-                key = (word >> 8) & 0xFFu;
-                velocity = (word >> 16) & 0xFFu;
-                p += 3;
-            } else if ((word & kStatusShapeBits) == kStatusShape) {
-                const std::uint32_t status = (word >> 8) & 0xFFu;
-                kind = kStatusKinds[status >> 4];
-                if (kind == kRefused) {
-                    break;
-                }
-                running = status;
-                runningKind = kind;
-                runningRefused = 0;
-                tick += word & 0xFFu;
-                key = (word >> 16) & 0xFFu;
-                velocity = word >> 24;
-                p += 4;
-            } else {
-                // A two-byte delta, or something for the careful road.
-                const std::uint8_t* q = p;
-                std::uint32_t delta = q[0];
-                if (delta >= 0x80) {
-                    if (q[1] >= 0x80) {
-                        break;  // three bytes or more
-                    }
-                    delta = ((delta & 0x7Fu) << 7) | q[1];
-                    ++q;  // now on the delta's last byte
-                }
-                std::uint32_t refused = runningRefused;
-                const std::uint32_t first = q[1];
-                if (first >= 0x80) {
-                    kind = kStatusKinds[first >> 4];
+    bool finished = true;
+    try {
+        while (true) {
+            if (kept == Sink::kBlock) {
+                block = sink.Flush(kept);
+                kept = 0;
+            }
+            // As many events as surely fit both the block and the bytes before the mark,
+            // so none of them checks either.
+            const std::size_t before = p < mark ? static_cast<std::size_t>(mark - p) : 0;
+            std::size_t burst = std::min(Sink::kBlock - kept, before / kLongestFastEvent);
+            const bool fullBurst = burst != 0;
+            for (; burst != 0; --burst) {
+                // The four bytes from the event's start tell the two common shapes apart at
+                // once: a one-byte delta and two data bytes under running status, or the
+                // same with a status byte between.
+                const std::uint32_t word = LoadWord(p);
+                std::uint32_t kind = runningKind;
+                std::uint32_t key = 0;
+                std::uint32_t velocity = 0;
+                if (((word | runningRefused) & kRunningShapeBits) == 0) [[likely]] {
+                    tick += word & 0xFFu;
+                    key = (word >> 8) & 0xFFu;
+                    velocity = (word >> 16) & 0xFFu;
+                    p += 3;
+                } else if ((word & kStatusShapeBits) == kStatusShape) {
+                    const std::uint32_t status = (word >> 8) & 0xFFu;
+                    kind = kStatusKinds[status >> 4];
                     if (kind == kRefused) {
                         break;
                     }
-                    refused = 0;
-                    ++q;
+                    running = status;
+                    runningKind = kind;
+                    runningRefused = 0;
+                    tick += word & 0xFFu;
+                    key = (word >> 16) & 0xFFu;
+                    velocity = word >> 24;
+                    p += 4;
+                } else {
+                    // A two-byte delta, or something for the careful road.
+                    const std::uint8_t* q = p;
+                    std::uint32_t delta = q[0];
+                    if (delta >= 0x80) {
+                        if (q[1] >= 0x80) {
+                            break;  // three bytes or more
+                        }
+                        delta = ((delta & 0x7Fu) << 7) | q[1];
+                        ++q;  // now on the delta's last byte
+                    }
+                    std::uint32_t refused = runningRefused;
+                    const std::uint32_t first = q[1];
+                    if (first >= 0x80) {
+                        kind = kStatusKinds[first >> 4];
+                        if (kind == kRefused) {
+                            break;
+                        }
+                        refused = 0;
+                        ++q;
+                    }
+                    const std::uint32_t data = LoadDataBytes(q + 1);
+                    if (((data | refused) & kDataHighBits) != 0) {
+                        break;
+                    }
+                    p = q + 3;
+                    tick += delta;
+                    running = first >= 0x80 ? first : running;
+                    runningKind = kind;
+                    runningRefused = 0;
+                    key = data & 0xFFu;
+                    velocity = data >> 8;
                 }
-                const std::uint32_t data = LoadDataBytes(q + 1);
-                if (((data | refused) & kDataHighBits) != 0) {
-                    break;
-                }
-                p = q + 3;
-                tick += delta;
-                running = first >= 0x80 ? first : running;
-                runningKind = kind;
-                runningRefused = 0;
-                key = data & 0xFFu;
-                velocity = data >> 8;
+                apply(kind, key, velocity);
             }
-            apply(kind, key, velocity);
+            if (fullBurst && burst == 0) {
+                continue;
+            }
+            // The event at p is one for the careful road, or the first past the mark; the
+            // block has room for it.
+            if (p == end) {
+                break;
+            }
+            if (p >= mark) {
+                finished = false;
+                break;
+            }
+            const CarefulStep step =
+                ReadEventCarefully(p, begin, end, tick, static_cast<std::uint8_t>(running), track);
+            if (step.endOfTrack) {
+                break;
+            }
+            p = step.next;
+            tick = step.tick;
+            if (step.status != 0) {
+                setRunning(step.status);
+                apply(runningKind, step.data1, step.data2);
+            }
         }
-        if (fullBurst && burst == 0) {
-            continue;
-        }
-        // The event at p is one for the careful road; the block has room for it.
-        if (p == end) {
-            break;
-        }
-        const CarefulStep step =
-            ReadEventCarefully(p, begin, end, tick, static_cast<std::uint8_t>(running), track);
-        if (step.endOfTrack) {
-            break;
-        }
-        p = step.next;
-        tick = step.tick;
-        if (step.status != 0) {
-            setRunning(step.status);
-            apply(runningKind, step.data1, step.data2);
-        }
+    } catch (...) {
+        sink.Fail(pending);
+        return true;
     }
-    sink.Flush(kept);
+    sink.Finish(pending, kept);
+    at = {p, tick, running};
+    return finished;
 }
 
 }  // namespace
 
 void AppendTrackNotes(std::span<const std::uint8_t> body, std::size_t track, float secondsPerTick,
                       std::vector<NoteData>& out) {
-    WalkTrack(body, track, secondsPerTick, out);
+    NoteSink sink(out, secondsPerTick);
+    WalkPosition at{body.data(), 0, 0};
+    WalkEvents(body, track, PendingNotes::Unmatched::Fail, sink, at, body.data() + body.size());
+}
+
+TrackPieceNotes WalkTrackPiece(std::span<const std::uint8_t> body, std::size_t track,
+                               TrackPieceStart start, std::size_t mark) {
+    TrackPieceNotes piece;
+    // A note takes at least six bytes, and a Note-Off closing one from before the start
+    // three: room for the common case, grown past it.
+    piece.notes.Reserve((std::max(mark, start.offset) - start.offset) / 6 + 2 * PieceSink::kBlock);
+    PieceSink sink(piece);
+    WalkPosition at{body.data() + start.offset, 0, start.runningStatus};
+    piece.finished = WalkEvents(body, track, PendingNotes::Unmatched::Keep, sink, at,
+                                body.data() + std::min(mark, body.size()));
+    piece.end = static_cast<std::size_t>(at.p - body.data());
+    piece.ticks = at.tick;
+    piece.runningStatus = static_cast<std::uint8_t>(at.running);
+    return piece;
 }
 
 }  // namespace vandor::keyfall

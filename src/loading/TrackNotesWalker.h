@@ -1,7 +1,9 @@
 #pragma once
 
 // Runs AppendTrackNotes over several tracks of a song, on worker threads beside the calling
-// one when the tracks are long enough to pay for starting them, or all on the calling thread.
+// one when the song is long enough to pay for starting them, or all on the calling thread.
+// On threads a long track is cut into pieces (TrackPieces), so one track alone spreads over
+// them too.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,14 +31,21 @@ class TrackNotesWalker {
     static constexpr std::size_t kBytesPerThread = std::size_t{256} << 10;
     // Threads a walk uses at most, the calling one included.
     static constexpr std::size_t kMaxThreads = 8;
+    // Bytes of a piece a long track is cut into on threads: enough pieces that a thread
+    // slowed by the machine's other work holds the rest up little, few enough that
+    // joining them costs nothing to speak of.
+    static constexpr std::size_t kPieceBytes = std::size_t{128} << 10;
 
-    // How many threads walk tracks of `totalBytes` in all, `tracks` of them, on a machine
-    // of `hardwareThreads`: 1, the calling thread alone, for most songs.
-    static std::size_t ThreadsFor(std::size_t totalBytes, std::size_t tracks,
-                                  std::size_t hardwareThreads);
+    // How many threads walk tracks of `totalBytes` in all on a machine of
+    // `hardwareThreads`: 1, the calling thread alone, for most songs.
+    static std::size_t ThreadsFor(std::size_t totalBytes, std::size_t hardwareThreads);
+
+    // How many pieces a track of `bytes` is cut into when walked on threads.
+    static std::size_t PiecesFor(std::size_t bytes);
 
     // Walks every job, each into its own list, and returns once all are done. A job that
-    // throws keeps the exception in `error`, and the others still run.
+    // throws keeps the exception in `error`, and the others still run; its list then holds
+    // the notes before the failure, or none.
     static void WalkAll(std::span<TrackNotesJob> jobs, float secondsPerTick);
 };
 

@@ -290,8 +290,9 @@ WholeGameRun Flow::PlayRun(int index, const std::string& song) {
     run.song = song;
     Bot bot(options_.bot, options_.seed + static_cast<std::uint32_t>(index));
     const float start = host_.Clock().Time();
-    // Game time at which the open continue popup was first seen; answered once per opening.
-    std::optional<float> popupSince;
+    // Game time at which the open continue popup was first seen, negative while none is open;
+    // answered once per opening.
+    float popupSince = -1.0f;
     bool answered = false;
     const std::string result = Name(Scenes::ResultUI);
     const std::string mainGame = Name(Scenes::MainGame);
@@ -308,8 +309,10 @@ WholeGameRun Flow::PlayRun(int index, const std::string& song) {
         }
         auto* popup = stack_.FindAs<ContinuePopUpController>(Name(Scenes::ContinuePopup));
         if (popup != nullptr && stack_.IsOpen(Name(Scenes::ContinuePopup))) {
-            popupSince = popupSince.value_or(now);
-            if (now - *popupSince >= kContinueLimit) {
+            if (popupSince < 0.0f) {
+                popupSince = now;
+            }
+            if (now - popupSince >= kContinueLimit) {
                 Stuck("the continue popup did not close", kContinueLimit);
             }
             // A player answers once the popup has come into view.
@@ -319,7 +322,7 @@ WholeGameRun Flow::PlayRun(int index, const std::string& song) {
                 AnswerContinue(*popup, run);
             }
         } else {
-            popupSince.reset();
+            popupSince = -1.0f;
             answered = false;
         }
         std::vector<platform::Touch> touches;

@@ -672,7 +672,7 @@ TEST(MidiParserThreads, FilesEitherSideOfTheThresholdConvertAlike) {
         const std::size_t bodies = total - ConductorBody().size();
         const Bytes file = SongOfBodies({tests::LongTrackBody(random, bodies / 2),
                                          tests::LongTrackBody(random, bodies - bodies / 2)});
-        EXPECT_EQ(TrackNotesWalker::ThreadsFor(total, 3, 2), total < 2 * kThreadStep ? 1u : 2u);
+        EXPECT_EQ(TrackNotesWalker::ThreadsFor(total, 2), total < 2 * kThreadStep ? 1u : 2u);
         const auto want = PlainParse(file);
         ASSERT_TRUE(std::holds_alternative<TrackNotes>(want));
         EXPECT_EQ(ParserParse(file), want) << total << " bytes";

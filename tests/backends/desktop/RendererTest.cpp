@@ -289,6 +289,32 @@ TEST_F(RendererTest, ScrollViewsShowTheirContentOnlyInsideTheirRectangleNestedOn
     Stage().RemoveLayer(canvas);
 }
 
+// A rounded panel that a scroll view cuts to a sliver of its straight sides still shows that
+// sliver, edges and middle alike (stretched copies the clip cut short were dropped).
+TEST_F(RendererTest, APanelCutShortByAScrollViewStillShowsWhatIsInside) {
+    engine::Widget canvas("canvas");
+    engine::ScrollView view("view");
+    view.SetParent(&canvas);
+    view.SetLocalPosition({0.0f, 600.0f, 0.0f});
+    view.SetSize({800.0f, 200.0f});
+    view.SetContentSize({800.0f, 200.0f});
+    engine::SpriteVisual look;
+    look.color = Color::Rgb(0xff0000);
+    look.size = {400.0f, 400.0f};
+    look.cornerRadius = 40.0f;
+    engine::Image panel("panel", look);
+    panel.SetParent(&view.Content());
+    // Canvas y 260..660: only its top 60 units lie inside the view.
+    panel.SetLocalPosition({100.0f, -340.0f, 0.0f});
+    Stage().AddLayer(canvas, nullptr, 0);
+    Draw();
+    EXPECT_EQ(BoardPixel(116.0f, 606.0f), 0xff0000u) << "its left side";
+    EXPECT_EQ(BoardPixel(300.0f, 606.0f), 0xff0000u) << "its middle";
+    EXPECT_EQ(BoardPixel(484.0f, 606.0f), 0xff0000u) << "its right side";
+    EXPECT_NE(BoardPixel(300.0f, 590.0f), 0xff0000u) << "nothing below the view";
+    Stage().RemoveLayer(canvas);
+}
+
 // A line too long for its label breaks onto lines inside the label's width.
 TEST_F(RendererTest, TextWiderThanItsLabelWrapsInsideTheLabel) {
     engine::Widget canvas("canvas");

@@ -4,9 +4,11 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 #include <SDL.h>
 
+#include "backends/desktop/render/ClipCut.h"
 #include "backends/desktop/render/PngFile.h"
 #include "engine/core/Log.h"
 
@@ -70,6 +72,11 @@ class NearestSampling {
     std::string previous_;
 };
 
+bool IsSoftware(SDL_Renderer& renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(&renderer, &info) == 0 && std::string_view(info.name) == "software";
+}
+
 }  // namespace
 
 std::size_t Renderer::GradientHash::operator()(const GradientKey& key) const {
@@ -86,6 +93,7 @@ Renderer::Renderer(SDL_Renderer& renderer, const platform::Resources& resources,
                    std::string language)
     : renderer_(renderer),
       blit_(FramebufferBlit::For(renderer)),
+      cutsStretchedCopies_(IsSoftware(renderer)),
       text_(renderer, resources, std::move(language)),
       painter_(resources, *this, [](std::span<const std::uint8_t> bytes, std::string* error) {
           return DecodePng(bytes, error);
@@ -217,8 +225,27 @@ SDL_Texture* Renderer::Texture(const PixelImage& image, bool nearest) {
 
 void Renderer::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& target) {
     Clear(nullptr);
-    SDL_RenderCopyF(&renderer_, texture, source, &target);
     ++drawCalls_;
+    if (!cutsStretchedCopies_) {
+        SDL_RenderCopyF(&renderer_, texture, source, &target);
+        return;
+    }
+    SDL_Rect whole{};
+    if (source == nullptr) {
+        SDL_QueryTexture(texture, nullptr, nullptr, &whole.w, &whole.h);
+        source = &whole;
+    }
+    const bool stretched = std::fabs(static_cast<float>(source->w) - target.w) > 1e-3f ||
+                           std::fabs(static_cast<float>(source->h) - target.h) > 1e-3f;
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(&renderer_, &clip);
+    if (!stretched || SDL_RenderIsClipEnabled(&renderer_) != SDL_TRUE) {
+        SDL_RenderCopyF(&renderer_, texture, source, &target);
+        return;
+    }
+    if (const std::optional<CopyRects> cut = CutToClip(*source, target, clip)) {
+        SDL_RenderCopyF(&renderer_, texture, &cut->source, &cut->target);
+    }
 }
 
 void Renderer::DrawPicture(const StagePicture& picture, const PixelRect& source,
@@ -324,15 +351,12 @@ void Renderer::FillSolid(const PixelRect& rect, Color color, float radius) {
         return;
     }
     if (r < 1.0f) {
-        Clear(nullptr);
-        SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(&renderer_, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(&renderer_, &box);
-        ++drawCalls_;
+        FillPlain(box, c);
         return;
     }
-    // A white rounded square cut in nine: corners at their size, edges and
-    // middle stretched, all tinted.
+    // A white rounded square cut in nine: corners at their size, edges stretched, all
+    // tinted. The middle is all opaque white, so it is a plain fill of the colour: no
+    // texture to sample, and no blending under an opaque colour.
     const int corner = static_cast<int>(r);
     SDL_Texture* texture = CornerTexture(corner);
     if (texture == nullptr) {
@@ -351,11 +375,23 @@ void Renderer::FillSolid(const PixelRect& rect, Color color, float radius) {
             if (target.w <= 0.0f || target.h <= 0.0f) {
                 continue;
             }
+            if (row == 1 && column == 1) {
+                FillPlain(target, c);
+                continue;
+            }
             const SDL_Rect source{su[column], su[row], su[column + 1] - su[column],
                                   su[row + 1] - su[row]};
             Copy(texture, &source, target);
         }
     }
+}
+
+void Renderer::FillPlain(const SDL_FRect& box, SDL_Color c) {
+    Clear(nullptr);
+    SDL_SetRenderDrawBlendMode(&renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(&renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(&renderer_, &box);
+    ++drawCalls_;
 }
 
 void Renderer::FillGradient(const PixelRect& rect, Color bottom, Color top, float radius,

@@ -86,6 +86,8 @@ class Renderer final : private StageCanvas {
     void DrawOverlays(std::span<const OverlayMessage> overlays, const Viewport& viewport,
                       float now);
     void FillSolid(const PixelRect& rect, engine::Color color, float radius);
+    // A rectangle of one colour on whole pixels, copied where the colour is opaque.
+    void FillPlain(const SDL_FRect& box, SDL_Color color);
     void FillGradient(const PixelRect& rect, engine::Color bottom, engine::Color top, float radius,
                       float alpha);
     void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& target);
@@ -107,6 +109,8 @@ class Renderer final : private StageCanvas {
 
     SDL_Renderer& renderer_;
     std::unique_ptr<FramebufferBlit> blit_;
+    // SDL's software renderer: stretched copies are cut to the clip here (see CutToClip).
+    bool cutsStretchedCopies_ = false;
     std::unordered_map<PictureHandle, Picture> pictures_;
     PictureHandle nextPicture_ = 1;
     TextCache text_;
