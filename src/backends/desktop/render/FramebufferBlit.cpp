@@ -139,7 +139,9 @@ bool FramebufferBlit::Copy(SDL_Texture* texture, int width, int height, int x, i
         gl_->disable(GL_SCISSOR_TEST);
     }
     gl_->bindFramebuffer(GL_READ_FRAMEBUFFER, buffer);
-    // The window's rows count up from its bottom, the texture's from its first row.
+    // The window's rows count up from its bottom, the texture's from its first row. The
+    // flip keeps llvmpipe shading the blit, but a texture stored bottom up gains nothing:
+    // the window's buffer is sRGB-encoded, so the plain memory copy is never taken.
     const GLint top = windowHeight - y;
     gl_->blitFramebuffer(0, 0, width, height, x, top, x + width, top - height, GL_COLOR_BUFFER_BIT,
                          GL_NEAREST);

@@ -285,6 +285,8 @@ void Renderer::DrawPicture(const StagePicture& picture, const PixelRect& source,
 
 bool Renderer::CopyWindowCover(SDL_Texture* texture, const StagePicture& picture,
                                const SDL_FRect& to) {
+    // Whole, in one blit: copied in pieces around the opaque tiles drawn later, llvmpipe
+    // runs each blit as a pass of its own, which costs more than the pixels spared.
     // A copy is not clipped: it must lie inside the clip whole.
     SDL_Rect clip{};
     SDL_RenderGetClipRect(&renderer_, &clip);
