@@ -237,12 +237,12 @@ void Renderer::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRec
     }
     const bool stretched = std::fabs(static_cast<float>(source->w) - target.w) > 1e-3f ||
                            std::fabs(static_cast<float>(source->h) - target.h) > 1e-3f;
-    SDL_Rect clip{};
-    SDL_RenderGetClipRect(&renderer_, &clip);
     if (!stretched || SDL_RenderIsClipEnabled(&renderer_) != SDL_TRUE) {
         SDL_RenderCopyF(&renderer_, texture, source, &target);
         return;
     }
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(&renderer_, &clip);
     if (const std::optional<CopyRects> cut = CutToClip(*source, target, clip)) {
         SDL_RenderCopyF(&renderer_, texture, &cut->source, &cut->target);
     }
